@@ -1,0 +1,32 @@
+#include "app/dialogue.h"
+
+#include "app/messages.h"
+
+#include <cstdio>
+
+namespace {
+repondeur_dialogue g_repondeur;
+afficheur_information g_afficheur;
+} // namespace
+
+QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
+                       const QString& legende_non, const QString& legende_oui)
+{
+    if (g_repondeur)
+        return g_repondeur(titre, mode, texte, legende_non, legende_oui);
+    return QLatin1Char('E');
+}
+
+void affiche_information(const QString& texte)
+{
+    if (g_afficheur) {
+        g_afficheur(texte);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+}
+
+void affiche_message(int n) { affiche_information(texte_message(n)); }
+
+void installe_repondeur_dialogue(repondeur_dialogue r) { g_repondeur = std::move(r); }
+void installe_afficheur_information(afficheur_information a) { g_afficheur = std::move(a); }

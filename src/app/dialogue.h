@@ -1,0 +1,25 @@
+#pragma once
+// Questions and notices raised by the core go through this seam: the GUI installs the
+// system's own message window, tests install scripted answers, the batch command answers
+// nothing (every question gets "E", notices go to standard error).
+#include <QChar>
+#include <QString>
+#include <functional>
+
+// Returns 'O' for Yes, 'N' for No, 'E' for anything else. The mode's letters choose the
+// buttons: N No, O Yes, E Cancel, K OK. Empty captions mean messages 287 (No) and 286 (Yes).
+QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
+                       const QString& legende_non = {}, const QString& legende_oui = {});
+
+// Plain information box.
+void affiche_information(const QString& texte);
+// affiche_message(n): information box with texte_message(n).
+void affiche_message(int n);
+
+using repondeur_dialogue = std::function<QChar(const QString& titre, const QString& mode,
+                                               const QString& texte, const QString& legende_non,
+                                               const QString& legende_oui)>;
+using afficheur_information = std::function<void(const QString& texte)>;
+
+void installe_repondeur_dialogue(repondeur_dialogue r);
+void installe_afficheur_information(afficheur_information a);

@@ -1,0 +1,193 @@
+#include "table/grille_texte.h"
+
+namespace {
+const QString k_vide;
+}
+
+grille_texte::grille_texte(int colonnes, int lignes, QObject* parent)
+    : QAbstractTableModel(parent), m_colonnes(std::max(1, colonnes))
+{
+    fixe_dimensions(m_colonnes, std::max(1, lignes));
+}
+
+void grille_texte::signale_structure()
+{
+    if (m_lot > 0) {
+        m_change_pendant_lot = true;
+        return;
+    }
+    beginResetModel();
+    endResetModel();
+}
+
+void grille_texte::fixe_dimensions(int colonnes, int lignes)
+{
+    colonnes = std::max(1, colonnes);
+    lignes = std::max(1, lignes);
+    if (m_lot == 0)
+        beginResetModel();
+    m_colonnes = colonnes;
+    m_lignes.resize(lignes);
+    for (QStringList& l : m_lignes)
+        l.resize(colonnes);
+    if (m_lot == 0)
+        endResetModel();
+    else
+        m_change_pendant_lot = true;
+}
+
+void grille_texte::fixe_ColCount(int n) { fixe_dimensions(n, RowCount()); }
+void grille_texte::fixe_RowCount(int n) { fixe_dimensions(m_colonnes, n); }
+
+const QString& grille_texte::cellule(int col, int ligne) const
+{
+    if (col < 0 || col >= m_colonnes || ligne < 0 || ligne >= m_lignes.size())
+        return k_vide;
+    return m_lignes.at(ligne).at(col);
+}
+
+void grille_texte::fixe_cellule(int col, int ligne, const QString& texte)
+{
+    if (col < 0 || col >= m_colonnes || ligne < 0 || ligne >= m_lignes.size())
+        return;
+    m_lignes[ligne][col] = texte;
+    if (m_lot > 0) {
+        m_change_pendant_lot = true;
+        return;
+    }
+    if (ligne == 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    else
+        emit dataChanged(index(ligne - 1, col), index(ligne - 1, col));
+    emit cellule_modifiee(col, ligne);
+}
+
+int grille_texte::ajoute_colonne(const QString& entete)
+{
+    fixe_ColCount(m_colonnes + 1);
+    fixe_cellule(m_colonnes - 1, 0, entete);
+    return m_colonnes - 1;
+}
+
+void grille_texte::echange_lignes(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= m_lignes.size() || b >= m_lignes.size())
+        return;
+    m_lignes.swapItemsAt(a, b);
+    if (m_lot > 0) {
+        m_change_pendant_lot = true;
+        return;
+    }
+    if (a > 0 && b > 0) {
+        emit dataChanged(index(std::min(a, b) - 1, 0), index(std::max(a, b) - 1, m_colonnes - 1));
+    } else {
+        signale_structure();
+    }
+}
+
+void grille_texte::insere_ligne(int position)
+{
+    position = std::clamp(position, 1, static_cast<int>(m_lignes.size()));
+    if (m_lot == 0)
+        beginInsertRows({}, position - 1, position - 1);
+    m_lignes.insert(position, QStringList(m_colonnes));
+    if (m_lot == 0)
+        endInsertRows();
+    else
+        m_change_pendant_lot = true;
+}
+
+void grille_texte::supprime_lignes(int premiere, int nombre)
+{
+    premiere = std::max(1, premiere);
+    nombre = std::min(nombre, static_cast<int>(m_lignes.size()) - premiere);
+    if (nombre <= 0)
+        return;
+    if (m_lot == 0)
+        beginRemoveRows({}, premiere - 1, premiere + nombre - 2);
+    m_lignes.remove(premiere, nombre);
+    if (m_lot == 0)
+        endRemoveRows();
+    else
+        m_change_pendant_lot = true;
+    // A grid always keeps one data row, even empty.
+    if (m_lignes.size() < 2) {
+        if (m_lot == 0)
+            beginInsertRows({}, 0, 0);
+        m_lignes.append(QStringList(m_colonnes));
+        if (m_lot == 0)
+            endInsertRows();
+    }
+}
+
+void grille_texte::supprime_ligne(int position) { supprime_lignes(position, 1); }
+
+void grille_texte::vide()
+{
+    if (m_lot == 0)
+        beginResetModel();
+    m_lignes.resize(2);
+    m_lignes[1] = QStringList(m_colonnes);
+    nb_analyses = 0;
+    if (m_lot == 0)
+        endResetModel();
+    else
+        m_change_pendant_lot = true;
+}
+
+void grille_texte::debut_lot()
+{
+    ++m_lot;
+}
+
+void grille_texte::fin_lot()
+{
+    if (m_lot == 0)
+        return;
+    if (--m_lot == 0 && m_change_pendant_lot) {
+        m_change_pendant_lot = false;
+        beginResetModel();
+        endResetModel();
+    }
+}
+
+int grille_texte::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_lignes.size()) - 1;
+}
+
+int grille_texte::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_colonnes; }
+
+QVariant grille_texte::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cellule(index.column(), index.row() + 1);
+    return {};
+}
+
+bool grille_texte::setData(const QModelIndex& index, const QVariant& valeur, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    fixe_cellule(index.column(), index.row() + 1, valeur.toString());
+    return true;
+}
+
+QVariant grille_texte::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return cellule(section, 0);
+    return section + 1;
+}
+
+Qt::ItemFlags grille_texte::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (editable && index.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A grid of text cells: row 0 holds the headers, rows 1.. the data. The analysis table is
+// one; the other grids of the system that are saved or looked up by header use it too.
+// It is also the Qt model the views show: model row r is grid row r + 1.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class grille_texte : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit grille_texte(int colonnes = 1, int lignes = 2, QObject* parent = nullptr);
+
+    int ColCount() const { return m_colonnes; }
+    int RowCount() const { return static_cast<int>(m_lignes.size()); }
+    void fixe_ColCount(int n);
+    void fixe_RowCount(int n);
+    void fixe_dimensions(int colonnes, int lignes);
+
+    // Out-of-range reads give an empty text; out-of-range writes are ignored, so a column
+    // index of -1 from a failed lookup can never write outside the grid.
+    const QString& cellule(int col, int ligne) const;
+    void fixe_cellule(int col, int ligne, const QString& texte);
+    // Appends a column with this header and returns its index.
+    int ajoute_colonne(const QString& entete);
+
+    const QStringList& ligne(int r) const { return m_lignes.at(r); }
+    // Whole rows move by swapping their lists.
+    void echange_lignes(int a, int b);
+    void insere_ligne(int position);   // empty row before `position`
+    void supprime_ligne(int position);
+    void supprime_lignes(int premiere, int nombre);
+    void vide();                        // one header row and one empty row, headers kept
+
+    // Rows 1..nb_analyses hold analyses; an empty table still has one empty row.
+    int nb_analyses = 0;
+
+    // Bulk work: no per-cell signal in between, one reset at the end.
+    void debut_lot();
+    void fin_lot();
+    bool en_lot() const { return m_lot > 0; }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& valeur, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    bool editable = false;
+
+signals:
+    void cellule_modifiee(int col, int ligne);
+
+private:
+    void signale_structure();
+    QList<QStringList> m_lignes;
+    int m_colonnes;
+    int m_lot = 0;
+    bool m_change_pendant_lot = false;
+};

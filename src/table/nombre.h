@@ -1,0 +1,37 @@
+#pragma once
+// The one home of number text: reading cells, cleaning source numbers, alignment,
+// fixed and general formatting. Nothing else parses or formats numbers by hand.
+#include <QString>
+#include <QStringView>
+
+// The operating system's decimal separator, or the one a test forced.
+QChar separateur_decimal();
+// Forces the separator (tests); QChar() goes back to the system's.
+void fixe_separateur_decimal(QChar separateur);
+
+// Reads a cell: trims, drops one "<", keeps the longest numeric prefix; 0 when unreadable.
+long double valeur_nombre(QStringView texte);
+// The text looks like a number (digits, + - * / E and the separator).
+bool est_nombre(QStringView texte);
+// Cleans a number coming from a source file; " " when it is not a number.
+QString normalise_nombre(const QString& texte);
+// Leading pairs of spaces that align decimal separators on `places` digit places.
+QString aligne_decimale(const QString& texte, int places);
+// Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
+QString format_fixe(int largeur, int decimales, long double x);
+// Shortest general text (15 significant digits) with "." as separator.
+QString nombre_en_texte(long double x);
+// The same text with the system separator, as cells hold it.
+QString nombre_en_texte_local(long double x);
+// Only the digits of the text.
+QString chiffres_seuls(QStringView texte);
+// FormatFloat-style pattern ("0.##", "0.####", "0 %", "#,##0.00"...), system separator,
+// halves rounded to even.
+QString format_nombre(const QString& motif, long double x);
+// Round half to even.
+long double arrondi_pair(long double x);
+
+// The value typed into a cell (column of index 8 or more): "2m" is mmol/L times the molar
+// mass (when not 0), "2*3+1" is evaluated; the result is the text to store in the cell.
+// Any other text comes back unchanged.
+QString traite_formule(const QString& texte, long double masse_molaire);

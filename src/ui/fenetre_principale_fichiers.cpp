@@ -1,0 +1,3 @@
+#include "ui/fenetre_principale.h"
+
+void TForm1::construit_fichiers() {}
