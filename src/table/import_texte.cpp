@@ -20,7 +20,7 @@
 namespace {
 
 // Capacity of the analysis table.
-constexpr int k_max_analyses = 10500;
+constexpr int k_capacite_analyses = 10500;
 // A quoted cell may hold line breaks; past this many lines the quote is taken as a stray one.
 constexpr int k_max_lignes_cellule = 100;
 
@@ -540,7 +540,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         signale(r.detail);
         return r;
     }
-    if (nb > k_max_analyses) {
+    if (nb > k_capacite_analyses) {
         r.issue = issue_import::trop_d_analyses;
         r.detail = texte_message(985) + QStringLiteral(" <") + chemin + QStringLiteral(">  (") + QString::number(nb)
                    + QLatin1Char(')');
