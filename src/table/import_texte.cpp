@@ -97,7 +97,7 @@ bool ligne_vide(const QString& ligne)
 
 bool est_ligne_unite(const QString& ligne)
 {
-    return ligne.trimmed().startsWith(QLatin1String("#unit="), Qt::CaseInsensitive);
+    return QStringView(ligne).trimmed().startsWith(QLatin1String("#unit="), Qt::CaseInsensitive);
 }
 
 bool contient_mot_cle(const QString& majuscules)
@@ -130,6 +130,16 @@ public:
     // Fields of the record starting at line `debut`; `suivante` receives the next line index.
     QStringList lit(qsizetype debut, qsizetype& suivante) const
     {
+        // Most lines hold no quote at all: a plain split.
+        const QString& ligne = m_lignes.at(debut);
+        if (!ligne.contains(QLatin1Char('"'))) {
+            suivante = debut + 1;
+            QStringList champs = ligne.split(m_sep);
+            if (m_sep != QLatin1Char('\t') && ligne.contains(QLatin1Char('\t')))
+                for (QString& c : champs)
+                    c.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            return champs;
+        }
         std::vector<qsizetype> litteraux;  // positions of stray quotes on the first line
         for (;;) {
             QStringList champs;
@@ -288,50 +298,73 @@ QStringList decoupe_champs(const QString& ligne, QChar separateur)
 
 std::optional<QString> nombre_source(const QString& champ)
 {
-    const QString t = champ.trimmed();
-    qsizetype i = 0;
+    const QStringView t = QStringView(champ).trimmed();
     const qsizetype n = t.size();
-    QString r;
-    r.reserve(n);
-    if (i < n && t.at(i) == QLatin1Char('<')) {
-        r += QLatin1Char('<');
+    const QChar sep = separateur_decimal();
+    // First pass: is it a number, and is it already written as a cell holds it?
+    qsizetype i = 0;
+    bool a_changer = t.size() != champ.size();
+    if (i < n && t[i] == QLatin1Char('<')) {
         ++i;
-        while (i < n && t.at(i).isSpace())
+        while (i < n && t[i].isSpace()) {
             ++i;
+            a_changer = true;
+        }
     }
-    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        r += t.at(i++);
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
     int chiffres = 0;
     bool separateur = false;
     for (; i < n; ++i) {
-        const QChar c = t.at(i);
+        const QChar c = t[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            r += c;
             ++chiffres;
         } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separateur) {
-            r += separateur_decimal();
             separateur = true;
+            a_changer = a_changer || c != sep;
         } else {
             break;
         }
     }
     if (chiffres == 0)
         return std::nullopt;
-    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
-        QString exposant = QStringLiteral("E");
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        a_changer = a_changer || t[i] == QLatin1Char('e');
         qsizetype j = i + 1;
-        if (j < n && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-')))
-            exposant += t.at(j++);
+        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
+            ++j;
         const qsizetype avant = j;
-        while (j < n && t.at(j) >= QLatin1Char('0') && t.at(j) <= QLatin1Char('9'))
-            exposant += t.at(j++);
+        while (j < n && t[j] >= QLatin1Char('0') && t[j] <= QLatin1Char('9'))
+            ++j;
         if (j == avant)
             return std::nullopt;
-        r += exposant;
         i = j;
     }
     if (i != n)
         return std::nullopt;
+    if (!a_changer)
+        return champ;
+    // Second pass, only for the fields that change: separator, exponent, "< x".
+    QString r;
+    r.reserve(n);
+    bool apres_inferieur = false;
+    for (qsizetype j = 0; j < n; ++j) {
+        const QChar c = t[j];
+        if (c == QLatin1Char('<')) {
+            apres_inferieur = true;
+            r += c;
+            continue;
+        }
+        if (apres_inferieur && c.isSpace())
+            continue;
+        apres_inferieur = false;
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            r += sep;
+        else if (c == QLatin1Char('e'))
+            r += QLatin1Char('E');
+        else
+            r += c;
+    }
     return r;
 }
 
@@ -520,7 +553,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         QStringList champs = lecteur.lit(i, i);
         for (qsizetype j = 0; j < champs.size(); ++j) {
             QString& c = champs[j];
-            c = c.trimmed();
+            if (!c.isEmpty() && (c.front().isSpace() || c.back().isSpace()))
+                c = c.trimmed();
             // The name is a name even when it looks like a number ("12.03").
             if (j == k)
                 continue;
