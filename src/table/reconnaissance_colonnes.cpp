@@ -161,10 +161,30 @@ bool est_alias(const QString& nom, const QString& texte)
 QString traduit_entete(const QString& texte)
 {
     const QString coupe = coupe_unite(texte).trimmed().toUpper();
-    const QString standard = nom_long_standard(majuscules_sans_accents(coupe));
+    const QString plie = majuscules_sans_accents(coupe);
+    const QString standard = nom_long_standard(plie);
     if (!standard.isEmpty())
         return standard;
-    return correspondance(coupe);
+    const QString traduit = correspondance(coupe);
+    if (traduit != coupe)
+        return traduit;
+    // The workbook rules for headers written out (conductivity, bicarbonates, temperature,
+    // label, date, flow), so that a text file and a sheet with the same headers read alike.
+    if (plie.contains(QLatin1String("COND")) || plie.contains(QLatin1String("C.E.")) || plie.contains(QStringLiteral("C25°C")))
+        return plie.contains(QLatin1String("LAB")) ? QStringLiteral("c25Lab") : QStringLiteral("c25°C");
+    if (plie.startsWith(QLatin1String("BICARB")) || plie.startsWith(QLatin1String("CO3H")))
+        return QStringLiteral("HCO3");
+    if (plie.startsWith(QStringLiteral("T°")) || plie == QLatin1String("TEMPERATURE") || plie == QLatin1String("TEMP"))
+        return QStringLiteral("T°C");
+    if (plie.contains(QLatin1String("LIBEL")))
+        return QStringLiteral("Libellé");
+    if (plie.contains(QLatin1String("DATE")))
+        return QStringLiteral("Date");
+    if (plie.startsWith(QLatin1String("DEBIT")))
+        return QStringLiteral("Débit");
+    if (plie.startsWith(QLatin1String("S04")))
+        return QStringLiteral("SO4");
+    return coupe;
 }
 
 QString reconnait_entete(const QString& cellule, const QString& nom, bool ligne_avec_libell, bool* en_ms)

@@ -24,6 +24,9 @@ TEST(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
         {"CALCIUM (MG/L)", "CA"},      {"CHLORURES", "Cl"},         {"MAGNÉSIUM", "Mg"},
         {"MAGNESIUM [MEQ/L]", "Mg"},   {"HYDROGÉNOCARBONATES", "HCO3"}, {"MANGANÈSE", "Mn"},
         {"ALUMINIUM", "Al"},           {"POTENTIEL REDOX (MV)", "eH"}, {"SULPHATE", "SULPHATE"},
+        {"CONDUCTIVITÉ (µS/CM)", "c25°C"}, {"COND. LABO", "c25Lab"},  {"BICARBONATES", "HCO3"},
+        {"TEMPÉRATURE (°C)", "T°C"},   {"DATE DE PRÉLÈVEMENT", "Date"}, {"DÉBIT", "Débit"},
+        {"S04", "SO4"},                {"CARBONATES", "CARBONATES"},
     };
     for (const auto& [entree, attendu] : cas)
         EXPECT_EQ(traduit_entete(QString::fromUtf8(entree)), QString::fromUtf8(attendu)) << entree;
