@@ -14,6 +14,12 @@
 #include <cstdio>
 #include <cstring>
 
+#if __has_include("chem/calcul.h")
+#include "chem/calcul.h"
+#include "chem/constantes.h"
+#define VADROLINES_AVEC_CALCUL 1
+#endif
+
 #if __has_include("table/fichier_dia.h")
 #include "table/fichier_dia.h"
 #define VADROLINES_AVEC_FICHIER_DIA 1
@@ -217,8 +223,29 @@ QStringList lignes_tsv(const grille_texte& table)
 
 void calcule_tableau(const options_batch& options)
 {
+#ifdef VADROLINES_AVEC_CALCUL
+    // What the constants window does at its creation, once per process; afterwards only the
+    // constants follow the default temperature, as "Calculer" has them.
+    static bool tables_pretes = false;
+    const long double t = valeur_nombre(options.temperature);
+    if (!tables_pretes) {
+        initialise_tables_chimie(t);
+        tables_pretes = true;
+    } else {
+        calcul_tous_les_KT(t);
+    }
+    options_calcul o;
+    o.approximation = options.approximation;
+    o.mode_balance = options.avec_h ? k_avec_h : k_sans_h;
+    o.temperature_defaut = options.temperature;
+    o.calcul_seul = false;
+    o.lot_de_fichiers = true;
+    etat().arret_demande = false;
+    calcul_general(tableau_principal(), o);
+#else
     // The calculation pass joins here when the chemistry module is part of the build.
     Q_UNUSED(options);
+#endif
 }
 
 int execute_batch(const options_batch& o)
