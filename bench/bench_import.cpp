@@ -46,7 +46,8 @@ const QString& fichier_10500()
 void import_10500_lignes_avec_calcul(benchmark::State& state)
 {
     const QString chemin = fichier_10500();
-    grille_texte table;
+    // The calculation pass works on the analysis table, as in the main window.
+    grille_texte& table = tableau_principal();
     const options_batch defaut;
     options_import_texte o;
     o.unite = unite_import::mg_l;
@@ -58,7 +59,21 @@ void import_10500_lignes_avec_calcul(benchmark::State& state)
             state.SkipWithError("import failed");
     }
 }
-BENCHMARK(import_10500_lignes_avec_calcul)->Unit(benchmark::kMillisecond);
+BENCHMARK(import_10500_lignes_avec_calcul)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reading alone, to tell its share from the calculation pass's.
+void import_10500_lignes_sans_calcul(benchmark::State& state)
+{
+    const QString chemin = fichier_10500();
+    grille_texte table;
+    options_import_texte o;
+    o.unite = unite_import::mg_l;
+    o.messages = false;
+    for (auto _ : state)
+        if (importe_texte(table, chemin, o).issue != issue_import::reussi)
+            state.SkipWithError("import failed");
+}
+BENCHMARK(import_10500_lignes_sans_calcul)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void batch_10500_lignes_vers_tsv(benchmark::State& state)
 {

@@ -235,19 +235,6 @@ QString message_unite(const QString& nom_fichier, const QString& unite)
            + QStringLiteral("      est [") + unite + QStringLiteral("]   \n");
 }
 
-void copie_grille(const grille_texte& source, grille_texte& cible)
-{
-    cible.debut_lot();
-    cible.fixe_dimensions(source.ColCount(), source.RowCount());
-    for (int r = 0; r < source.RowCount(); ++r) {
-        const QStringList& ligne = source.ligne(r);
-        for (int c = 0; c < source.ColCount(); ++c)
-            cible.fixe_cellule(c, r, ligne.at(c));
-    }
-    cible.nb_analyses = source.nb_analyses;
-    cible.fin_lot();
-}
-
 // Copies the source into the working file, removing an older copy first; false on failure.
 bool copie_de_travail(const QString& source, const QString& cible)
 {
@@ -582,20 +569,19 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         return r;
     }
 
+    // First the columns, one list name after the other (this is where Esc can stop the
+    // import); the header grid gains the columns the table lacks.
     grille_texte g;
     init_tableau_standard(g, lire_colonnes_supplementaires());
-    g.debut_lot();
-    g.fixe_RowCount(nb + 1);
-    g.nb_analyses = nb;
-    const int col_nom = colonne_import(g, QStringLiteral("Nom"));
-    const int col_stat = colonne_import(g, QStringLiteral("Stat"));
-    for (int a = 0; a < nb; ++a)
-        g.fixe_cellule(col_nom, a + 1, analyses.at(a).at(k));
-
+    struct colonne_lue {
+        int col;           // column of the table
+        qsizetype champ;   // field of the file, -1 when the file lacks it
+        QString nom;
+    };
+    QList<colonne_lue> colonnes;
     const int total = static_cast<int>(liste.size());
     for (int i = 0; i < total; ++i) {
         if (options.progression && !options.progression(i + 1, total)) {
-            g.fin_lot();
             r.issue = issue_import::arrete;
             r.detail = texte_message(987);
             return r;
@@ -603,45 +589,69 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         const QString& nom = liste.at(i);
         const QString& cle = liste_pliee.at(i);
         qsizetype j = travail.indexOf(cle);
-        if (j < 0 || cle.isEmpty())
+        if (j < 0)
             for (j = 0; j < travail.size() && !finit_par_mot(travail.at(j), cle); ++j) {
             }
-        const bool trouve = j >= 0 && j < travail.size();
-        const bool est_n = nom == QLatin1String("n");
-        const bool est_groupe = nom == QLatin1String("Groupe");
-        if (!trouve) {
-            if (est_n || est_groupe) {
-                const int c = colonne_import(g, nom);
-                for (int a = 1; a <= nb; ++a)
-                    g.fixe_cellule(c, a, est_n ? format_fixe(4, 0, a) : QStringLiteral("1"));
-            }
-            continue;
-        }
-        travail[j].clear();
-        const int c = colonne_import(g, nom);
-        const bool convertible = r.unite != unite_import::mg_l && colonne_convertible(g, c);
-        const int places = nom == QLatin1String("TAC") ? 2 : 4;
-        for (int a = 1; a <= nb; ++a) {
-            const QStringList& champs = analyses.at(a - 1);
-            const QString champ = j < champs.size() ? champs.at(j) : QString();
+        if (j < travail.size())
+            travail[j].clear();
+        else
+            j = -1;
+        if (j >= 0 || nom == QLatin1String("n") || nom == QLatin1String("Groupe"))
+            colonnes.append({colonne_import(g, nom), j, nom});
+    }
+    const int col_nom = colonne_import(g, QStringLiteral("Nom"));
+    const int col_stat = colonne_import(g, QStringLiteral("Stat"));
+    bool une_colonne_lue = false;
+    for (const colonne_lue& c : colonnes)
+        une_colonne_lue = une_colonne_lue || c.champ >= 0;
+
+    // Then the rows, straight into the table: nothing can fail any more.
+    struct regle_colonne {
+        int col;
+        qsizetype champ;
+        QString nom;
+        bool est_n, est_groupe, convertible;
+        int places;
+    };
+    QList<regle_colonne> regles;
+    for (const colonne_lue& c : colonnes)
+        regles.append({c.col, c.champ, c.nom, c.nom == QLatin1String("n"), c.nom == QLatin1String("Groupe"),
+                       r.unite != unite_import::mg_l && colonne_convertible(g, c.col),
+                       c.nom == QLatin1String("TAC") ? 2 : 4});
+    const int nb_colonnes = g.ColCount();
+    table.debut_lot();
+    table.vide();
+    table.fixe_dimensions(nb_colonnes, nb + 1);
+    for (int c = 0; c < nb_colonnes; ++c)
+        table.fixe_cellule(c, 0, g.cellule(c, 0));
+    const QString oui = QStringLiteral("oui");
+    const QString un = QStringLiteral("1");
+    for (int a = 1; a <= nb; ++a) {
+        const QStringList& champs = analyses.at(a - 1);
+        table.fixe_cellule(col_nom, a, champs.at(k));
+        if (une_colonne_lue)
+            table.fixe_cellule(col_stat, a, oui);
+        for (const regle_colonne& rc : regles) {
+            const QString champ = rc.champ >= 0 && rc.champ < champs.size() ? champs.at(rc.champ) : QString();
             QString cellule;
-            if (champ.isEmpty()) {
-                if (est_n)
+            if (rc.champ < 0) {
+                cellule = rc.est_n ? format_fixe(4, 0, a) : un;
+            } else if (champ.isEmpty()) {
+                if (rc.est_n)
                     cellule = format_fixe(4, 0, a);
-            } else if (est_groupe) {
+            } else if (rc.est_groupe) {
                 cellule = champ;
             } else {
-                cellule = nombre_source(champ) ? aligne_decimale(champ, places) : champ;
-                if (convertible)
-                    cellule = convertit_valeur(cellule, nom, r.unite);
+                cellule = nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ;
+                if (rc.convertible)
+                    cellule = convertit_valeur(cellule, rc.nom, r.unite);
             }
-            g.fixe_cellule(c, a, cellule);
-            g.fixe_cellule(col_stat, a, QStringLiteral("oui"));
+            table.fixe_cellule(rc.col, a, cellule);
         }
     }
-    g.fin_lot();
+    table.nb_analyses = nb;
+    table.fin_lot();
 
-    copie_grille(g, table);
     r.issue = issue_import::reussi;
     r.nb_analyses = nb;
     if (options.calcul)
