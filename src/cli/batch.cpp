@@ -221,19 +221,28 @@ QStringList lignes_tsv(const grille_texte& table)
     return lignes;
 }
 
-void calcule_tableau(const options_batch& options)
+// What the constants window does at its creation, once per process (the ion table serves the
+// unit conversion of the import too); afterwards only the constants follow the temperature.
+void prepare_tables_chimie(const QString& temperature)
 {
 #ifdef VADROLINES_AVEC_CALCUL
-    // What the constants window does at its creation, once per process; afterwards only the
-    // constants follow the default temperature, as "Calculer" has them.
-    static bool tables_pretes = false;
-    const long double t = valeur_nombre(options.temperature);
-    if (!tables_pretes) {
+    static bool pretes = false;
+    const long double t = valeur_nombre(temperature);
+    if (!pretes) {
         initialise_tables_chimie(t);
-        tables_pretes = true;
+        pretes = true;
     } else {
         calcul_tous_les_KT(t);
     }
+#else
+    Q_UNUSED(temperature);
+#endif
+}
+
+void calcule_tableau(const options_batch& options)
+{
+#ifdef VADROLINES_AVEC_CALCUL
+    prepare_tables_chimie(options.temperature);
     options_calcul o;
     o.approximation = options.approximation;
     o.mode_balance = options.avec_h ? k_avec_h : k_sans_h;
@@ -259,6 +268,7 @@ int execute_batch(const options_batch& o)
 
     etat().lecture_dia = true;
     etat().arret_demande = false;
+    prepare_tables_chimie(o.temperature);
     grille_texte& table = tableau_principal();
 #ifdef VADROLINES_AVEC_FICHIER_DIA
     donnees_dia sections;

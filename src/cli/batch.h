@@ -37,6 +37,8 @@ int execute_batch(const options_batch& options);
 // the table holds it; a column whose header holds tabs gets as many in every row.
 QStringList lignes_tsv(const class grille_texte& table);
 
+// The ion table and the constants, as the constants window fills them at its creation.
+void prepare_tables_chimie(const QString& temperature);
 // The calculation pass on the analysis table with the batch options (approximation,
 // balance mode, default temperature), as "Calculer" runs it in the main window.
 void calcule_tableau(const options_batch& options);

@@ -17,6 +17,12 @@
 
 #include <vector>
 
+// Unit conversions use the ion table once the chemistry module is part of the build.
+#if __has_include("chem/ions.h")
+#include "chem/ions.h"
+#define VADROLINES_AVEC_TABLE_IONS 1
+#endif
+
 namespace {
 
 // Capacity of the analysis table.
@@ -28,6 +34,7 @@ const QStringList k_mots_cles = {QStringLiteral("NOM"), QStringLiteral("NAME"), 
                                  QStringLiteral("CODE")};
 
 // ---- ion facts for the unit conversion ----
+#ifndef VADROLINES_AVEC_TABLE_IONS
 // Molar mass and charge of the ions between "Ca" and "SiO2", as the built-in ion table has
 // them. To be replaced by the ion table itself (mg_depuis_meq / mg_depuis_mmol) once it is
 // part of the build, so that the user's edits of the ion grid count here too.
@@ -68,6 +75,8 @@ long double mg_depuis_mmol(const QString& nom, long double mmol)
     const ion_import* i = ion_nomme(nom);
     return i ? mmol * i->masse : mmol;
 }
+
+#endif
 
 QString convertit_valeur(const QString& texte, const QString& nom, unite_import unite)
 {

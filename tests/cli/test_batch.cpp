@@ -1,5 +1,6 @@
 #include "app/fichier_texte.h"
 #include "cli/batch.h"
+#include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/import_texte.h"
@@ -79,6 +80,7 @@ TEST(batch, options)
 // The batch writes, cell for cell, what the table holds after the same read and calculation.
 TEST(batch, sortie_identique_au_tableau)
 {
+    const auto rep = nouveau_rep_programme();
     QTemporaryDir d;
     const QString entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
     options_batch o;
@@ -106,6 +108,7 @@ TEST(batch, sortie_identique_au_tableau)
 
 TEST(batch, entrees_refusees)
 {
+    const auto rep = nouveau_rep_programme();
     QTemporaryDir d;
     options_batch o;
     o.sortie = d.filePath(QStringLiteral("jamais.tsv"));

@@ -1,6 +1,8 @@
 #include "app/etat.h"
 #include "app/fichier_texte.h"
 #include "app/rep_programme.h"
+#include "cli/batch.h"
+#include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/import_texte.h"
@@ -9,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,7 +21,10 @@ class import_texte_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        rep = nouveau_rep_programme();
         fixe_separateur_decimal(QLatin1Char(','));
+        // The ion table the unit conversion reads, as at program start.
+        prepare_tables_chimie(QStringLiteral("25"));
         QFile::remove(chemin_programme(QStringLiteral("Vadrolines_correspondance.txt")));
         recharge_correspondance();
         init_tableau_standard(table, {});
@@ -50,6 +56,7 @@ protected:
     long double valeur(const char* colonne, int ligne) const { return valeur_nombre(cellule(colonne, ligne)); }
     bool inchangee() const { return table.nb_analyses == 1 && cellule("Nom", 1) == QLatin1String("ancienne"); }
 
+    std::unique_ptr<QTemporaryDir> rep;
     QTemporaryDir dossier;
     grille_texte table;
 };
@@ -162,8 +169,10 @@ TEST_F(import_texte_test, unites)
     EXPECT_TRUE(r.unite_du_fichier);
     EXPECT_EQ(r.unite, unite_import::meq_l);
     EXPECT_EQ(cellule("Ca", 1), QStringLiteral("40,080"));
-    EXPECT_EQ(cellule("SO4", 1), QStringLiteral("48,029"));
-    EXPECT_EQ(cellule("SiO2", 1), QStringLiteral("60,084"));  // charge 0: no division
+    // Four significant digits, three decimals.
+    EXPECT_NEAR(double(valeur("SO4", 1)), 96.0576 / 2, 0.01);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+,\\d{3}$")).match(cellule("SO4", 1)).hasMatch()) << cellule("SO4", 1).toStdString();
+    EXPECT_NEAR(double(valeur("SiO2", 1)), 60.0843, 0.01);  // charge 0: no division
     EXPECT_EQ(cellule("pH", 1).trimmed(), QStringLiteral("7"));
     EXPECT_EQ(cellule("TAC", 1), QStringLiteral("  3"));
     EXPECT_TRUE(cellule("Ca", 2).isEmpty());

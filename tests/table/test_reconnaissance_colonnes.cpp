@@ -1,14 +1,18 @@
 #include "app/fichier_texte.h"
 #include "app/rep_programme.h"
+#include "commun/environnement_test.h"
 #include "table/reconnaissance_colonnes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-// Writes the correspondence file of the program folder (an empty list removes it).
+std::unique_ptr<QTemporaryDir> g_rep;
+
+// Writes the correspondence file of a fresh program folder (an empty list writes none).
 void ecrit_correspondance(const QStringList& lignes)
 {
+    g_rep = nouveau_rep_programme();
     const QString chemin = chemin_programme(QStringLiteral("Vadrolines_correspondance.txt"));
     QFile::remove(chemin);
     if (!lignes.isEmpty())
