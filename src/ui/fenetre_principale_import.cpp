@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,11 @@
 #include <QSizePolicy>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#if __has_include("chem/calcul.h")
+#include "chem/calcul.h"
+#define VADROLINES_AVEC_CALCUL 1
+#endif
 
 namespace {
 std::function<void()>& calcul_import()
@@ -95,6 +101,7 @@ struct TForm1::panneau_import : QObject {
         progression->show();
         esc->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const qint64 debut_ms = QDateTime::currentMSecsSinceEpoch();
 
         options_import_texte o;
         o.unite = choix;
@@ -127,8 +134,18 @@ struct TForm1::panneau_import : QObject {
             lieu->setText(r.lieu);
             etat().donnees_modifiees = false;
             fenetre->label_fichier->setText(chemin);
-            if (calcul_import())
+            if (calcul_import()) {
                 calcul_import()();
+            } else {
+#ifdef VADROLINES_AVEC_CALCUL
+                // The end of a read, not a stand-alone run: the timing counts the reading too.
+                options_courantes().calcul_seul = false;
+                options_courantes().debut_operation_ms = debut_ms;
+                fenetre->calcul_general_tableau();
+#else
+                Q_UNUSED(debut_ms);
+#endif
+            }
             break;
         case issue_import::sans_entete:
             // Both working files side by side, so the user sees what was read.
