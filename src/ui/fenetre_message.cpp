@@ -239,21 +239,37 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
         move(ecran->availableGeometry().center() - QPoint(largeur / 2, hauteur / 2));
 
     if (question_quitter)
-        Button_oui->setFocus();
+        m_focus = Button_oui;
     else if (Edit_modulo->isVisibleTo(this))
-        Edit_modulo->setFocus();
+        m_focus = Edit_modulo;
     else
-        setFocus();
+        m_focus = this;
 }
 
-void TForm9::paintEvent(QPaintEvent*) { m_degrade.peint(this); }
+void TForm9::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Focus given before the window is shown would be lost.
+    if (m_focus)
+        m_focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm9::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setClipRegion(m_forme);
+    m_degrade.peint(p, rect());
+}
 
 void TForm9::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     QPainterPath chemin;
     chemin.addRoundedRect(QRectF(rect()), k_rayon, k_rayon);
-    setMask(QRegion(chemin.toFillPolygon().toPolygon()));
+    m_forme = QRegion(chemin.toFillPolygon().toPolygon());
+    // The headless platform has no window shapes; the region is still kept for painting.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setMask(m_forme);
 }
 
 void TForm9::keyPressEvent(QKeyEvent* e)

@@ -6,6 +6,8 @@
 #include "ui/degrade.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QRegion>
 
 class QLabel;
 class QLineEdit;
@@ -41,10 +43,13 @@ public:
     // Character that answers Yes from the keyboard: the one just before the first "&" of
     // message 9; null when there is none.
     static QChar touche_oui();
+    // The rounded outline (radius 40) given to the window.
+    QRegion forme() const { return m_forme; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -55,6 +60,8 @@ private:
 
     TDegradeClass m_degrade;
     QPoint m_prise;
+    QRegion m_forme;
+    QPointer<QWidget> m_focus;
 };
 
 // The one message window of the process, created on first use.
