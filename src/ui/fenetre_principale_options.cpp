@@ -87,8 +87,9 @@ void TForm1::construit_options()
     enregistre_texte(RadioGroup_affichage, 404);
     enregistre_texte(boutons_affichage, 405, sorte_texte::element, 0);
     enregistre_texte(boutons_affichage, 406, sorte_texte::element, 1);
+    RadioGroup_affichage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     if (colonne_panneaux)
-        colonne_panneaux->addWidget(RadioGroup_affichage);
+        colonne_panneaux->addWidget(RadioGroup_affichage, 0, Qt::AlignTop);
     connect(boutons_affichage, &QButtonGroup::idClicked, this, [this](int id) {
         const bool reduit = id == 0;
         // The reduced display is meant for whole workbooks: keep their groups.
