@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -254,4 +255,26 @@ TEST_F(langue_ui, liste_de_correspondance_ouverte_sur_oui_seulement)
     while (lire_lignes(trace).isEmpty() && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(lire_lignes(trace), QStringList{chemin_programme(QStringLiteral("Vadrolines_correspondance.txt"))});
+}
+
+TEST_F(langue_ui, chaque_texte_enregistre_existe_dans_les_fichiers_livres)
+{
+    const QString donnees = QStringLiteral(VADROLINES_DONNEES_SOURCE);
+    for (const QString& nom : {k_langue_francais, k_langue_anglais})
+        if (!QFileInfo::exists(QDir(donnees).filePath(nom)))
+            GTEST_SKIP() << "language file " << nom.toStdString() << " not shipped in data/ yet";
+    cree();
+    Form9();
+    for (const QString& nom : {k_langue_francais, k_langue_anglais}) {
+        QFile::remove(chemin_programme(nom));
+        ASSERT_TRUE(QFile::copy(QDir(donnees).filePath(nom), chemin_programme(nom)));
+        ASSERT_TRUE(lire_fichier_langue(nom));
+        for (int i = 0; i < nb_textes_enregistres(); ++i) {
+            const int n = message_enregistre(i);
+            if (n < 0)
+                continue;
+            EXPECT_FALSE(texte_message(n).trimmed().isEmpty() || texte_message(n).startsWith(QStringLiteral("ww(")))
+                << nom.toStdString() << ": message " << n;
+        }
+    }
 }
