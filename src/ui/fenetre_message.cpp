@@ -92,6 +92,9 @@ QPointer<TForm9> g_form9;
 TForm9::TForm9(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_degrade(k_haut, k_bas)
 {
+    // The first one created (at start, in the window order) is the one of the process.
+    if (!g_form9)
+        g_form9 = this;
     setModal(true);
     Label_titre = nouvelle_etiquette(this, Qt::white, police(12, true));
     Label_texte = nouvelle_etiquette(this, Qt::white, police(11));
@@ -198,9 +201,24 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
     }
     largeur = std::max(largeur, rangee + 48);
 
-    Label_titre->adjustSize();
+    // A text wider than the screen (a long path) wraps instead of leaving it.
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const int limite = ecran ? ecran->availableGeometry().width() - 40 : 1880;
+    const bool replie = largeur > limite;
+    largeur = std::min(largeur, std::max(limite, k_largeur_min));
+    for (QLabel* l : {Label_titre, Label_texte}) {
+        l->setWordWrap(replie);
+        if (replie) {
+            l->setFixedWidth(largeur - 48);
+            l->setFixedHeight(l->heightForWidth(largeur - 48));
+        } else {
+            l->setMinimumSize(0, 0);
+            l->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            l->adjustSize();
+        }
+    }
+    plus_large = std::min(plus_large, largeur - 48);
     Label_titre->move((largeur - Label_titre->width()) / 2, 10);
-    Label_texte->adjustSize();
     int bas_contenu = 38 + Label_texte->height();
     if (question_quitter) {
         Image1->move(16, 34);
@@ -235,7 +253,7 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
         x += b->width() + 14;
     }
     resize(largeur, hauteur);
-    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+    if (ecran)
         move(ecran->availableGeometry().center() - QPoint(largeur / 2, hauteur / 2));
 
     if (question_quitter)

@@ -8,6 +8,8 @@
 #include "ui/textes_ui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,16 +150,26 @@ TEST_F(fenetre_message, largeur_selon_titre_et_lignes)
         EXPECT_FALSE(f->Image1->isVisible());
         EXPECT_EQ(f->Label_texte->palette().color(QPalette::WindowText), QColor(0, 255, 255));
     });
-    const QString long_titre(120, QLatin1Char('T'));
+    const QString long_titre(45, QLatin1Char('T'));
     pose([&](TForm9* f) {
         EXPECT_EQ(f->width(), QFontMetrics(f->Label_titre->font()).horizontalAdvance(long_titre) + 52);
         EXPECT_EQ(f->Label_titre->x(), (f->width() - f->Label_titre->width()) / 2);
     }, QStringLiteral("O"), QStringLiteral("court"), long_titre);
-    const QString seconde(150, QLatin1Char('m'));
+    const QString seconde(40, QLatin1Char('m'));
     pose([&](TForm9* f) {
         EXPECT_EQ(f->width(), QFontMetrics(f->Label_texte->font()).horizontalAdvance(seconde) + 52);
         EXPECT_EQ(f->Label_texte->text(), QStringLiteral("première\n") + seconde);
     }, QStringLiteral("O"), QStringLiteral("première\r") + seconde);
+    // Wider than the screen: the window keeps within it and the text wraps.
+    const QString chemin = QStringLiteral("/un/chemin/") + QStringLiteral("dossier / ").repeated(36);
+    pose([&](TForm9* f) {
+        const int ecran = QGuiApplication::primaryScreen()->availableGeometry().width();
+        EXPECT_LE(f->width(), ecran - 40);
+        EXPECT_TRUE(f->Label_texte->wordWrap());
+        EXPECT_GT(f->Label_texte->height(), 2 * QFontMetrics(f->Label_texte->font()).height());
+        EXPECT_LE(f->Label_texte->geometry().right(), f->width());
+    }, QStringLiteral("O"), chemin);
+    pose([](TForm9* f) { EXPECT_FALSE(f->Label_texte->wordWrap()); });
 }
 
 TEST_F(fenetre_message, question_de_sortie_et_texte_egal_au_message_9)
