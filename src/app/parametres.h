@@ -43,7 +43,6 @@ struct parametre_connu {
     QString cle;
     QString defaut;
     bool dossier_programme = false;
-    bool ecrit_a_la_sortie = false;
 };
 const std::vector<parametre_connu>& parametres_connus();
 // Default text of a known key (the program folder for folder keys); empty when unknown.

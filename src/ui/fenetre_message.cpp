@@ -164,7 +164,8 @@ QChar TForm9::execute(const QString& titre, const QString& mode, const QString& 
 void TForm9::dispose(const QString& titre, const QString& mode, const QString& texte)
 {
     const QString m9 = texte_message(9);
-    const bool question_quitter = texte.contains(QString(m9).remove(QLatin1Char('&')));
+    const QString quitter = QString(m9).remove(QLatin1Char('&')).trimmed();
+    const bool question_quitter = !quitter.isEmpty() && texte.contains(quitter);
     Label_titre->setText(titre);
     Label_texte->setText(lignes_affichees(texte));
     const bool etiquettes = texte != m9;
