@@ -216,3 +216,19 @@ TEST_F(parametres_f, editeur_introuvable_signale)
     EXPECT_TRUE(textes.first().startsWith(QStringLiteral("Erreur|")));
     EXPECT_TRUE(textes.first().endsWith(chemin_programme(QStringLiteral("a.txt"))));
 }
+
+TEST(listes_livrees, lignes_attendues_par_les_lecteurs)
+{
+    // Lines counted from 0, as the spreadsheet, PHREEQC and R launchers read them.
+    const QString d = QStringLiteral(VADROLINES_DONNEES_SOURCE "/");
+    const QStringList office = lire_lignes(d + QStringLiteral("rep_nom_openoffice_scalc.txt"));
+    ASSERT_GE(office.size(), 3);
+    EXPECT_EQ(office.at(2), QStringLiteral("soffice"));
+    const QStringList phreeqc = lire_lignes(d + QStringLiteral("rep_nom_winphreeqc.txt"));
+    ASSERT_GE(phreeqc.size(), 4);
+    EXPECT_EQ(phreeqc.at(3), QStringLiteral("phreeqc"));
+    const QStringList r = lire_lignes(d + QStringLiteral("rep_nom_R_script.txt"));
+    ASSERT_GE(r.size(), 9);
+    EXPECT_EQ(r.at(7), QStringLiteral("/usr/bin"));
+    EXPECT_EQ(r.at(8), QStringLiteral("Rscript"));
+}

@@ -228,7 +228,7 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     EXPECT_TRUE(g.boutons_affichage->button(0)->isChecked());
 }
 
-TEST_F(langue_ui, liste_de_correspondance_ouverte_sur_oui_seulement)
+TEST_F(langue_ui, listes_ouvertes_dans_l_editeur)
 {
     TForm1& f = cree();
     // A stand-in editor records what it was asked to open.
@@ -250,11 +250,32 @@ TEST_F(langue_ui, liste_de_correspondance_ouverte_sur_oui_seulement)
     installe_repondeur_dialogue(nullptr);
     ASSERT_EQ(titres.size(), 2);
     EXPECT_EQ(titres.first(), QStringLiteral("fr814|\rfr815|Non|Oui"));
+    QStringList notes;
+    installe_afficheur_information([&](const QString& t) { notes.append(t); });
+    f.MenuItem_rep_openoffice->trigger();
+    f.MenuItem_rep_winphreeqc->trigger();
+    f.MenuItem_rep_R->trigger();
+    installe_afficheur_information(nullptr);
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_EQ(notes.at(0), QStringLiteral("  le fichier <rep_nom_openoffice_scalc.txt>\r  présent dans le répertoire ")
+                               + rep_programme()
+                               + QStringLiteral("\rdevrait contenir le répertoire de Open(Libre)Office en 2ème ligne"
+                                                "\r                 et le nom de l'exécutable en 3ème ligne"));
+    EXPECT_TRUE(notes.at(2).endsWith(QStringLiteral("\r   en ligne 10 le script de calcul")));
+
+    const QStringList attendus = {chemin_programme(QStringLiteral("Vadrolines_correspondance.txt")),
+                                  chemin_programme(QStringLiteral("rep_nom_openoffice_scalc.txt")),
+                                  chemin_programme(QStringLiteral("rep_nom_winphreeqc.txt")),
+                                  chemin_programme(QStringLiteral("rep_nom_R_script.txt"))};
     QElapsedTimer t;
     t.start();
-    while (lire_lignes(trace).isEmpty() && t.elapsed() < 5000)
+    while (lire_lignes(trace).size() < attendus.size() && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(lire_lignes(trace), QStringList{chemin_programme(QStringLiteral("Vadrolines_correspondance.txt"))});
+    QStringList ouverts = lire_lignes(trace);
+    ouverts.sort();
+    QStringList tries = attendus;
+    tries.sort();
+    EXPECT_EQ(ouverts, tries);
 }
 
 TEST_F(langue_ui, chaque_texte_enregistre_existe_dans_les_fichiers_livres)
