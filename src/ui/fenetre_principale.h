@@ -68,10 +68,7 @@ public:
 
     // Options menu toggles; their state lives in parametres().
     QAction* MenuItem_zoom_molette = nullptr;
-    QAction* MenuItem_quit_direct = nullptr;
     QAction* MenuItem_feuille1_only = nullptr;
-    QAction* MenuItem_aide_flottante = nullptr;
-    QAction* MenuItem_grand_tableau = nullptr;   // Part of the table: its owner connects toggled
     QAction* MenuItem_barres_defilement = nullptr;
     QAction* MenuItem_ne_pas_vider_groupe = nullptr;
     QAction* MenuItem_correspondance = nullptr;

@@ -33,15 +33,13 @@ void TForm1::construit_options()
         QAction* a = menu_options->addAction(QString());
         a->setCheckable(true);
         enregistre_texte(a, message);
-        if (champ)
-            connect(a, &QAction::toggled, this, [champ](bool coche) { parametres().*champ = coche; });
+        connect(a, &QAction::toggled, this, [champ](bool coche) { parametres().*champ = coche; });
         return a;
     };
+    // "Quitter sans confirmation", "Aide flottante" and "Grand / petit Tableau" belong to the
+    // frame and the table, which build them with their check box and their action.
     MenuItem_zoom_molette = bascule(407, &parametres_programme::zoom_molette);
-    MenuItem_quit_direct = bascule(408, &parametres_programme::quit_direct);
     MenuItem_feuille1_only = bascule(409, &parametres_programme::feuille1_only);
-    MenuItem_aide_flottante = bascule(410, &parametres_programme::aide_flottante);
-    MenuItem_grand_tableau = bascule(411, nullptr);
     MenuItem_barres_defilement = bascule(412, &parametres_programme::barres_defilement);
     MenuItem_ne_pas_vider_groupe = bascule(413, &parametres_programme::ne_pas_vider_groupe);
 
@@ -105,9 +103,7 @@ void TForm1::construit_options()
 void TForm1::montre_parametres()
 {
     const parametres_programme p = parametres();
-    MenuItem_quit_direct->setChecked(p.quit_direct);
     MenuItem_feuille1_only->setChecked(p.feuille1_only);
-    MenuItem_aide_flottante->setChecked(p.aide_flottante);
     MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
     MenuItem_zoom_molette->setChecked(p.zoom_molette);
     MenuItem_barres_defilement->setChecked(p.barres_defilement);

@@ -166,17 +166,15 @@ TEST_F(langue_ui, textes_composes_et_actions_suivent_la_langue)
 
 TEST_F(langue_ui, bascules_du_menu_options)
 {
-    ecrire_lignes(etat().fichier_parametres, {QStringLiteral("quit_direct = true"), QStringLiteral("aide_flottante = true")});
+    ecrire_lignes(etat().fichier_parametres, {QStringLiteral("Feuille1-Only = true")});
     TForm1& f = cree();
-    EXPECT_TRUE(f.MenuItem_quit_direct->isChecked());
-    EXPECT_TRUE(f.MenuItem_aide_flottante->isChecked());
-    EXPECT_FALSE(f.MenuItem_feuille1_only->isChecked());
+    EXPECT_TRUE(f.MenuItem_feuille1_only->isChecked());
+    EXPECT_FALSE(f.MenuItem_zoom_molette->isChecked());
     struct cas {
         QAction* TForm1::*element;
         bool parametres_programme::*champ;
     };
-    for (const cas& c : {cas{&TForm1::MenuItem_quit_direct, &parametres_programme::quit_direct},
-                         cas{&TForm1::MenuItem_feuille1_only, &parametres_programme::feuille1_only},
+    for (const cas& c : {cas{&TForm1::MenuItem_feuille1_only, &parametres_programme::feuille1_only},
                          cas{&TForm1::MenuItem_zoom_molette, &parametres_programme::zoom_molette},
                          cas{&TForm1::MenuItem_barres_defilement, &parametres_programme::barres_defilement}}) {
         const bool avant = parametres().*c.champ;
@@ -185,8 +183,7 @@ TEST_F(langue_ui, bascules_du_menu_options)
         EXPECT_EQ((f.*c.element)->isChecked(), !avant);
     }
     ecrire_variables_fichier_parametre();
-    EXPECT_EQ(lire_parametre(QStringLiteral("quit_direct")), QStringLiteral("false"));
-    EXPECT_EQ(lire_parametre(QStringLiteral("Feuille1-Only")), QStringLiteral("true"));
+    EXPECT_EQ(lire_parametre(QStringLiteral("Feuille1-Only")), QStringLiteral("false"));
 }
 
 TEST_F(langue_ui, affichage_reduit_et_avance)
