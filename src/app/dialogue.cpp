@@ -7,6 +7,7 @@
 namespace {
 repondeur_dialogue g_repondeur;
 afficheur_information g_afficheur;
+std::function<void()> g_bip;
 } // namespace
 
 QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
@@ -30,3 +31,11 @@ void affiche_message(int n) { affiche_information(texte_message(n)); }
 
 void installe_repondeur_dialogue(repondeur_dialogue r) { g_repondeur = std::move(r); }
 void installe_afficheur_information(afficheur_information a) { g_afficheur = std::move(a); }
+
+void bip()
+{
+    if (g_bip)
+        g_bip();
+}
+
+void installe_bip(std::function<void()> b) { g_bip = std::move(b); }

@@ -23,3 +23,8 @@ using afficheur_information = std::function<void(const QString& texte)>;
 
 void installe_repondeur_dialogue(repondeur_dialogue r);
 void installe_afficheur_information(afficheur_information a);
+
+// A short beep (a failed write of a memory file, the end of an export). Silent until the
+// GUI installs its sound.
+void bip();
+void installe_bip(std::function<void()> b);
