@@ -111,7 +111,7 @@ TEST(fichiers_langue, une_ligne_de_fragment_remplace_ce_message_seul)
     // Sorted after every branch's table, so its line is the one that counts.
     QFile fragment(arbre.filePath(QStringLiteral("data/textes/zz_essai.tsv")));
     ASSERT_TRUE(fragment.open(QIODevice::WriteOnly));
-    fragment.write("24\tTri ab croissant\tSort A-Z\tA-Z sortieren\tOrden A-Z\n");
+    fragment.write("24\tEssai de fragment\tFragment test\tFragmenttest\tPrueba de fragmento\n");
     fragment.close();
 
     const auto rc = lance_fusion(arbre.path(), {});
@@ -130,5 +130,5 @@ TEST(fichiers_langue, une_ligne_de_fragment_remplace_ce_message_seul)
         EXPECT_TRUE(changees[0].startsWith(QStringLiteral("24 "))) << changees[0].toStdString();
     }
     EXPECT_TRUE(lire_lignes(arbre.filePath(QStringLiteral("data/Vadroline_lng.de.txt")))
-                    .contains(QStringLiteral("24 A-Z sortieren")));
+                    .contains(QStringLiteral("24 Fragmenttest")));
 }
