@@ -35,25 +35,33 @@ public:
     void trouve_colonnes();
     // First row (row 0 included) whose "cste" equals the name, letter case ignored; -1.
     int ligne_cste(const QString& nom) const;
+    // Drops the parsed rows; edits through the grid's signals do it by themselves.
+    void invalide();
+    // log K of a row from the parsed rows (what cste uses).
+    long double log_K_cache(int ligne, long double T_K) const;
 
-private:
-    // Row of each short name and the parsed coefficients of each row, rebuilt lazily after
-    // any change of the grid: the pass asks for constants thousands of times per second.
     struct coefficients {
         int regle = 0;          // 0 none, 1 van 't Hoff, 2 fixed, 3 analytical
         long double log_k25 = 0, dh = 0, a = 0, b = 0, c = 0, d = 0, e = 0;
     };
+    coefficients lit_coefficients(int ligne) const;
+    // log K at T (kelvin); NaN when T is not above 0 and the rule depends on T.
+    static long double evalue(const coefficients& k, long double T);
+
+private:
+    // Row of each short name and the parsed coefficients of each row, rebuilt lazily after
+    // any change of the grid: the pass asks for constants thousands of times per second.
     mutable QHash<QString, int> m_lignes;
     mutable std::vector<coefficients> m_coef;
     mutable bool m_valide = false;
     void prepare() const;
-    friend long double calcul_log_K(const table_constantes& t, int ligne, long double T_K);
 };
 
 // The process-wide table shown by the constants window.
 table_constantes& constantes();
 
-// log K of one row at T (kelvin); row 0 and rows beyond the last give 0.
+// log K of one row at T (kelvin); row 0 and rows beyond the last give 0; NaN when T is not
+// above 0 for a row that depends on T (callers then write an empty cell).
 long double calcul_log_K(const table_constantes& t, int ligne, long double T_K);
 long double calcul_log_K(int ligne, long double T_K);
 
