@@ -238,10 +238,18 @@ table_constantes& constantes()
 
 long double calcul_log_K(const table_constantes& t, int ligne, long double T_K)
 {
+    return t.log_K_cache(ligne, T_K);
+}
+
+namespace {
+// While a grid is being filled (signals held back) the parsed rows may be stale: read the cells.
+long double log_K_direct(const table_constantes& t, int ligne, long double T_K)
+{
     if (ligne <= 0 || ligne >= t.grille.RowCount())
         return 0;
     return table_constantes::evalue(t.lit_coefficients(ligne), T_K);
 }
+} // namespace
 
 long double calcul_log_K(int ligne, long double T_K) { return calcul_log_K(constantes(), ligne, T_K); }
 
@@ -299,7 +307,7 @@ void lignes_integrees(table_constantes& t)
         pose_ligne(g, r, decoupe_texte_virgule(QString::fromUtf8(k_lignes_integrees[r - 1])));
     t.trouve_colonnes();
     for (int r = 1; r <= 3; ++r)
-        g.fixe_cellule(t.col_log_k25, r, format_nombre(QStringLiteral("0.##"), calcul_log_K(t, r, 298.15L)));
+        g.fixe_cellule(t.col_log_k25, r, format_nombre(QStringLiteral("0.##"), log_K_direct(t, r, 298.15L)));
     t.fin_especes = 0;
     g.fin_lot();
     t.invalide();
@@ -422,7 +430,7 @@ bool lit_base_phreeqc(table_constantes& t, const QStringList& lignes)
             for (int k = 0; k < 5; ++k)
                 g.fixe_cellule(cols[k], r, champ(a, k + 2, QLatin1Char(' ')));
             g.fixe_cellule(t.col_log_k25, r,
-                           format_nombre(QStringLiteral("0.##"), calcul_log_K(t, r, 298.15L)));
+                           format_nombre(QStringLiteral("0.##"), log_K_direct(t, r, 298.15L)));
         }
     }
     g.fin_lot();
