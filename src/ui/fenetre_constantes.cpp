@@ -61,7 +61,7 @@ private:
             return QColor(0, 255, 255);
         if (col == cc_log_kt && dh_vide && !k25_vide)
             return QColor(0, 255, 0);
-        if (t.fin_especes > 0 && col <= cc_equilibre && r <= t.fin_especes + 1)
+        if (col <= cc_equilibre && r <= t.fin_especes)
             return QColor(0, 255, 255);
         return {};
     }
@@ -114,6 +114,7 @@ TForm_Constante::TForm_Constante(QWidget* parent) : QDialog(parent)
     table_constantes& t = constantes();
     label_statut->setText(construit_table_constantes(t, valeur_nombre(edit_temperature->text())));
     affiche_source();
+    ajuste_colonnes();
 }
 
 TForm_Constante::~TForm_Constante()
@@ -178,9 +179,6 @@ void TForm_Constante::construit()
     pile = new QStackedWidget(this);
     grille_constantes = nouvelle_vue(pile, new modele_couleurs(this));
     static_cast<QIdentityProxyModel*>(grille_constantes->model())->setSourceModel(&constantes().grille);
-    const int largeurs[] = {30, 90, 260, 60, 40, 60, 60};
-    for (int c = 0; c < 7; ++c)
-        grille_constantes->setColumnWidth(c, largeur(this, largeurs[c]));
     grille_constantes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_atomes = new grille_texte(1, 2, this);
     grille_atomes = nouvelle_vue(pile, m_atomes);
@@ -197,11 +195,12 @@ void TForm_Constante::construit()
     gauche->addWidget(memo_aide);
     label_statut = new QLabel(this);
     gauche->addWidget(label_statut);
-    milieu->addLayout(gauche, 3);
+    milieu->addLayout(gauche, 1);
 
     auto* droite = new QVBoxLayout;
     auto* label_ions = new QLabel(this);
     enregistre_texte(label_ions, 1061);
+    label_ions->setWordWrap(true);
     droite->addWidget(label_ions);
     grille_ions_vue = nouvelle_vue(this, &grille_ions());
     const int largeurs_ions[] = {60, 40, 60, 34, 35};
@@ -226,7 +225,7 @@ void TForm_Constante::construit()
     for (int k = 0; k < 11; ++k)
         outils->addWidget(ordre[k], k / 2, k % 2);
     droite->addLayout(outils);
-    milieu->addLayout(droite, 2);
+    milieu->addLayout(droite, 0);
     principal->addLayout(milieu, 1);
 
     for (QPushButton* b : ordre)
@@ -292,6 +291,19 @@ void TForm_Constante::construit()
     else
         label_separateur->setText(texte_message(518) + sep + QLatin1Char('>'));
     resize(1200, 750);
+}
+
+void TForm_Constante::ajuste_colonnes()
+{
+    // The given widths, but never narrower than a header or a log K with four decimals.
+    const int largeurs[] = {30, 90, 260, 60, 40, 60, 60};
+    const int nombre = fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 10;
+    for (int c = 0; c < k_nb_colonnes_constantes; ++c) {
+        const int entete = fontMetrics().horizontalAdvance(constantes().grille.cellule(c, 0)) + 16;
+        const int donnee = c < 7 ? largeur(this, largeurs[c]) : nombre;
+        const int k = c == cc_kt ? fontMetrics().horizontalAdvance(QStringLiteral("0.0000000000")) + 10 : 0;
+        grille_constantes->setColumnWidth(c, std::max({donnee, entete, k, c >= cc_log_kt ? nombre : 0}));
+    }
 }
 
 void TForm_Constante::affiche_source()
