@@ -124,7 +124,10 @@ bool est_entier(const QString& s)
 table_constantes::table_constantes() : grille(k_nb_colonnes_constantes, 2)
 {
     auto invalide_tout = [this] { m_valide = false; };
-    QObject::connect(&grille, &QAbstractItemModel::modelReset, &grille, invalide_tout);
+    QObject::connect(&grille, &QAbstractItemModel::modelReset, &grille, [this] {
+        if (!m_ecriture_kt)
+            m_valide = false;
+    });
     QObject::connect(&grille, &QAbstractItemModel::rowsInserted, &grille, invalide_tout);
     QObject::connect(&grille, &QAbstractItemModel::rowsRemoved, &grille, invalide_tout);
     QObject::connect(&grille, &QAbstractItemModel::layoutChanged, &grille, invalide_tout);
@@ -272,7 +275,9 @@ QString calcul_tous_les_KT(table_constantes& t, long double T_C)
         g.fixe_cellule(cc_kt, r, texte_K(b));
         g.fixe_cellule(cc_log_kt, r, format_nombre(QStringLiteral("0.####"), b));
     }
+    t.m_ecriture_kt = true;
     g.fin_lot();
+    t.m_ecriture_kt = false;
     return statut;
 }
 

@@ -54,7 +54,10 @@ private:
     mutable QHash<QString, int> m_lignes;
     mutable std::vector<coefficients> m_coef;
     mutable bool m_valide = false;
+    // Set while Log(K(T)) and K(T) are written: the reset that ends that batch keeps the cache.
+    bool m_ecriture_kt = false;
     void prepare() const;
+    friend QString calcul_tous_les_KT(table_constantes& t, long double T_C);
 };
 
 // The process-wide table shown by the constants window.
