@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
+#include "chem/ions.h"
 #include "chem/texte_virgule_constantes.h"
 #include "table/colonnes.h"
 #include "table/nombre.h"
@@ -513,4 +514,10 @@ QString construit_table_constantes(table_constantes& t, long double T_C, const Q
         lignes_de_secours(t);
     }
     return calcul_tous_les_KT(t, T_C);
+}
+
+QString initialise_tables_chimie(long double T_C)
+{
+    initialise_table_ions();
+    return construit_table_constantes(constantes(), T_C);
 }

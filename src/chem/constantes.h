@@ -104,3 +104,7 @@ QString chemin_base_thermodynamique();
 QString construit_table_constantes(table_constantes& t, long double T_C = 25,
                                    const QString& chemin_virgule = {},
                                    const QString& chemin_base = {});
+
+// What the constants window does at its creation, without a window (batch command, tests):
+// the built-in ion grid copied into table_ions, then the process-wide constants table.
+QString initialise_tables_chimie(long double T_C = 25);

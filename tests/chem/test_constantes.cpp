@@ -1,4 +1,5 @@
 #include "chem/constantes.h"
+#include "chem/ions.h"
 
 #include "app/fichier_texte.h"
 #include "app/rep_programme.h"
@@ -251,4 +252,16 @@ TEST(texte_virgule, decoupage)
         }
     }
     EXPECT_EQ(joint_texte_virgule({"a b", "c", "", "\t", "d,e"}), QStringLiteral("\"a b\",c,,\"\t\",\"d,e\""));
+}
+
+TEST_F(constantes_test, tables_sans_fenetre)
+{
+    grille_texte vide(6, 32);
+    copie_grille_ions(vide);
+    ASSERT_EQ(indice_ion(QStringLiteral("Ca")), 0);
+    initialise_tables_chimie(25);
+    EXPECT_EQ(indice_ion(QStringLiteral("Ca")), 9);
+    EXPECT_NEAR(d(cste(QStringLiteral("Ki13"), 298.15L)), -9.8313557366, 1e-9);
+    EXPECT_EQ(constante_affichee(QStringLiteral("Kc")), QStringLiteral("-8.48"));
+    EXPECT_EQ(constante_affichee(QStringLiteral("cste")), QStringLiteral("non trouvée "));
 }
