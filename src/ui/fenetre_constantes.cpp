@@ -11,6 +11,7 @@
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -74,9 +75,16 @@ int largeur(const QWidget* w, int pixels)
     return static_cast<int>(pixels * facteur);
 }
 
+// Tells whether a cell editor is open, so Enter in it is not taken twice.
+class vue_editable : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool en_edition() const { return state() == QAbstractItemView::EditingState; }
+};
+
 QTableView* nouvelle_vue(QWidget* parent, QAbstractItemModel* modele)
 {
-    auto* v = new QTableView(parent);
+    auto* v = new vue_editable(parent);
     v->setModel(modele);
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 4);
@@ -269,6 +277,12 @@ void TForm_Constante::construit()
             Form1()->sortie();
     });
 
+    // Enter in a cell editor of the ion grid counts as Enter in the grid.
+    connect(grille_ions_vue->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint fin) {
+                if (fin == QAbstractItemDelegate::SubmitModelCache)
+                    prend_en_compte_ions();
+            });
     // Leaving the ion grid (or its cell editor) takes its edits into table_ions.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* ancien, QWidget* nouveau) {
         auto dans = [this](QWidget* w) { return w && (w == grille_ions_vue || grille_ions_vue->isAncestorOf(w)); };
@@ -314,6 +328,12 @@ void TForm_Constante::affiche_source()
 }
 
 void TForm_Constante::lire_cond_specifique() { copie_grille_ions(grille_ions()); }
+
+void TForm_Constante::prend_en_compte_ions()
+{
+    affiche_information(QStringLiteral("les modifications éventuelles sont prises en compte"));
+    lire_cond_specifique();
+}
 
 void TForm_Constante::recalcule_constantes()
 {
@@ -526,9 +546,9 @@ bool TForm_Constante::eventFilter(QObject* objet, QEvent* e)
         aide(texte_message(531), QString(), QString());
     } else if (objet == grille_ions_vue && type == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(e)->key();
-        if ((touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
-            affiche_information(QStringLiteral("les modifications éventuelles sont prises en compte"));
-            lire_cond_specifique();
+        if ((touche == Qt::Key_Return || touche == Qt::Key_Enter)
+            && !static_cast<vue_editable*>(grille_ions_vue)->en_edition()) {
+            prend_en_compte_ions();
             return true;
         }
     } else if (objet == edit_recherche && type == QEvent::KeyPress) {

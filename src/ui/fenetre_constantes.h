@@ -77,6 +77,7 @@ protected:
 private:
     void construit();
     void affiche_source();
+    void prend_en_compte_ions();
     void ajuste_colonnes();
     void aide(const QString& l1, const QString& l2, const QString& l3);
     void montre_tableau_periodique();

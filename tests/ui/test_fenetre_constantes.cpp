@@ -8,6 +8,7 @@
 #include "ui/fenetre_constantes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
@@ -126,6 +127,10 @@ TEST_F(fenetre_constantes, couleurs)
     EXPECT_EQ(m->index(5, cc_log_kt).data(Qt::BackgroundRole).value<QColor>(), aqua);
     EXPECT_EQ(m->index(5, cc_dh).data(Qt::BackgroundRole).value<QColor>(), aqua);
     EXPECT_FALSE(m->index(3, cc_log_kt).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
+    f->case_modifiable->setChecked(true);
+    EXPECT_TRUE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
+    f->case_modifiable->setChecked(false);
     constantes().grille.fixe_cellule(cc_dh, 6, QString());
     EXPECT_EQ(m->index(5, cc_log_kt).data(Qt::BackgroundRole).value<QColor>(), lime);
 }
@@ -137,6 +142,16 @@ TEST_F(fenetre_constantes, grille_des_ions_prise_en_compte)
     touche(f->grille_ions_vue, Qt::Key_Return);
     EXPECT_EQ(informations, QStringList{QStringLiteral("les modifications éventuelles sont prises en compte")});
     EXPECT_DOUBLE_EQ(static_cast<double>(table_ions()[9].masse_molaire), 50.0);
+
+    // Enter that ends the typing in a cell does the same.
+    f->grille_ions_vue->edit(f->grille_ions_vue->model()->index(10, 1));
+    auto* editeur = f->grille_ions_vue->findChild<QLineEdit*>();
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText(QStringLiteral("30"));
+    touche(editeur, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(informations.size(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(table_ions()[11].masse_molaire), 30.0);
     remplit_grille_ions_defaut(grille_ions());
     f->lire_cond_specifique();
 }
