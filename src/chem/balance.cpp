@@ -8,15 +8,6 @@
 #include <cmath>
 
 namespace {
-void cumule(long double v, long double& somme, long double& mini, long double& maxi)
-{
-    somme += v;
-    if (v < mini)
-        mini = v;
-    if (v > maxi)
-        maxi = v;
-}
-
 // "+5%" for values above -0.5 (so anything rounding to 0 shows "+0%"), "-5%" below.
 QString pourcentage_signe(long double v)
 {
@@ -24,30 +15,27 @@ QString pourcentage_signe(long double v)
 }
 } // namespace
 
-void ecrit_balance(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
-                   const reglages_passe&, bilan_calcul& b)
+void ecrit_balance(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
+                   const reglages_passe&)
 {
     const long double somme = x.cations + x.anions;
     if (somme == 0)
         return;
     x.bal = (x.cations - x.anions) / somme * 100;
     x.bal_calculee = true;
-    cumule(x.bal, b.somme_bal, b.min_bal, b.max_bal);
-    ecrit(t, c.Balance, r, x.bal > -0.5L ? pourcentage_signe(x.bal) : QStringLiteral(" ") + pourcentage_signe(x.bal));
+    s.bal_calculee = true;
+    s.bal = x.bal;
+    s.ecrit(c.Balance, x.bal > -0.5L ? pourcentage_signe(x.bal) : QStringLiteral(" ") + pourcentage_signe(x.bal));
     if (c.TDS >= 0)
-        t.fixe_cellule(c.TDS, r,
-                       format_fixe(5, 0, x.tds) + QStringLiteral("      ") + QStringLiteral("| ")
+        s.ecrit(c.TDS, format_fixe(5, 0, x.tds) + QStringLiteral("      ") + QStringLiteral("| ")
                            + format_fixe(4, 0, x.tds - 31 * x.ion(n.HCO3).meq));
-    ecrit(t, c.cations, r, format_fixe(5, 5, x.cations));
-    ecrit(t, c.anions, r, format_fixe(5, 5, x.anions));
+    s.ecrit(c.cations, format_fixe(5, 5, x.cations));
+    s.ecrit(c.anions, format_fixe(5, 5, x.anions));
 }
 
-void ecrit_conductivite(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c,
-                        const ions_nommes& n, const reglages_passe& rp, bilan_calcul& b)
+void ecrit_conductivite(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
+                        const ions_nommes& n, const reglages_passe& rp)
 {
-    const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
-    x.c_mesuree = !mesure.isEmpty() && mesure != QLatin1String(".") && mesure != QLatin1String(",");
-    x.c = x.c_mesuree ? valeur_nombre(mesure) : 0;
     if (c.cCALC < 0) {
         x.cCALC = x.cond25;
         return;
@@ -60,25 +48,26 @@ void ecrit_conductivite(grille_texte& t, int r, contexte_ligne& x, const colonne
         x.cCALC = (x.cCALC - 40000) / 1.5L + 40000;
     const int d = x.cCALC >= 10 ? 0 : (x.cCALC >= 1 ? 1 : 3);
     if (!std::isfinite(x.cCALC)) {
-        vide(t, c.cCALC, r);
+        s.vide(c.cCALC);
         if (x.c_mesuree) {
-            vide(t, c.cC, r);
-            vide(t, c.refaire, r);
+            s.vide(c.cC);
+            s.vide(c.refaire);
         }
         return;
     }
     if (!x.c_mesuree) {
         if (x.cCALC > 0)
-            t.fixe_cellule(c.cCALC, r, format_fixe(5, d, x.cCALC));
+            s.ecrit(c.cCALC, format_fixe(5, d, x.cCALC));
         else
-            vide(t, c.cCALC, r);
+            s.vide(c.cCALC);
         return;
     }
-    const long double s = x.cCALC + x.c;
-    const long double ecart = s == 0 ? 100 : (x.cCALC - x.c) * 100 / s;
-    t.fixe_cellule(c.cCALC, r, format_fixe(5, d, x.cCALC));
-    ecrit(t, c.cC, r, pourcentage_signe(ecart));
-    cumule(ecart, b.somme_cc, b.min_cc, b.max_cc);
+    const long double somme = x.cCALC + x.c;
+    const long double ecart = somme == 0 ? 100 : (x.cCALC - x.c) * 100 / somme;
+    s.ecrit(c.cCALC, format_fixe(5, d, x.cCALC));
+    s.ecrit(c.cC, pourcentage_signe(ecart));
+    s.cc_calcule = true;
+    s.cc = ecart;
     if (c.refaire < 0)
         return;
     QString texte;
@@ -101,10 +90,10 @@ void ecrit_conductivite(grille_texte& t, int r, contexte_ligne& x, const colonne
         texte.prepend(QStringLiteral("? Na <=> K "));
     if (e(n.Ca) < e(n.F))
         texte.prepend(QStringLiteral("? F et Ca  "));
-    t.fixe_cellule(c.refaire, r, texte);
+    s.ecrit(c.refaire, texte);
 }
 
-void ecrit_fermeture_balance(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c,
+void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
                              const ions_nommes& n)
 {
     const long double M_hco3 = n.masse[static_cast<size_t>(n.HCO3)];
@@ -112,7 +101,7 @@ void ecrit_fermeture_balance(grille_texte& t, int r, const contexte_ligne& x, co
     const long double e_hco3 = x.ion(n.HCO3).meq, e_ca = x.ion(n.Ca).meq;
     if (c.bal_hco3 >= 0) {
         const long double besoin = (e_hco3 + x.cations - x.anions) * M_hco3;
-        t.fixe_cellule(c.bal_hco3, r, format_fixe(5, 0, besoin) + QStringLiteral(" |") + format_fixe(4, 1, e_hco3 * M_hco3));
+        s.ecrit(c.bal_hco3, format_fixe(5, 0, besoin) + QStringLiteral(" |") + format_fixe(4, 1, e_hco3 * M_hco3));
     }
     if (c.bal_ca < 0)
         return;
@@ -129,18 +118,18 @@ void ecrit_fermeture_balance(grille_texte& t, int r, const contexte_ligne& x, co
         f2 = (x.c - x.cCALC) * 20.04L / 56 / (e_ca * 20.04L) / gamma_ca + 1;
     }
     const QString u = !(f2 >= 0.1L && f2 <= 10) ? QStringLiteral("-  | ") : format_fixe(2, 1, f2) + QStringLiteral("  |  ");
-    t.fixe_cellule(c.bal_ca, r, QStringLiteral("   ") + tf1 + QStringLiteral("  |  ") + u + format_fixe(5, 2, g));
+    s.ecrit(c.bal_ca, QStringLiteral("   ") + tf1 + QStringLiteral("  |  ") + u + format_fixe(5, 2, g));
 }
 
-void ecrit_force_ionique(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c)
+void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c)
 {
     if (c.FI < 0)
         return;
     const long double estime = x.cCALC * 0.016230838593327322L;
     if (finis({x.I, estime}))
-        t.fixe_cellule(c.FI, r, format_fixe(5, 5, x.I * 1000) + QStringLiteral("  |  ") + format_fixe(5, 5, estime));
+        s.ecrit(c.FI, format_fixe(5, 5, x.I * 1000) + QStringLiteral("  |  ") + format_fixe(5, 5, estime));
     else
-        vide(t, c.FI, r);
+        s.vide(c.FI);
 }
 
 void etiquettes_resume(bilan_calcul& b, int nb)

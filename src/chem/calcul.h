@@ -109,6 +109,9 @@ struct contexte_ligne {
     // Carbonate system (step 4 of the indices); valid only when carbonates is set.
     bool carbonates = false;
     long double W = 0, v = 0, CT = 0, a0 = 0, a1 = 0, a2 = 0;
+    // Cells of the row the results read besides the ions.
+    long double tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
+    QString eh;                          // first field of "eH", trimmed
 
     const calcul_ion& ion(int indice) const { return ions[static_cast<size_t>(indice)]; }
     // log10 of the activity in mol/L (NaN when the activity is not positive).

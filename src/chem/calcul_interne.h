@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 // Ions the result columns name, as table_ions indices (0 when the table lacks the name).
 struct ions_nommes {
@@ -44,18 +46,31 @@ struct reglages_passe {
 };
 
 // ---- writers ----
-inline void ecrit(grille_texte& t, int col, int ligne, const QString& texte)
-{
-    if (col >= 0)
-        t.fixe_cellule(col, ligne, texte);
-}
-inline void vide(grille_texte& t, int col, int ligne)
-{
-    if (col >= 0 && !t.cellule(col, ligne).isEmpty())
-        t.fixe_cellule(col, ligne, QString());
-}
-// A cell built from several numbers is written only when all of them are finite; otherwise
-// it is emptied, so no "inf" or "nan" ever reaches the table.
+// What one row writes: the cells in the order they are set (an empty text empties the
+// cell), and the figures the pass totals need. Rows are worked out apart from the table and
+// copied into it in order, so several rows can be worked out at once.
+struct sortie_ligne {
+    std::vector<std::pair<int, QString>> cellules;
+    bool bal_calculee = false, cc_calcule = false, force_invalide = false, notice_ph = false;
+    long double bal = 0, cc = 0;
+    void ecrit(int col, const QString& texte)
+    {
+        if (col >= 0)
+            cellules.emplace_back(col, texte);
+    }
+    void vide(int col)
+    {
+        if (col >= 0)
+            cellules.emplace_back(col, QString());
+    }
+    void efface()
+    {
+        cellules.clear();
+        bal_calculee = cc_calcule = force_invalide = notice_ph = false;
+        bal = cc = 0;
+    }
+};
+
 inline bool finis(std::initializer_list<long double> valeurs)
 {
     for (long double x : valeurs)
@@ -67,15 +82,15 @@ inline long double quotient(long double a, long double b) { return b != 0 ? a / 
 inline long double log10_sur(long double x) { return x > 0 ? std::log10(x) : NAN; }
 
 // Result blocks, in the order the pass runs them.
-void ecrit_balance(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
-                   const reglages_passe& rp, bilan_calcul& b);
-void ecrit_conductivite(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c,
-                        const ions_nommes& n, const reglages_passe& rp, bilan_calcul& b);
-void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n);
-void ecrit_fermeture_balance(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c,
+void ecrit_balance(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
+                   const reglages_passe& rp);
+void ecrit_conductivite(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
+                        const reglages_passe& rp);
+void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n);
+void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
                              const ions_nommes& n);
-void ecrit_isotopes_redox(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c,
+void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
                           const ions_nommes& n, const reglages_passe& rp);
-void ecrit_force_ionique(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c);
+void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c);
 // Summary labels from the pass totals.
 void etiquettes_resume(bilan_calcul& b, int nb_analyses);

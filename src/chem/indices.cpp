@@ -18,24 +18,20 @@ QString cellule_si(long double si)
     return F(5, 2, si) + QStringLiteral("    |  ") + F(5, 2, puissance(10, si));
 }
 
-void ecrit_si(grille_texte& t, int col, int r, long double si)
+void ecrit_si(sortie_ligne& s, int col, long double si)
 {
-    if (col < 0)
-        return;
     if (std::isfinite(si))
-        t.fixe_cellule(col, r, cellule_si(si));
+        s.ecrit(col, cellule_si(si));
     else
-        vide(t, col, r);
+        s.vide(col);
 }
 
-void ecrit_nombre(grille_texte& t, int col, int r, int w, int d, long double v)
+void ecrit_nombre(sortie_ligne& s, int col, int w, int d, long double v)
 {
-    if (col < 0)
-        return;
     if (std::isfinite(v))
-        t.fixe_cellule(col, r, F(w, d, v));
+        s.ecrit(col, F(w, d, v));
     else
-        vide(t, col, r);
+        s.vide(col);
 }
 
 QString classe_ryznar(long double ri)
@@ -67,7 +63,7 @@ QString joint(std::initializer_list<QString> parties)
 }
 } // namespace
 
-void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n)
+void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n)
 {
     const long double a_ca = x.ion(n.Ca).activite, a_mg = x.ion(n.Mg).activite;
     const long double a_hco3 = x.ion(n.HCO3).activite, a_so4 = x.ion(n.SO4).activite;
@@ -76,70 +72,68 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
 
     if (a_mg > 0 && a_hco3 > 0 && a_ca > 0) {
         const long double si = la_ca + x.log_activite(n.Mg) + 2 * U - x.lKd;
-        ecrit_si(t, c.IsDolomite, r, si);
-        ecrit_nombre(t, c.pHs_dolomite, r, 5, 2, x.pH - si / 2);
+        ecrit_si(s, c.IsDolomite, si);
+        ecrit_nombre(s, c.pHs_dolomite, 5, 2, x.pH - si / 2);
     } else {
-        vide(t, c.IsDolomite, r);
-        vide(t, c.pHs_dolomite, r);
+        s.vide(c.IsDolomite);
+        s.vide(c.pHs_dolomite);
     }
 
     if (a_ca > 0 && a_hco3 > 0) {
         const long double si = la_ca + U - x.lKc;
         const long double phs = x.pH - si;
-        ecrit_si(t, c.IsCalcite, r, si);
-        ecrit_nombre(t, c.pHs_calcite, r, 5, 2, phs);
+        ecrit_si(s, c.IsCalcite, si);
+        ecrit_nombre(s, c.pHs_calcite, 5, 2, phs);
         if (c.Ryznar >= 0) {
             const long double ri = 2 * phs - x.pH, li = x.pH - phs;
             if (finis({ri, li}))
-                t.fixe_cellule(c.Ryznar, r,
-                               F(5, 2, ri) + QStringLiteral("  ") + k_tab + classe_ryznar(ri) + QStringLiteral("  ")
+                s.ecrit(c.Ryznar, F(5, 2, ri) + QStringLiteral("  ") + k_tab + classe_ryznar(ri) + QStringLiteral("  ")
                                    + k_tab + F(5, 2, li) + QStringLiteral("  ") + k_tab
                                    + (li >= 0 ? QStringLiteral("eau incrustante") : QStringLiteral("eau agressive")));
             else
-                vide(t, c.Ryznar, r);
+                s.vide(c.Ryznar);
         }
         const long double si_ar = la_ca + U - x.lKr;
-        ecrit_si(t, c.IsAragonite, r, si_ar);
-        ecrit_nombre(t, c.pHs_aragonite, r, 5, 2, x.pH - si_ar);
+        ecrit_si(s, c.IsAragonite, si_ar);
+        ecrit_nombre(s, c.pHs_aragonite, 5, 2, x.pH - si_ar);
         if (a_so4 > 0) {
             const long double la_so4 = x.log_activite(n.SO4);
-            ecrit_si(t, c.IsGypse, r, la_ca + la_so4 - x.lKg);
-            ecrit_si(t, c.IsAnhydrite, r, la_ca + la_so4 - x.lKa);
+            ecrit_si(s, c.IsGypse, la_ca + la_so4 - x.lKg);
+            ecrit_si(s, c.IsAnhydrite, la_ca + la_so4 - x.lKa);
         } else {
-            vide(t, c.IsGypse, r);
-            vide(t, c.IsAnhydrite, r);
+            s.vide(c.IsGypse);
+            s.vide(c.IsAnhydrite);
         }
     } else {
-        vide(t, c.IsCalcite, r);
-        vide(t, c.pHs_calcite, r);
-        vide(t, c.IsAragonite, r);
-        vide(t, c.pHs_aragonite, r);
+        s.vide(c.IsCalcite);
+        s.vide(c.pHs_calcite);
+        s.vide(c.IsAragonite);
+        s.vide(c.pHs_aragonite);
     }
 
-    vide(t, c.H2CO3_eq, r);
+    s.vide(c.H2CO3_eq);
     x.carbonates = false;
     if (a_hco3 > 0) {
         const long double W = la_hco3 - x.pH - x.lK1;
         if (c.H2CO3_eq >= 0) {
             const long double m = puissance(10, W) * 1000;
             if (finis({m}))
-                t.fixe_cellule(c.H2CO3_eq, r,
-                               F(5, 3, m) + QStringLiteral("    | ") + F(5, 2, n.masse[static_cast<size_t>(n.H2CO3)] * m));
+                s.ecrit(c.H2CO3_eq, F(5, 3, m) + QStringLiteral("    | ") + F(5, 2, n.masse[static_cast<size_t>(n.H2CO3)] * m));
         }
         const long double pco2 = puissance(10, W - x.lK0);
         if (c.pCO2_eq >= 0) {
             if (finis({pco2, log10_sur(pco2)}))
-                t.fixe_cellule(c.pCO2_eq, r, F(6, 5, pco2) + QStringLiteral(" | ") + F(5, 2, log10_sur(pco2)));
+                s.ecrit(c.pCO2_eq, F(6, 5, pco2) + QStringLiteral(" | ") + F(5, 2, log10_sur(pco2)));
             else
-                vide(t, c.pCO2_eq, r);
+                s.vide(c.pCO2_eq);
         }
         const long double cc = puissance(10, U) * 1000;
         const long double v = n.masse[static_cast<size_t>(n.CO3)] * cc;
         if (c.CO3calc >= 0) {
             if (finis({cc, v}))
-                t.fixe_cellule(c.CO3calc, r, F(6, 5, cc) + QStringLiteral("    | ") + F(5, 3, v));
+                s.ecrit(c.CO3calc, F(6, 5, cc) + QStringLiteral("    | ") + F(5, 3, v));
             else
-                vide(t, c.CO3calc, r);
+                s.vide(c.CO3calc);
         }
         const long double K0 = puissance(10, x.lK0), K1 = puissance(10, x.lK1), K2 = puissance(10, x.lK2);
         const long double h = puissance(10, -x.pH);
@@ -147,29 +141,28 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
         const long double a1 = 1 / (h / K1 + 1 + K2 / h);
         const long double a2 = 1 / (h * h / (K1 * K2) + h / K2 + 1);
         const long double m_hco3 = x.ion(n.HCO3).mmol;
-        long double tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
+        long double tac = x.tac;
         if (tac == 0)
             tac = m_hco3;
-        ecrit(t, c._TAC, r, F(9, 8, tac) + QStringLiteral(" | ") + F(9, 8, m_hco3));
+        s.ecrit(c._TAC, F(9, 8, tac) + QStringLiteral(" | ") + F(9, 8, m_hco3));
         const long double CT = quotient(tac, 2 * a2 + a1);
-        const long double s = m_hco3 + x.ion(n.CO3).mmol + x.ion(n.CO2).mmol;
+        const long double analyse = m_hco3 + x.ion(n.CO3).mmol + x.ion(n.CO2).mmol;
         const bool ok = finis({CT, a0, a1, a2});
         if (c.CMTD >= 0) {
             if (ok)
-                t.fixe_cellule(c.CMTD, r,
-                               F(9, 8, CT) + QStringLiteral(" | ") + F(9, 8, s) + QStringLiteral(" | k0=")
+                s.ecrit(c.CMTD, F(9, 8, CT) + QStringLiteral(" | ") + F(9, 8, analyse) + QStringLiteral(" | k0=")
                                    + F(5, 3, x.lK0) + QStringLiteral("  k1=") + F(5, 3, x.lK1)
                                    + QStringLiteral("  k2=") + F(5, 3, x.lK2) + QStringLiteral(" T=") + F(5, 2, x.T));
             else
-                vide(t, c.CMTD, r);
+                s.vide(c.CMTD);
         }
         auto espece = [&](int col, long double a) {
             if (col < 0)
                 return;
             if (ok)
-                t.fixe_cellule(col, r, F(6, 5, a * CT) + QStringLiteral(" | ") + F(5, 3, a));
+                s.ecrit(col, F(6, 5, a * CT) + QStringLiteral(" | ") + F(5, 3, a));
             else
-                vide(t, col, r);
+                s.vide(col);
         };
         espece(c._H2CO3, a0);
         espece(c._HCO3, a1);
@@ -178,9 +171,9 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
             const long double p = a0 * CT / K0 / 1000;
             // A negative alkalinity gives a negative pressure, whose log does not exist.
             if (ok && finis({p, log10_sur(p)}))
-                t.fixe_cellule(c._pCO2, r, F(6, 5, p) + QStringLiteral(" | ") + F(5, 2, log10_sur(p)));
+                s.ecrit(c._pCO2, F(6, 5, p) + QStringLiteral(" | ") + F(5, 2, log10_sur(p)));
             else
-                vide(t, c._pCO2, r);
+                s.vide(c._pCO2);
         }
         x.carbonates = finis({W, v});
         x.W = W;
@@ -190,24 +183,24 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
         x.a1 = a1;
         x.a2 = a2;
     } else {
-        vide(t, c.pCO2_eq, r);
+        s.vide(c.pCO2_eq);
     }
 
     auto m = [&x](int i) { return x.ion(i).mmol; };
     auto e = [&x](int i) { return x.ion(i).meq; };
     const long double durete = 10 * (m(n.Ca) + m(n.Mg));
     if (durete > 0)
-        ecrit(t, c.durete, r, F(3, 0, durete));
+        s.ecrit(c.durete, F(3, 0, durete));
     else
-        vide(t, c.durete, r);
+        s.vide(c.durete);
 
     auto rapport = [&](int col, bool condition, int w, int d, long double v) {
         if (col < 0)
             return;
         if (condition && std::isfinite(v))
-            t.fixe_cellule(col, r, F(w, d, v));
+            s.ecrit(col, F(w, d, v));
         else
-            vide(t, col, r);
+            s.vide(col);
     };
     rapport(c.IEB, m(n.Cl) > 0, 4, 3, 1 - (e(n.Na) + e(n.K)) / e(n.Cl));
     rapport(c.Cl_ClHCO3, m(n.Cl) > 0, 5, 4, e(n.Cl) / (e(n.HCO3) + e(n.Cl)));
@@ -223,18 +216,18 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
     const long double S = camg + nak, D = camg - nak;
     if (c.CaMg_NaK >= 0) {
         if (S > 0)
-            t.fixe_cellule(c.CaMg_NaK, r, F(4, 3, D / S * 100) + QStringLiteral(" | ") + F(4, 3, D));
+            s.ecrit(c.CaMg_NaK, F(4, 3, D / S * 100) + QStringLiteral(" | ") + F(4, 3, D));
         else
-            vide(t, c.CaMg_NaK, r);
+            s.vide(c.CaMg_NaK);
     }
     rapport(c.Durov_Y, S > 0, 4, 3, (1 - (0.5L * e(n.Mg) + e(n.Na) + e(n.K)) / S) * 100);
     const long double carb = e(n.CO3) + e(n.HCO3), clso4 = e(n.Cl) + e(n.SO4);
     const long double Sa = carb + clso4, Da = carb - clso4;
     if (c.HCO3CO3_ClSO4 >= 0) {
         if (Sa > 0)
-            t.fixe_cellule(c.HCO3CO3_ClSO4, r, F(4, 3, Da / Sa * 100) + QStringLiteral(" | ") + F(4, 3, Da));
+            s.ecrit(c.HCO3CO3_ClSO4, F(4, 3, Da / Sa * 100) + QStringLiteral(" | ") + F(4, 3, Da));
         else
-            vide(t, c.HCO3CO3_ClSO4, r);
+            s.vide(c.HCO3CO3_ClSO4);
     }
     rapport(c.Durov_X, Sa > 0, 4, 3, (1 - (0.5L * e(n.Cl) + e(n.SO4)) / Sa) * 100);
     rapport(c.Br_Cl, m(n.Cl) > 0 && m(n.Br) > 0, 4, 5,
@@ -243,55 +236,55 @@ void ecrit_indices(grille_texte& t, int r, contexte_ligne& x, const colonnes_cal
     rapport(c.ActRes_CaMg, true, 4, 5, e(n.HCO3) + e(n.CO3) - e(n.Ca) - e(n.Mg));
 }
 
-void ecrit_isotopes_redox(grille_texte& t, int r, const contexte_ligne& x, const colonnes_calcul& c,
+void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
                           const ions_nommes& n, const reglages_passe& rp)
 {
     if (c.eH >= 0) {
-        const QString champ = premier_champ(t.cellule(c.eH, r));
+        const QString& champ = x.eh;
         if (!champ.isEmpty()) {
             const long double pe =
-                valeur_nombre(champ) / 1000 * 96485.30929L / (std::numbers::ln10_v<long double> * 8.3145107L * x.T_K);
-            t.fixe_cellule(c.eH, r, std::isfinite(pe) ? champ + QStringLiteral(" | ") + F(5, 5, pe) : champ);
+                x.eh_valeur / 1000 * 96485.30929L / (std::numbers::ln10_v<long double> * 8.3145107L * x.T_K);
+            s.ecrit(c.eH, std::isfinite(pe) ? champ + QStringLiteral(" | ") + F(5, 5, pe) : champ);
         }
     }
 
     const long double e_hco3 = x.ion(n.HCO3).meq;
     // Without dissolved bicarbonate there is no carbonate system: these columns are undefined.
     if (!x.carbonates) {
-        vide(t, c.C14calc, r);
-        vide(t, c.C13calc, r);
+        s.vide(c.C14calc);
+        s.vide(c.C13calc);
     } else {
         const long double C = puissance(10, x.W) * 12 * 1000 + e_hco3 * 12 + x.v * 12 / 60;
         const long double L = C != 0 ? 3000 / C : 0;
         const long double L1 = e_hco3 != 0 ? 3000 / (e_hco3 * 12) : 0;
         const long double g = x.ion(n.SO4).meq * L1 / 1000 * 208.3L;
         if (finis({L, L1, g}))
-            ecrit(t, c.C14calc, r,
+            s.ecrit(c.C14calc,
                   F(5, 1, L) + QStringLiteral(" L d eau pour 3g de C ( HCO3 seul => ") + F(5, 1, L1)
                       + QStringLiteral(" L ) BaSO4 <= ") + F(5, 1, g) + QStringLiteral("g BaCl2"));
         else
-            vide(t, c.C14calc, r);
+            s.vide(c.C14calc);
         const long double mL = C != 0 ? 12 / C * 1000 : 0;
         const long double mL1 = e_hco3 != 0 ? 12 / (e_hco3 * 12) * 1000 : 0;
         if (finis({mL, mL1}))
-            ecrit(t, c.C13calc, r,
+            s.ecrit(c.C13calc,
                   F(4, 0, mL) + QStringLiteral(" mL d eau pour 1 mmole de C ( HCO3 seul => ") + F(4, 0, mL1)
                       + QStringLiteral(" mL )"));
         else
-            vide(t, c.C13calc, r);
+            s.vide(c.C13calc);
     }
 
     if (c.age3H >= 0) {
-        const long double ct = valeur_nombre(t.cellule(c.h3, r));
+        const long double ct = x.h3;
         if (ct != 0) {
             const long double k = rp.demi_vie_3h / std::numbers::ln2_v<long double>;
             const long double rapport = rp.c0_3h / ct;
             const long double piston = rapport > 0 ? k * std::log(rapport) : NAN;
             const long double expo = k * (rp.c0_3h - ct) / ct;
             if (finis({piston, expo}))
-                t.fixe_cellule(c.age3H, r, F(5, 1, piston) + QStringLiteral(" ") + k_tab + QStringLiteral(" ") + F(5, 1, expo));
+                s.ecrit(c.age3H, F(5, 1, piston) + QStringLiteral(" ") + k_tab + QStringLiteral(" ") + F(5, 1, expo));
             else
-                vide(t, c.age3H, r);
+                s.vide(c.age3H);
         }
     }
 
@@ -299,10 +292,10 @@ void ecrit_isotopes_redox(grille_texte& t, int r, const contexte_ligne& x, const
         return;
     if (!(x.carbonates && x.CT > 0)) {
         if (!x.carbonates) {
-            vide(t, c.C13Ouvert, r);
-            vide(t, c.C13Ferme, r);
-            vide(t, c.C13gazOuvert, r);
-            vide(t, c.C13gazFerme, r);
+            s.vide(c.C13Ouvert);
+            s.vide(c.C13Ferme);
+            s.vide(c.C13gazOuvert);
+            s.vide(c.C13gazFerme);
         }
         return;
     }
@@ -314,21 +307,19 @@ void ecrit_isotopes_redox(grille_texte& t, int r, const contexte_ligne& x, const
     const long double e3 = -4232 / T_K + 15.1L;
     const long double a0 = x.a0, a1 = x.a1, a2 = x.a2, CT = x.CT;
     const long double c0 = CT * a0, c1 = CT * a1, c2 = CT * a2;
-    const long double delta = valeur_nombre(t.cellule(c.c13, r));
+    const long double delta = x.c13;
     const long double ds = -21, dc = 0;
     const long double d_o = (e0 + ds) * a0 + (-e1 + ds) * a1 + (e2 + ds) * a2;
     const long double d_go = delta - (e0 * a0 - e1 * a1 + e2a * a2);
-    t.fixe_cellule(c.C13Ouvert, r,
-                   joint({F(4, 3, d_o), F(4, 3, d_go), F(4, 3, e0), F(4, 3, e1), F(4, 3, e2a), F(4, 3, e2), F(4, 3, e3)}));
+    s.ecrit(c.C13Ouvert, joint({F(4, 3, d_o), F(4, 3, d_go), F(4, 3, e0), F(4, 3, e1), F(4, 3, e2a), F(4, 3, e2), F(4, 3, e3)}));
     const long double d_f = (0.5L * a1 + a0 + 0.5L * a2) * (ds + e0) + (0.5L * a1 + 0.5L * a2) * (dc + e2);
     const long double d_gf = quotient(delta * CT - (0.5L * c1 + 0.5L * c2) * (dc + e2), 0.5L * c1 + c0 + 0.5L * c2) - e0;
     if (c.C13Ferme >= 0) {
         if (finis({d_f, d_gf}))
-            t.fixe_cellule(c.C13Ferme, r,
-                           joint({F(4, 3, d_f), F(4, 3, d_gf), F(4, 3, c0), F(4, 3, c1), F(4, 3, c2), F(4, 3, CT)}));
+            s.ecrit(c.C13Ferme, joint({F(4, 3, d_f), F(4, 3, d_gf), F(4, 3, c0), F(4, 3, c1), F(4, 3, c2), F(4, 3, CT)}));
         else
-            vide(t, c.C13Ferme, r);
+            s.vide(c.C13Ferme);
     }
-    ecrit_nombre(t, c.C13gazOuvert, r, 4, 3, d_go);
-    ecrit_nombre(t, c.C13gazFerme, r, 4, 3, d_gf);
+    ecrit_nombre(s, c.C13gazOuvert, 4, 3, d_go);
+    ecrit_nombre(s, c.C13gazFerme, 4, 3, d_gf);
 }

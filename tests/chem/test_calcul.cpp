@@ -301,4 +301,50 @@ TEST_F(passe_calcul, arret_demande_par_le_rappel)
     EXPECT_TRUE(cellule("Balance", 2).isEmpty());
 }
 
+// Large tables are worked out in blocks on several threads: every row must come out exactly as
+// when it is calculated alone, and the totals must not depend on the split.
+TEST_F(passe_calcul, grand_tableau_identique_ligne_par_ligne)
+{
+    const int n = 1600;
+    lignes(n);
+    for (int r = 1; r <= n; ++r) {
+        auto v = [r](int a, int b) { return QString::number(a + (r * 7919 % 1000) * (b - a) / 1000.0, 'f', 2); };
+        t.fixe_cellule(col("Ca"), r, v(5, 150));
+        t.fixe_cellule(col("Mg"), r, v(1, 40));
+        t.fixe_cellule(col("Na"), r, v(2, 90));
+        t.fixe_cellule(col("HCO3"), r, v(30, 450));
+        t.fixe_cellule(col("Cl"), r, v(3, 150));
+        t.fixe_cellule(col("SO4"), r, v(2, 200));
+        t.fixe_cellule(col("SiO2"), r, v(3, 30));
+        t.fixe_cellule(col("pH"), r, v(6, 9));
+        t.fixe_cellule(col("T°C"), r, v(4, 25));
+        t.fixe_cellule(col("c25°C"), r, v(100, 1200));
+        if (r % 3 == 0)
+            t.fixe_cellule(col("3H"), r, v(1, 9));
+    }
+    std::vector<QStringList> entrees;
+    for (int r = 0; r <= n; ++r)
+        entrees.push_back(t.ligne(r));
+    const bilan_calcul tout = calcul_general(t, o);
+    ASSERT_TRUE(tout.termine);
+
+    grille_texte seule;
+    seule.fixe_dimensions(t.ColCount(), 2);
+    for (int c = 0; c < t.ColCount(); ++c)
+        seule.fixe_cellule(c, 0, t.cellule(c, 0));
+    seule.nb_analyses = 1;
+    long double somme = 0;
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 0; c < t.ColCount(); ++c)
+            seule.fixe_cellule(c, 1, entrees[static_cast<size_t>(r)].at(c));
+        const bilan_calcul b = calcul_general(seule, o);
+        somme += b.somme_bal;
+        if (r % 97 != 1)
+            continue;
+        for (int c = 0; c < t.ColCount(); ++c)
+            ASSERT_EQ(seule.cellule(c, 1), t.cellule(c, r)) << "row " << r << " " << t.cellule(c, 0).toStdString();
+    }
+    EXPECT_NEAR(static_cast<double>(tout.somme_bal), static_cast<double>(somme), 1e-9);
+}
+
 } // namespace
