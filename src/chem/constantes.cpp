@@ -267,6 +267,12 @@ QString calcul_tous_les_KT(table_constantes& t, long double T_C)
     g.debut_lot();
     for (int r = 1; r < g.RowCount(); ++r) {
         long double b = t.log_K_cache(r, T_K);
+        if (std::isnan(b)) {
+            // Nothing sensible to show: empty cells rather than a "nan" text.
+            g.fixe_cellule(cc_kt, r, QString());
+            g.fixe_cellule(cc_log_kt, r, QString());
+            continue;
+        }
         if (std::fabs(b) > k_limite_log_k) {
             statut = texte_message(514) + QLatin1Char(' ') + QString::number(r) + QLatin1Char(' ')
                      + texte_message(515);

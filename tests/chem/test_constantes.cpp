@@ -93,19 +93,28 @@ TEST_F(constantes_test, limite_de_4000_garde_le_signe)
 {
     table_constantes t;
     lignes_integrees(t);
-    t.grille.fixe_RowCount(7);
+    t.grille.fixe_RowCount(9);
     ligne(t, 4, QStringLiteral("-5000"), QString());
     ligne(t, 5, QStringLiteral("5000"), QString());
     ligne(t, 6, QStringLiteral("41.071"), QString());
+    // Coefficients so large that the expression overflows: +inf is clamped, inf - inf is no number.
+    ligne(t, 7, QString(), QString(), QStringLiteral("1E4931"));
+    t.grille.fixe_cellule(cc_b, 7, QStringLiteral("1E4931"));
+    ligne(t, 8, QString(), QString(), QStringLiteral("1E4931"));
+    t.grille.fixe_cellule(cc_b, 8, QStringLiteral("1E4931"));
+    t.grille.fixe_cellule(cc_d, 8, QStringLiteral("-1E4932"));
     const QString statut = calcul_tous_les_KT(t, 25);
     EXPECT_FALSE(statut.isEmpty());
-    EXPECT_TRUE(statut.contains(QStringLiteral(" 5 ")));
+    EXPECT_TRUE(statut.contains(QStringLiteral(" 7 ")));  // the last row clamped
     EXPECT_EQ(t.grille.cellule(cc_log_kt, 4), QStringLiteral("-4000"));
     EXPECT_EQ(t.grille.cellule(cc_kt, 4), QStringLiteral("0"));
     EXPECT_EQ(t.grille.cellule(cc_log_kt, 5), QStringLiteral("4000"));
     EXPECT_EQ(t.grille.cellule(cc_kt, 5), QStringLiteral("1E4000"));
     EXPECT_TRUE(t.grille.cellule(cc_kt, 6).startsWith(QStringLiteral("1.1776"))) << t.grille.cellule(cc_kt, 6).toStdString();
     EXPECT_TRUE(t.grille.cellule(cc_kt, 6).endsWith(QStringLiteral("E41")));
+    EXPECT_EQ(t.grille.cellule(cc_log_kt, 7), QStringLiteral("4000"));
+    EXPECT_EQ(t.grille.cellule(cc_log_kt, 8), QString());
+    EXPECT_EQ(t.grille.cellule(cc_kt, 8), QString());
     // Below absolute zero the constants are taken at 25 °C.
     calcul_tous_les_KT(t, -300);
     EXPECT_EQ(t.grille.cellule(cc_log_kt, 1), QStringLiteral("-1.4679"));
