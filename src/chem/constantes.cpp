@@ -96,7 +96,8 @@ QString texte_K(long double log_k)
     return t + QLatin1Char('E') + QString::number(static_cast<long long>(e));
 }
 
-// What a "delta_h" line gives in kcal/mol: kJ values are converted, not read as kcal.
+// What a "delta_h" line gives in kcal/mol: kJ values are converted, not read as kcal. The
+// factor is the one of the van 't Hoff term, so that term gets back the file's kJ exactly.
 QString enthalpie_kcal(const QString& ligne, QChar separateur)
 {
     QString l = ligne;
@@ -105,7 +106,7 @@ QString enthalpie_kcal(const QString& ligne, QChar separateur)
         l.remove(p, 4);
     const QString v = champ(separateurs_locaux(l), 2, separateur);
     if (p < 0 && ligne.contains(QLatin1String("kJ")) && !v.isEmpty())
-        return format_nombre(QStringLiteral("0.#####"), valeur_nombre(v) / 4.184L);
+        return format_nombre(QStringLiteral("0.##########"), valeur_nombre(v) / 4.18L);
     return v;
 }
 

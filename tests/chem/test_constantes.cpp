@@ -186,7 +186,9 @@ TEST_F(constantes_test, lecture_de_la_base_reelle)
     EXPECT_GT(t.fin_especes, ki13);
     const int h2o_g = t.fin_especes + 1;
     EXPECT_EQ(t.grille.cellule(cc_mineral, h2o_g), QStringLiteral("H2O(g)"));
-    EXPECT_NEAR(d(valeur_nombre(t.grille.cellule(cc_dh, h2o_g))), -44.03 / 4.184, 1e-4);
+    EXPECT_NEAR(d(valeur_nombre(t.grille.cellule(cc_dh, h2o_g))), -44.03 / 4.18, 1e-9);
+    // By hand: 1.51 - (1/283.15 - 1/298.15) × -44030 / 8.3143 / ln 10.
+    EXPECT_NEAR(d(calcul_log_K(t, h2o_g, 283.15L)), 1.9186459371, 1e-6);
     EXPECT_EQ(t.grille.cellule(cc_cste, 1), QStringLiteral("K0"));
 }
 
