@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include <functional>
+
 class QLabel;
 class QMenu;
 class QTableView;
@@ -32,6 +34,14 @@ class QStackedWidget;
 class QActionGroup;
 class QButtonGroup;
 class QGroupBox;
+
+// Used by the calculation section.
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+struct bilan_calcul;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -204,6 +214,42 @@ public:
     // ---- calculation (fenetre_principale_calcul.cpp) ----
 public:
     void construit_calcul();
+    // "Calculer": constants at the default temperature, stop flag cleared, the whole pass.
+    bilan_calcul recalcule_tableau();
+    // Runs the pass on the table with the window's options and shows its progress.
+    bilan_calcul calcul_general_tableau();
+    // Reads the controls into options_courantes() (approximation, balance mode, temperature).
+    void lit_options_calcul();
+    // Shows the summary labels (the correction-factor grid shows them beside itself).
+    void affiche_resume_calcul(bool visible);
+
+    QPushButton* Panel_calculer = nullptr;
+    QGroupBox* RadioGroup_approximation = nullptr;
+    QButtonGroup* groupe_approximation = nullptr;
+    QCheckBox* CheckBox_avec_h = nullptr;
+    QCheckBox* CheckBox_sans_h = nullptr;
+    QLabel* label_temperature_calcul = nullptr;
+    QLineEdit* Edit_temperature_defaut = nullptr;
+    QLabel* label_bal_moyenne = nullptr;
+    QLabel* label_cc_moyenne = nullptr;
+    QLabel* label_bal_etendue = nullptr;
+    QLabel* label_cc_etendue = nullptr;
+    // Progress display of the pass: three lines. The long-operation panel may take it over by
+    // replacing `progression_calcul_gui` and `fin_calcul_gui`.
+    QWidget* panneau_progression_calcul = nullptr;
+    QLabel* lignes_progression_calcul[3] = {nullptr, nullptr, nullptr};
+    std::function<bool(int fait, int total)> progression_calcul_gui;
+    std::function<void(const bilan_calcul&)> fin_calcul_gui;
+    // The constants window's temperature field receives the default temperature here.
+    std::function<void(const QString&)> sur_temperature_calcul;
+    // Enter in the constants window's temperature field: new default temperature, then the pass.
+    void temperature_depuis_constantes(const QString& texte);
+
+private:
+    bool m_calcul_en_cours = false;
+    QString m_statut_avant_calcul;
+    bool progression_par_defaut(int fait, int total);
+    void fin_par_defaut(const bilan_calcul& b);
 
     // ---- text import (fenetre_principale_import.cpp) ----
 public:
