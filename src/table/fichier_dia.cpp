@@ -76,10 +76,10 @@ QStringList section_par_defaut(const QString& nom)
     return l;
 }
 
-bool compte_valide(const QString& ligne, qint64& n)
+bool compte_valide(const QString& ligne, qint64& n, int chiffres = 7)
 {
     const QString t = ligne.trimmed();
-    if (t.isEmpty() || t.size() > 7)
+    if (t.isEmpty() || t.size() > chiffres)
         return false;
     for (QChar c : t)
         if (!c.isDigit() || c.unicode() > u'9')
@@ -302,7 +302,7 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
         if (nom == QLatin1String("~COULEURS DES GROUPES"))
             for (qint64 i = 0; i < etendue; ++i) {
                 qint64 c = 0;
-                if (!compte_valide(lignes.at(pos + 2 + i), c) || c > 0xFFFFFF)
+                if (!compte_valide(lignes.at(pos + 2 + i), c, 8) || c > 0xFFFFFF)
                     return echec(erreur, texte_message(1080) + numero_ligne(static_cast<int>(pos + 2 + i)));
             }
         lues.sections.append(section_dia{nom, lignes.mid(pos + 1, 1 + etendue)});
