@@ -38,14 +38,16 @@ inline bool blanc_ou_controle(QChar c) { return c.unicode() <= u' '; }
 
 QString ecrire_texte_virgule(const QStringList& cellules)
 {
-    if (cellules.size() == 1 && (cellules.front().isEmpty() || cellules.front() == QLatin1String(" ")))
-        return QStringLiteral("\"\"");
     QString sortie;
     sortie.reserve(cellules.size() * 8);
     for (qsizetype i = 0; i < cellules.size(); ++i) {
         if (i > 0)
             sortie += u',';
-        ajoute_cellule(sortie, cellules.at(i));
+        const QString& c = cellules.at(i);
+        if (i == cellules.size() - 1 && (c.isEmpty() || c == QLatin1String(" ")))
+            sortie += QLatin1String("\"\"");
+        else
+            ajoute_cellule(sortie, c);
     }
     return sortie;
 }

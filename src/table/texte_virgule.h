@@ -6,7 +6,8 @@
 // as "n (line feed) or "r (carriage return): a quote followed by a letter never occurs in a
 // quoted field otherwise, so older files read as before and the cell comes back identical.
 // A cell of exactly one blank is written as an empty field, because the reader turns an
-// empty field into one blank: so a file read and written again is byte-identical.
+// empty field into one blank; an empty last cell is written "" so the row keeps its width
+// (a final comma adds no field). So a file read and written again is byte-identical.
 #include "table/grille_texte.h"
 
 #include <QString>

@@ -208,3 +208,22 @@ TEST(fichier_dia, liste_cochee)
     EXPECT_EQ(lu.cellule(1, 0), "Mg Na");
     EXPECT_EQ(lu.cellule(1, 1), "x");
 }
+
+TEST(fichier_dia, relire_ce_qui_a_ete_ecrit_donne_les_memes_lignes)
+{
+    // Rows narrower or wider than the header, empty last cells, a one-column table.
+    const QList<QStringList> fichiers = {
+        {"n,Nom,Libellé,Date,Ca", "0,A,,,1,,", "~"},
+        {"n,Nom,Libellé,Date", "1,A,\"\"", "2", "~"},
+        {"n,Nom,Libellé,Date,x,", "~"},
+    };
+    for (const QStringList& f : fichiers) {
+        grille_texte t(1, 2), t2(1, 2);
+        donnees_dia s, s2;
+        ASSERT_TRUE(analyse_lignes_dia(f, t, s, nullptr)) << f.join('|').toStdString();
+        const QStringList ecrites = lignes_fichier_dia(t, s);
+        ASSERT_TRUE(analyse_lignes_dia(ecrites, t2, s2, nullptr));
+        EXPECT_EQ(t2.ColCount(), t.ColCount());
+        EXPECT_EQ(lignes_fichier_dia(t2, s2), ecrites) << f.join('|').toStdString();
+    }
+}

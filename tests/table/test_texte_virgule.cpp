@@ -15,7 +15,8 @@ TEST(texte_virgule, ecriture_quote_ce_qui_doit_l_etre)
         {{" "}, "\"\""},
         {{"a", "", "b"}, "a,,b"},
         {{"a", " ", "b"}, "a,,b"},
-        {{"a", ""}, "a,"},
+        {{"a", ""}, "a,\"\""},  // the width survives: a final comma adds no field
+        {{"a", " "}, "a,\"\""},
         {{"Libellé", "é"}, "Libellé,é"},
         {{"deux\nlignes"}, "\"deux\"nlignes\""},
         {{"cr\r\nlf"}, "\"cr\"r\"nlf\""},
