@@ -54,7 +54,7 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
     donnees_dia lues;
     QString erreur;
     if (!lire_fichier_dia(chemin, nouvelle, lues, &erreur)) {
-        affiche_information(erreur);
+        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
         return false;
     }
     remplace_table(tableau_principal(), nouvelle);
@@ -78,7 +78,7 @@ bool ajoute_fichier_dia(const QString& chemin)
     QList<QStringList> lignes;
     QString erreur;
     if (!lire_ajout_dia(chemin, t, lignes, nullptr, &erreur)) {
-        affiche_information(erreur);
+        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
         return false;
     }
     const int premiere = t.nb_analyses + 1;

@@ -102,7 +102,8 @@ int indice_connu(const QString& ligne)
     return static_cast<int>(noms_sections_dia().indexOf(ligne.trimmed()));
 }
 
-// Fills `cible` with the comma-text rows lignes[debut .. debut + n - 1].
+// Fills `cible` with the comma-text rows lignes[debut .. debut + n - 1]. Every check comes
+// before the first write, so a refused file leaves `cible` as it was.
 bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, grille_texte& cible,
                    QString* erreur)
 {
@@ -228,17 +229,9 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
             ++n;
         if (n > k_max_analyses + 1)
             return echec(erreur, texte_message(1077));
-        grille_texte nouvelle(cible.ColCount(), 2);
-        if (!remplit_table(lignes, 0, n, nouvelle, erreur))
+        if (!remplit_table(lignes, 0, n, cible, erreur))
             return false;
         lues.ancien_format = true;
-        cible.debut_lot();
-        cible.fixe_dimensions(nouvelle.ColCount(), nouvelle.RowCount());
-        for (int r = 0; r < nouvelle.RowCount(); ++r)
-            for (int c = 0; c < nouvelle.ColCount(); ++c)
-                cible.fixe_cellule(c, r, nouvelle.cellule(c, r));
-        cible.nb_analyses = nouvelle.nb_analyses;
-        cible.fin_lot();
         sections = std::move(lues);
         return true;
     }
@@ -310,16 +303,8 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
         ++attendue;
     }
 
-    grille_texte nouvelle(cible.ColCount(), 2);
-    if (!remplit_table(lignes, 2, n, nouvelle, erreur))
+    if (!remplit_table(lignes, 2, n, cible, erreur))
         return false;
-    cible.debut_lot();
-    cible.fixe_dimensions(nouvelle.ColCount(), nouvelle.RowCount());
-    for (int r = 0; r < nouvelle.RowCount(); ++r)
-        for (int c = 0; c < nouvelle.ColCount(); ++c)
-            cible.fixe_cellule(c, r, nouvelle.cellule(c, r));
-    cible.nb_analyses = nouvelle.nb_analyses;
-    cible.fin_lot();
     sections = std::move(lues);
     return true;
 }

@@ -125,8 +125,9 @@ void TForm1::init_menu_anc_fic_nom()
     menu_rouvrir->setEnabled(montre);
 }
 
-void TForm1::finalise_lecture(const QString& chemin)
+void TForm1::finalise_lecture(const QString& chemin_donne)
 {
+    const QString chemin = QDir::cleanPath(QFileInfo(chemin_donne).absoluteFilePath());
     fichier_courant = chemin;
     label_fichier->setText(chemin.left(100));
     setWindowTitle(titre_de_base() + chemin);
