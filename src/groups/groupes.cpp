@@ -419,7 +419,9 @@ bool legendes_vides() { return grille_legendes().cellule(1, 1).trimmed().isEmpty
 void sections_depuis_groupes(donnees_dia& d)
 {
     d.fixe_section_simple(k_legendes, lignes_de(grille_legendes()));
+    // The Piper and XY windows show one options table: both sections hold it.
     d.fixe_section_simple(k_piper_tableau, lignes_de(grille_options_groupes()));
+    d.fixe_section_simple(QStringLiteral("~XY_tableaau_2"), lignes_de(grille_options_groupes()));
     QStringList couleurs;
     for (int k = 1; k <= k_nb_groupes; ++k)
         couleurs << QString::number(couleur_en_entier(table_groupes()[k].couleur_fond))

@@ -6,6 +6,8 @@
 #include "table/colonnes.h"
 #include "table/nombre.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +117,16 @@ TEST(exemple, DISABLED_genere)
 
 TEST(exemple, fichier_livre)
 {
+    // Read and written again, the file comes back byte for byte.
+    {
+        QTemporaryDir d;
+        init_table_groupes();
+        ASSERT_TRUE(ouvre_fichier_dia(k_chemin, true));
+        ASSERT_TRUE(enregistre_fichier_dia(d.filePath("copie.dia")));
+        QFile a(k_chemin), b(d.filePath("copie.dia"));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+    }
     init_table_groupes();
     ASSERT_TRUE(ouvre_fichier_dia(k_chemin, true));
     const grille_texte& t = tableau_principal();

@@ -127,6 +127,8 @@ TEST_F(groupes, sections_du_fichier)
     EXPECT_EQ(grille_options_groupes().cellule(opt_taille, 2), "14");
     EXPECT_EQ(table_groupes()[2].couleur_fond, QColor(10, 20, 30));
     EXPECT_EQ(d.donnees_section("~COULEURS DES GROUPES").size(), 60);
+    EXPECT_EQ(d.donnees_section("~XY_tableaau_2"), d.donnees_section("~PIPER_tableau"));
+    EXPECT_EQ(d.donnees_section("~PIPER_tableau").size(), 31);
     init_table_groupes();
     grille_legendes().fixe_cellule(1, 1, "garder");
     groupes_depuis_sections(d, false);
