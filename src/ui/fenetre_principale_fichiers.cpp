@@ -232,7 +232,7 @@ void TForm1::rouvre_fichier_recent(int k)
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
 {
-    if (!sauvegarde_auto(mode))
+    if (!::sauvegarde_auto(mode))
         return;
     // The recovery copy was read back.
     const QString chemin = chemin_recuperation();

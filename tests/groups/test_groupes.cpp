@@ -135,3 +135,22 @@ TEST_F(groupes, sections_du_fichier)
     EXPECT_EQ(grille_legendes().cellule(1, 1), "garder");
     EXPECT_EQ(grille_legendes().cellule(1, 2), "");
 }
+
+TEST_F(groupes, cercle_proportionnel_au_tds)
+{
+    grille_texte& o = grille_options_groupes();
+    o.fixe_cellule(opt_polygone, 1, "4");
+    QImage img(61, 61, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    options_symbole opt;
+    opt.cercles = true;
+    opt.facteur_tds = 10;  // radius = (round(TDS x f x 100) div 100) div 100 = 25 for TDS 250
+    ASSERT_TRUE(dessiner_symbole(p, QPoint(30, 30), "1", 250, o, opt));
+    p.end();
+    // Mask mode: the green circle ANDed with white stays green.
+    EXPECT_EQ(img.pixelColor(30 + 25, 30), QColor(41, 241, 101));
+    // The forced cross reaches the circle's radius.
+    EXPECT_NE(img.pixelColor(30, 30 - 22), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(30 + 22, 30 + 22), QColor(Qt::white));
+}

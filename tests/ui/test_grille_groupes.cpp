@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -109,6 +110,26 @@ TEST(grille_groupes, tableau_peint_dans_la_couleur_du_groupe)
     EXPECT_EQ(pixel(1, g), table_groupes()[0].couleur_fond);  // no group: entry 0
     EXPECT_EQ(pixel(2, g), table_groupes()[4].couleur_fond);
     EXPECT_NE(pixel(2, 0), table_groupes()[4].couleur_fond);  // the current row keeps its own look
+}
+
+// Text needs a GUI application: the fonts live there.
+TEST(grille_groupes, texte_incline)
+{
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    texte_incline(p, 10, 90, mode_plume::copie, Qt::NoBrush, Qt::white, Qt::black, 0, QString());
+    EXPECT_EQ(img, [] { QImage b(100, 100, QImage::Format_RGB32); b.fill(Qt::white); return b; }());  // empty text: nothing
+    texte_incline(p, 50, 95, mode_plume::copie, Qt::NoBrush, Qt::white, Qt::black, 900, "MMMMMM");
+    p.end();
+    // Turned by 90 degrees counter-clockwise, the text runs upwards from its reference point.
+    QRect encadre;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (img.pixelColor(x, y) != QColor(Qt::white))
+                encadre |= QRect(x, y, 1, 1);
+    EXPECT_GT(encadre.height(), 2 * encadre.width());
+    EXPECT_LE(encadre.bottom(), 95);
 }
 
 // With VADROLINES_CAPTURE set, the main window with the example file is saved there.
