@@ -210,6 +210,26 @@ private:
     // ---- groups, data file, recovery copy, recent files (fenetre_principale_fichiers.cpp) ----
 public:
     void construit_fichiers();
+    class vue_legendes* StringGrid2 = nullptr;  // the group legend table
+    QLabel* label_nb_groupes = nullptr;        // "30 groupes"
+    QLabel* label_groupe_courant = nullptr;
+    QMenu* menu_rouvrir = nullptr;             // "&Rouvrir"
+    QList<class QAction*> actions_recentes;    // five entries of the File menu
+    QString fichier_courant;                   // the file shown in label_fichier
+    // "Lire un fichier de données" (complet) / "Lire uniquement les données".
+    void lire_fichier_donnees(bool complet);
+    // Save dialog and save; false when nothing was written.
+    bool enregistre_tableau();
+    // Reads a file whatever the table holds (command line, recovery), then finalise_lecture.
+    bool ouvre_fichier_ligne_commande(const QString& chemin);
+    // With a non-empty table asks whether to replace or append; `titre` heads the question.
+    bool ouvre_selon_table(const QString& chemin, const QString& titre, bool complet);
+    void finalise_lecture(const QString& chemin);
+    void init_menu_anc_fic_nom();
+    void rouvre_fichier_recent(int k);
+    void rouvre_fichier_affiche();
+    // The recovery copy with the window's refresh: "entrée", "sauvegarde", "sortie".
+    void sauvegarde_auto_fenetre(const QString& mode);
 
     // ---- calculation (fenetre_principale_calcul.cpp) ----
 public:

@@ -1,0 +1,25 @@
+// Data-file reader under random input: it must never crash, and whatever it accepts must
+// write back to lines that read again to the same table and sections.
+#include "app/fichier_texte.h"
+#include "table/fichier_dia.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
+{
+    const QByteArray octets(reinterpret_cast<const char*>(donnees), static_cast<qsizetype>(taille));
+    const QStringList lignes = decoupe_lignes(decode_8bits(octets));
+    grille_texte table(3, 2);
+    donnees_dia sections;
+    if (!analyse_lignes_dia(lignes, table, sections, nullptr))
+        return 0;
+    const QStringList ecrites = lignes_fichier_dia(table, sections);
+    grille_texte relue(3, 2);
+    donnees_dia sections_relues;
+    if (!analyse_lignes_dia(ecrites, relue, sections_relues, nullptr))
+        std::abort();
+    if (lignes_fichier_dia(relue, sections_relues) != ecrites)
+        std::abort();
+    return 0;
+}
