@@ -1,19 +1,348 @@
 #include "cli/batch.h"
 
+#include "app/dialogue.h"
+#include "app/etat.h"
+#include "app/fichier_texte.h"
+#include "app/messages.h"
+#include "app/rep_programme.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+#include "table/nombre.h"
+
+#include <QFileInfo>
+
 #include <cstdio>
 #include <cstring>
+
+#if __has_include("chem/calcul.h")
+#include "chem/calcul.h"
+#include "chem/constantes.h"
+#define VADROLINES_AVEC_CALCUL 1
+#endif
+
+#if __has_include("table/fichier_dia.h")
+#include "table/fichier_dia.h"
+#define VADROLINES_AVEC_FICHIER_DIA 1
+#endif
+
+namespace {
+
+void ecrit_erreur(const QString& texte)
+{
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+}
+
+// One line of text: notices of the core may hold line breaks and runs of blanks.
+QString sur_une_ligne(const QString& texte)
+{
+    QString t = texte;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.simplified();
+}
+
+bool est_texte(const QString& chemin)
+{
+    const QString nom = QFileInfo(chemin).fileName().toUpper();
+    return nom.contains(QLatin1String(".TXT")) || nom.contains(QLatin1String(".CSV"));
+}
+
+bool est_dia(const QString& chemin) { return QFileInfo(chemin).fileName().toUpper().endsWith(QLatin1String(".DIA")); }
+
+QString raison_import(issue_import issue)
+{
+    switch (issue) {
+    case issue_import::fichier_illisible:
+        return QStringLiteral("cannot read the file");
+    case issue_import::copie_impossible:
+        return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
+    case issue_import::sans_entete:
+        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code)");
+    case issue_import::entete_sans_separateur:
+        return QStringLiteral("the header line has no tab, semicolon or comma");
+    case issue_import::aucune_analyse:
+        return QStringLiteral("no analysis in the file");
+    case issue_import::trop_d_analyses:
+        return QStringLiteral("more than 10500 analyses, more than the table holds");
+    case issue_import::arrete:
+        return QStringLiteral("stopped");
+    case issue_import::unite_a_choisir:
+    case issue_import::reussi:
+        break;
+    }
+    return {};
+}
+
+// Notices raised while the batch runs; printed, one line each, when it succeeds.
+QStringList& avis()
+{
+    static QStringList a;
+    return a;
+}
+
+} // namespace
 
 bool est_commande_batch(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--batch") == 0)
             return true;
-    return false;
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+QString aide_batch()
+{
+    return QStringLiteral(
+        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
+        "                  [--temperature T] [--unit U]\n"
+        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
+        "analysis with the calculation pass and writes the completed table. No window opens.\n"
+        "\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, tab-separated text otherwise\n"
+        "                   (header row, then one line per analysis); default: standard output\n"
+        "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
+        "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
+        "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
+        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
+        "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
+        "                   meq/L or mmol/L\n"
+        "  --help           this text\n"
+        "\n"
+        "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
+        "3 output not written.\n");
+}
+
+bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
+{
+    const auto valeur = [&](qsizetype& i, QString& v) {
+        if (i + 1 >= arguments.size()) {
+            erreur = arguments.at(i) + QStringLiteral(" needs a value");
+            return false;
+        }
+        v = arguments.at(++i);
+        return true;
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        QString v;
+        if (a == QLatin1String("--batch")) {
+            continue;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.aide = true;
+        } else if (a == QLatin1String("--out")) {
+            if (!valeur(i, o.sortie))
+                return false;
+        } else if (a == QLatin1String("--approx")) {
+            if (!valeur(i, v))
+                return false;
+            bool ok = false;
+            o.approximation = v.toInt(&ok);
+            if (!ok || o.approximation < 0 || o.approximation > 4) {
+                erreur = QStringLiteral("--approx takes an item from 0 to 4, not ") + v;
+                return false;
+            }
+        } else if (a == QLatin1String("--balance")) {
+            if (!valeur(i, v))
+                return false;
+            if (v != QLatin1String("avec") && v != QLatin1String("sans")) {
+                erreur = QStringLiteral("--balance takes avec or sans, not ") + v;
+                return false;
+            }
+            o.avec_h = v == QLatin1String("avec");
+        } else if (a == QLatin1String("--temperature")) {
+            if (!valeur(i, v))
+                return false;
+            const auto t = nombre_source(v);
+            if (!t || t->startsWith(QLatin1Char('<'))) {
+                erreur = QStringLiteral("--temperature takes a number of °C, not ") + v;
+                return false;
+            }
+            o.temperature = *t;
+        } else if (a == QLatin1String("--unit")) {
+            if (!valeur(i, v))
+                return false;
+            const QString u = v.toLower();
+            if (u == QLatin1String("mg/l") || u == QLatin1String("mg") || u == QLatin1String("ppm"))
+                o.unite = unite_import::mg_l;
+            else if (u == QLatin1String("meq/l") || u == QLatin1String("meq"))
+                o.unite = unite_import::meq_l;
+            else if (u == QLatin1String("mmol/l") || u == QLatin1String("mmol"))
+                o.unite = unite_import::mmol_l;
+            else {
+                erreur = QStringLiteral("--unit takes mg/L, meq/L or mmol/L, not ") + v;
+                return false;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            erreur = QStringLiteral("unknown option ") + a;
+            return false;
+        } else if (o.entree.isEmpty()) {
+            o.entree = a;
+        } else {
+            erreur = QStringLiteral("one input file only (") + o.entree + QStringLiteral(", ") + a + QLatin1Char(')');
+            return false;
+        }
+    }
+    if (!o.aide && o.entree.isEmpty()) {
+        erreur = QStringLiteral("no input file");
+        return false;
+    }
+    return true;
+}
+
+QStringList lignes_tsv(const grille_texte& table)
+{
+    // A header may span several columns (the four scaling indices share one cell, joined by
+    // tabs): each cell of that column takes as many tabs, so that no row shifts.
+    QList<qsizetype> tabulations(table.ColCount());
+    for (int c = 0; c < table.ColCount(); ++c)
+        tabulations[c] = table.cellule(c, 0).count(QLatin1Char('\t'));
+    QStringList lignes;
+    lignes.reserve(table.nb_analyses + 1);
+    for (int r = 0; r <= table.nb_analyses && r < table.RowCount(); ++r) {
+        QString ligne;
+        for (int c = 0; c < table.ColCount(); ++c) {
+            if (c > 0)
+                ligne += QLatin1Char('\t');
+            QString cellule = table.cellule(c, r);
+            if (r > 0) {
+                qsizetype reste = tabulations.at(c);
+                for (QChar& ch : cellule)
+                    if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                        if (ch == QLatin1Char('\t') && reste > 0)
+                            --reste;
+                        else
+                            ch = QLatin1Char(' ');
+                    }
+                cellule += QString(reste, QLatin1Char('\t'));
+            }
+            ligne += cellule;
+        }
+        lignes.append(ligne);
+    }
+    return lignes;
+}
+
+void calcule_tableau(const options_batch& options)
+{
+#ifdef VADROLINES_AVEC_CALCUL
+    // What the constants window does at its creation, once per process; afterwards only the
+    // constants follow the default temperature, as "Calculer" has them.
+    static bool tables_pretes = false;
+    const long double t = valeur_nombre(options.temperature);
+    if (!tables_pretes) {
+        initialise_tables_chimie(t);
+        tables_pretes = true;
+    } else {
+        calcul_tous_les_KT(t);
+    }
+    options_calcul o;
+    o.approximation = options.approximation;
+    o.mode_balance = options.avec_h ? k_avec_h : k_sans_h;
+    o.temperature_defaut = options.temperature;
+    o.calcul_seul = false;
+    o.lot_de_fichiers = true;
+    etat().arret_demande = false;
+    calcul_general(tableau_principal(), o);
+#else
+    // The calculation pass joins here when the chemistry module is part of the build.
+    Q_UNUSED(options);
+#endif
+}
+
+int execute_batch(const options_batch& o)
+{
+    const QString prefixe = QStringLiteral("vadrolines --batch: ");
+    avis().clear();
+    installe_afficheur_information([](const QString& texte) { avis().append(sur_une_ligne(texte)); });
+    struct retablit {
+        ~retablit() { installe_afficheur_information({}); }
+    } retablit_afficheur;
+
+    etat().lecture_dia = true;
+    etat().arret_demande = false;
+    grille_texte& table = tableau_principal();
+#ifdef VADROLINES_AVEC_FICHIER_DIA
+    donnees_dia sections;
+#endif
+    if (!QFileInfo(o.entree).isFile()) {
+        ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
+        return batch_entree_refusee;
+    }
+    if (est_texte(o.entree)) {
+        options_import_texte oi;
+        oi.unite = o.unite;
+        const resultat_import_texte r = importe_texte(table, o.entree, oi);
+        if (r.issue != issue_import::reussi) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + raison_import(r.issue));
+            return batch_entree_refusee;
+        }
+    } else {
+#ifdef VADROLINES_AVEC_FICHIER_DIA
+        grille_texte lue;
+        QString erreur;
+        if (!lire_fichier_dia(o.entree, lue, sections, &erreur)) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
+                         + (erreur.isEmpty() ? QStringLiteral("not a data file") : sur_une_ligne(erreur)));
+            return batch_entree_refusee;
+        }
+        table.debut_lot();
+        table.fixe_dimensions(lue.ColCount(), lue.RowCount());
+        for (int r = 0; r < lue.RowCount(); ++r)
+            for (int c = 0; c < lue.ColCount(); ++c)
+                table.fixe_cellule(c, r, lue.cellule(c, r));
+        table.nb_analyses = lue.nb_analyses;
+        table.fin_lot();
+#else
+        ecrit_erreur(prefixe + o.entree + QStringLiteral(": not a .txt or .csv file (data files are not read by this build)"));
+        return batch_entree_refusee;
+#endif
+    }
+    if (table.nb_analyses <= 0) {
+        ecrit_erreur(prefixe + o.entree + QStringLiteral(": no analysis in the file"));
+        return batch_entree_refusee;
+    }
+
+    calcule_tableau(o);
+
+    bool ecrit = false;
+    if (o.sortie.isEmpty()) {
+        const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
+                    == static_cast<size_t>(octets.size())
+                && std::fflush(stdout) == 0;
+    } else if (est_dia(o.sortie)) {
+#ifdef VADROLINES_AVEC_FICHIER_DIA
+        ecrit = ecrire_fichier_dia(o.sortie, table, sections, nullptr);
+#else
+        ecrit_erreur(prefixe + o.sortie + QStringLiteral(": data files are not written by this build"));
+        return batch_ecriture_impossible;
+#endif
+    } else {
+        ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
+    }
+    if (!ecrit) {
+        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
+                     + QStringLiteral(": cannot be written"));
+        return batch_ecriture_impossible;
+    }
+    for (const QString& a : avis())
+        ecrit_erreur(prefixe + a);
+    return batch_reussi;
 }
 
 int lance_batch(const QStringList& arguments)
 {
-    Q_UNUSED(arguments);
-    std::fprintf(stderr, "vadrolines --batch: pas encore disponible\n");
-    return 2;
+    options_batch o;
+    QString erreur;
+    if (!lit_options_batch(arguments, o, erreur)) {
+        ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur + QStringLiteral(" (see --help)"));
+        return batch_usage;
+    }
+    if (o.aide) {
+        std::fputs(aide_batch().toLocal8Bit().constData(), stdout);
+        return batch_reussi;
+    }
+    initialise_rep_programme();
+    if (QFileInfo::exists(chemin_programme(etat().fichier_langue)))
+        lire_fichier_langue(etat().fichier_langue);
+    return execute_batch(o);
 }

@@ -1,8 +1,42 @@
 #pragma once
+#include "table/import_texte.h"
+
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
 // Runs `vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]
 // [--temperature T]`; returns the process exit code.
 int lance_batch(const QStringList& arguments);
+
+// Exit codes of the batch command.
+enum code_batch { batch_reussi = 0, batch_entree_refusee = 1, batch_usage = 2, batch_ecriture_impossible = 3 };
+
+struct options_batch {
+    QString entree;
+    QString sortie;              // empty: standard output
+    int approximation = 0;       // item of the "Approximation" group, 0..4
+    bool avec_h = true;          // balance "avec H+" (the GUI's default) or "sans H+"
+    QString temperature = QStringLiteral("25");  // default temperature, as its field holds it
+    // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
+    unite_import unite = unite_import::mg_l;
+    bool aide = false;
+};
+
+// Reads the command line (arguments[0] is the program); false with a one-line reason.
+bool lit_options_batch(const QStringList& arguments, options_batch& options, QString& erreur);
+// The usage text printed by --help.
+QString aide_batch();
+// Reads the input into the analysis table, runs the calculation pass and writes the table.
+int execute_batch(const options_batch& options);
+
+// Tab-separated text of a table: the header row, then one line per analysis, every cell as
+// the table holds it; a column whose header holds tabs gets as many in every row.
+QStringList lignes_tsv(const class grille_texte& table);
+
+// The calculation pass on the analysis table with the batch options (approximation,
+// balance mode, default temperature), as "Calculer" runs it in the main window.
+void calcule_tableau(const options_batch& options);

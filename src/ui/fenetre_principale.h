@@ -274,6 +274,11 @@ private:
     // ---- text import (fenetre_principale_import.cpp) ----
 public:
     void construit_import();
+    // Imports a TXT or CSV file into the table; when the file names no unit, the text-file
+    // panel shows the unit choice and its "Traiter" button goes on.
+    void importe_fichier_texte(const QString& chemin);
+    struct panneau_import;   // the text-file panel, its controls and the import state
+    panneau_import* import_texte = nullptr;
 };
 
 // The one main window of the process (null before it is created).

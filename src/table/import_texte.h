@@ -1,0 +1,69 @@
+#pragma once
+// Import of text files (tab-separated TXT, semicolon- or comma-separated CSV) with free
+// headers into the analysis table, with unit conversion to mg/L.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class grille_texte;
+
+// The unit choice of the text-file panel: "mg/L, ppm", "meq/L", "mmol/L".
+enum class unite_import { mg_l = 0, meq_l = 1, mmol_l = 2 };
+
+// The standard names the text import looks for, in order, then the extra columns.
+const QStringList& liste_import_texte_base();
+QStringList liste_import_texte();
+
+// Splits one line on the separator as spreadsheets write it: a field that starts with a
+// double quote runs to its closing quote (separators inside are text), "" stands for ".
+QStringList decoupe_champs(const QString& ligne, QChar separateur);
+
+// A field of a source file that holds one number ("12.5", "-0,3", "<0.01", "1e-3"): the
+// same text with the system separator, an upper-case exponent and no blank after "<".
+// Any other text (names, dates, "n.d.") comes back as nullopt.
+std::optional<QString> nombre_source(const QString& champ);
+
+// Unit conversion of an imported value for the column `nom` of the table: only the
+// columns from "Ca" to "SiO2"; a zero result gives an empty cell.
+QString convertit_unite(const QString& texte, const QString& nom, unite_import unite, const grille_texte& table);
+
+enum class issue_import {
+    reussi,
+    unite_a_choisir,       // no "#unit=" line and no choice given: the panel asks
+    fichier_illisible,     // missing or unreadable file
+    copie_impossible,      // the working copy could be made nowhere
+    sans_entete,           // no line holds NOM, NAME, SAMPLE or CODE
+    entete_sans_separateur,
+    aucune_analyse,
+    trop_d_analyses,
+    arrete,                // stopped by the progress callback (Esc)
+};
+
+struct options_import_texte {
+    // The panel's unit choice; empty: ask (unite_a_choisir) when the file names no unit.
+    std::optional<unite_import> unite;
+    // Called once per looked-up column; false stops the import and leaves the table as it was.
+    std::function<bool(int fait, int total)> progression;
+    // The calculation pass, run on the table once it has been replaced.
+    std::function<void()> calcul;
+    // Messages of the import (the file's unit, failures) go to affiche_information.
+    bool messages = true;
+};
+
+struct resultat_import_texte {
+    issue_import issue = issue_import::fichier_illisible;
+    unite_import unite = unite_import::mg_l;
+    bool unite_du_fichier = false;      // given by a "#unit=" line
+    QString lieu = QStringLiteral("Lieu :");
+    int nb_analyses = 0;
+    QString copie_source;               // "~tmp_tab0.txt" (or its copy on the desktop)
+    QString copie_normalisee;           // "~tmp_tab.txt"
+    QString detail;                     // one line saying what went wrong
+};
+
+// Reads the file into a new grid with the standard vocabulary; the table is replaced only
+// when the read succeeds.
+resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, const options_import_texte& options);
+resultat_import_texte importe_texte(const QString& chemin, const options_import_texte& options);

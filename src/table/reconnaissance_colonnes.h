@@ -1,0 +1,47 @@
+#pragma once
+// Recognition of the free column headers that laboratories write (full ion names, symbols
+// with charges and units, sample codes) and their mapping to the standard column names,
+// through built-in rules and the user's correspondence file "Vadrolines_correspondance.txt".
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Upper case without accents ("Magnésium" and "MAGNESIUM" compare equal); "°" is kept.
+QString majuscules_sans_accents(const QString& texte);
+
+// Reads the correspondence file of the program folder again. Every import calls it once at
+// its start so that a file edited meanwhile takes effect; lookups load it on first use.
+void recharge_correspondance();
+
+// First field of the first correspondence rule that lists the text (any field, the first
+// included, compared trimmed and in upper case), or the text unchanged.
+QString correspondance(const QString& texte);
+// The rule whose first field is `nom` lists the text among its other fields.
+bool est_alias(const QString& nom, const QString& texte);
+
+// Standard name for one header field of a text file (the caller has upper-cased it).
+QString traduit_entete(const QString& texte);
+
+// A workbook header cell recognised as the standard column `nom` becomes `nom`, otherwise
+// the cell text comes back. `ligne_avec_libell`: the header row holds a cell containing
+// "LIBELL". `en_ms` (optional) is set when a conductivity header says mS/cm.
+QString reconnait_entete(const QString& cellule, const QString& nom, bool ligne_avec_libell = false,
+                         bool* en_ms = nullptr);
+
+// Cell (row, column) of a source sheet, both counted from 1; outside the sheet: empty.
+using lecteur_feuille = std::function<QString(int ligne, int colonne)>;
+struct position_feuille {
+    int ligne = 0;
+    int colonne = 0;
+};
+// Header cell of `nom` in rows premiere..derniere, columns 1..derniere_colonne (at most 254);
+// (0, 0) when absent. With `seconde_chance`, a header with an empty cell below gives way to
+// another header of the same quantity further right.
+position_feuille cherche_entete(const lecteur_feuille& feuille, int derniere_colonne, const QString& nom,
+                                int premiere, int derniere, bool seconde_chance, bool* en_ms = nullptr);
+// First cell containing the key word, column by column; ligne -1 when absent.
+position_feuille cherche_nom(const lecteur_feuille& feuille, int derniere_colonne, const QString& mot);
+
+// Undoes UTF-8 read as single bytes: "Ã©" becomes "é", "Â°" becomes "°".
+QString repare_utf8(const QString& texte);
