@@ -152,7 +152,9 @@ QChar TForm9::execute(const QString& titre, const QString& mode, const QString& 
     Button_non->setText(legende_non.isEmpty() ? texte_message(287) : legende_non);
     Button_oui->setText(legende_oui.isEmpty() ? texte_message(286) : legende_oui);
     dispose(titre, mode, texte);
+    m_en_cours = true;
     const int r = exec();
+    m_en_cours = false;
     affiche_champs_nombres(false, false);
     if (r == rep_oui)
         return QLatin1Char('O');
@@ -339,8 +341,8 @@ void installe_dialogues_graphiques()
     Form9();
     installe_repondeur_dialogue([](const QString& titre, const QString& mode, const QString& texte,
                                    const QString& non, const QString& oui) {
-        // A question raised while another one is open gets a window of its own.
-        if (Form9()->isVisible()) {
+        // A question raised while another one is open (or just closing) gets a window of its own.
+        if (Form9()->en_cours()) {
             TForm9 second;
             return second.execute(titre, mode, texte, non, oui);
         }

@@ -250,6 +250,20 @@ TEST_F(fenetre_message, dialogue_message_passe_par_la_fenetre)
     EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('O'));
     QTimer::singleShot(0, Form9(), [] { appui_souris(Form9()->Button_non); });
     EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('N'));
+    // A question raised while the first one is closing (an exit request, say) is answered
+    // in a window of its own.
+    QChar seconde;
+    QTimer::singleShot(0, Form9(), [&] {
+        Form9()->reject();
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TForm9*>(w); f && f != Form9() && f->isVisible())
+                    touche(f, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        seconde = dialogue_message(QStringLiteral("t2"), QStringLiteral("ON"), QStringLiteral("y"));
+    });
+    EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('E'));
+    EXPECT_EQ(seconde, QLatin1Char('O'));
     installe_repondeur_dialogue(nullptr);
     installe_afficheur_information(nullptr);
     installe_bip(nullptr);
