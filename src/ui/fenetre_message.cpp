@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <memory>
+
 namespace {
 const QColor k_haut(0, 0, 140);
 const QColor k_bas(28, 205, 208);
@@ -347,6 +349,22 @@ void installe_dialogues_graphiques()
             return second.execute(titre, mode, texte, non, oui);
         }
         return Form9()->execute(titre, mode, texte, non, oui);
+    });
+    installe_repondeur_nombres([](const QString& titre, const QString& mode, const QString& texte,
+                                  QString& premier, QString* second) {
+        std::unique_ptr<TForm9> autre;
+        if (Form9()->en_cours())
+            autre = std::make_unique<TForm9>();
+        TForm9* f = autre ? autre.get() : Form9();
+        f->Edit_modulo->setText(premier);
+        if (second)
+            f->Edit_caracteres->setText(*second);
+        f->affiche_champs_nombres(true, second != nullptr);
+        const QChar r = f->execute(titre, mode, texte);
+        premier = f->Edit_modulo->text();
+        if (second)
+            *second = f->Edit_caracteres->text();
+        return r;
     });
     installe_afficheur_information([](const QString& texte) {
         QMessageBox boite(QMessageBox::Information, QStringLiteral("Vadrolines"), lignes_affichees(texte),
