@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <memory>
+
 namespace {
 const QColor k_haut(0, 0, 140);
 const QColor k_bas(28, 205, 208);
@@ -152,7 +154,9 @@ QChar TForm9::execute(const QString& titre, const QString& mode, const QString& 
     Button_non->setText(legende_non.isEmpty() ? texte_message(287) : legende_non);
     Button_oui->setText(legende_oui.isEmpty() ? texte_message(286) : legende_oui);
     dispose(titre, mode, texte);
+    m_en_cours = true;
     const int r = exec();
+    m_en_cours = false;
     affiche_champs_nombres(false, false);
     if (r == rep_oui)
         return QLatin1Char('O');
@@ -339,12 +343,28 @@ void installe_dialogues_graphiques()
     Form9();
     installe_repondeur_dialogue([](const QString& titre, const QString& mode, const QString& texte,
                                    const QString& non, const QString& oui) {
-        // A question raised while another one is open gets a window of its own.
-        if (Form9()->isVisible()) {
+        // A question raised while another one is open (or just closing) gets a window of its own.
+        if (Form9()->en_cours()) {
             TForm9 second;
             return second.execute(titre, mode, texte, non, oui);
         }
         return Form9()->execute(titre, mode, texte, non, oui);
+    });
+    installe_repondeur_nombres([](const QString& titre, const QString& mode, const QString& texte,
+                                  QString& premier, QString* second) {
+        std::unique_ptr<TForm9> autre;
+        if (Form9()->en_cours())
+            autre = std::make_unique<TForm9>();
+        TForm9* f = autre ? autre.get() : Form9();
+        f->Edit_modulo->setText(premier);
+        if (second)
+            f->Edit_caracteres->setText(*second);
+        f->affiche_champs_nombres(true, second != nullptr);
+        const QChar r = f->execute(titre, mode, texte);
+        premier = f->Edit_modulo->text();
+        if (second)
+            *second = f->Edit_caracteres->text();
+        return r;
     });
     installe_afficheur_information([](const QString& texte) {
         QMessageBox boite(QMessageBox::Information, QStringLiteral("Vadrolines"), lignes_affichees(texte),

@@ -43,6 +43,8 @@ public:
     // Character that answers Yes from the keyboard: the one just before the first "&" of
     // message 9; null when there is none.
     static QChar touche_oui();
+    // True from the start of a question until execute returns.
+    bool en_cours() const { return m_en_cours; }
     // The rounded outline (radius 40) given to the window.
     QRegion forme() const { return m_forme; }
 
@@ -62,6 +64,7 @@ private:
     QPoint m_prise;
     QRegion m_forme;
     QPointer<QWidget> m_focus;
+    bool m_en_cours = false;
 };
 
 // The one message window of the process, created on first use.

@@ -149,3 +149,5 @@ int nb_textes_enregistres() { return static_cast<int>(affectations().size()); }
 int message_enregistre(int n) { return affectations().at(static_cast<size_t>(n)).message; }
 
 QObject* controle_enregistre(int n) { return affectations().at(static_cast<size_t>(n)).controle.data(); }
+
+sorte_texte sorte_enregistree(int n) { return affectations().at(static_cast<size_t>(n)).sorte; }

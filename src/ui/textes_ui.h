@@ -31,5 +31,6 @@ void applique_langue();
 int nb_textes_enregistres();
 // Message number of the n-th registration, -1 for a composed text.
 int message_enregistre(int n);
-// Control of the n-th registration (null once it is gone).
+// Control of the n-th registration (null once it is gone) and what it sets.
 QObject* controle_enregistre(int n);
+sorte_texte sorte_enregistree(int n);

@@ -49,6 +49,8 @@ protected:
         ecrire_lignes(chemin_programme(k_langue_francais), fichier_complet(QStringLiteral("fr"), 120));
         ecrire_lignes(chemin_programme(k_langue_anglais), fichier_complet(QStringLiteral("en"), 120));
         ecrire_lignes(chemin_programme(k_langue_allemand), fichier_complet(QStringLiteral("de"), 120));
+        // The shipped ".es." file is left out on purpose: the tests need one missing file.
+        QFile::remove(chemin_programme(k_langue_espagnol));
     }
     void TearDown() override { mode_avec_numero() = false; }
     std::unique_ptr<QTemporaryDir> dossier;

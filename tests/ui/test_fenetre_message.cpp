@@ -250,7 +250,34 @@ TEST_F(fenetre_message, dialogue_message_passe_par_la_fenetre)
     EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('O'));
     QTimer::singleShot(0, Form9(), [] { appui_souris(Form9()->Button_non); });
     EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('N'));
+    // A question raised while the first one is closing (an exit request, say) is answered
+    // in a window of its own.
+    QChar seconde;
+    QTimer::singleShot(0, Form9(), [&] {
+        Form9()->reject();
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TForm9*>(w); f && f != Form9() && f->isVisible())
+                    touche(f, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        seconde = dialogue_message(QStringLiteral("t2"), QStringLiteral("ON"), QStringLiteral("y"));
+    });
+    EXPECT_EQ(dialogue_message(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x")), QLatin1Char('E'));
+    EXPECT_EQ(seconde, QLatin1Char('O'));
+
+    QString modulo = QStringLiteral("12"), caracteres = QStringLiteral("4");
+    QTimer::singleShot(0, Form9(), [] {
+        EXPECT_TRUE(Form9()->Edit_caracteres->isVisible());
+        EXPECT_EQ(Form9()->Edit_modulo->text(), QStringLiteral("12"));
+        Form9()->Edit_modulo->setText(QStringLiteral("7"));
+        touche(Form9(), Qt::Key_Return, QStringLiteral("\r"));
+    });
+    EXPECT_EQ(dialogue_message_nombres(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("x"), modulo, &caracteres),
+              QLatin1Char('O'));
+    EXPECT_EQ(modulo, QStringLiteral("7"));
+    EXPECT_EQ(caracteres, QStringLiteral("4"));
     installe_repondeur_dialogue(nullptr);
+    installe_repondeur_nombres(nullptr);
     installe_afficheur_information(nullptr);
     installe_bip(nullptr);
 }

@@ -58,7 +58,14 @@ void verifie_textes_enregistres()
         if (!o || n < 0)
             continue;
         QString montre;
-        if (auto* a = qobject_cast<QAction*>(o))
+        if (sorte_enregistree(i) == sorte_texte::bulle) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                montre = w->toolTip();
+            else if (auto* a = qobject_cast<QAction*>(o))
+                montre = a->toolTip();
+        } else if (sorte_enregistree(i) != sorte_texte::legende) {
+            continue;
+        } else if (auto* a = qobject_cast<QAction*>(o))
             montre = a->text();
         else if (auto* m = qobject_cast<QMenu*>(o))
             montre = m->title();
