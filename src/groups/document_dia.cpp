@@ -49,15 +49,25 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
 {
     if (chemin.contains(QLatin1String("z_exe.dia")))
         return false;
-    grille_texte nouvelle;
-    init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
     donnees_dia lues;
     QString erreur;
-    if (!lire_fichier_dia(chemin, nouvelle, lues, &erreur)) {
+    bool lu = false;
+    if (est_fichier_texte(chemin)) {
+        // The text import fills a table of its own; it replaces ours only when it succeeded.
+        grille_texte nouvelle;
+        init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
+        lu = lire_fichier_dia(chemin, nouvelle, lues, &erreur);
+        if (lu)
+            remplace_table(tableau_principal(), nouvelle);
+    } else {
+        // The reader writes into the table only once the whole file has been checked.
+        const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
+        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard);
+    }
+    if (!lu) {
         affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
         return false;
     }
-    remplace_table(tableau_principal(), nouvelle);
     etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
         bool remplacer = true;
