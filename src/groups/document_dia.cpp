@@ -19,6 +19,26 @@ std::function<void()>& g_apres_lecture()
     return f;
 }
 
+struct fenetre_sections {
+    int cle;
+    std::function<void(donnees_dia&)> ecrire;
+    std::function<void(const donnees_dia&)> lire;
+};
+QList<fenetre_sections>& g_fenetres()
+{
+    static QList<fenetre_sections> l;
+    return l;
+}
+
+// Everything the file holds besides the table, as the windows hold it now.
+void sections_a_jour()
+{
+    sections_depuis_groupes(sections_courantes());
+    for (const fenetre_sections& f : g_fenetres())
+        if (f.ecrire)
+            f.ecrire(sections_courantes());
+}
+
 void apres_lecture()
 {
     if (g_apres_lecture())
@@ -33,6 +53,19 @@ donnees_dia& sections_courantes()
 }
 
 void installe_apres_lecture(std::function<void()> f) { g_apres_lecture() = std::move(f); }
+
+int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
+                                std::function<void(const donnees_dia&)> lire)
+{
+    static int prochaine = 0;
+    g_fenetres().append({++prochaine, std::move(ecrire), std::move(lire)});
+    return prochaine;
+}
+
+void retire_sections_fenetre(int cle)
+{
+    g_fenetres().removeIf([cle](const fenetre_sections& f) { return f.cle == cle; });
+}
 
 void remplace_table(grille_texte& cible, const grille_texte& source)
 {
@@ -49,15 +82,25 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
 {
     if (chemin.contains(QLatin1String("z_exe.dia")))
         return false;
-    grille_texte nouvelle;
-    init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
     donnees_dia lues;
     QString erreur;
-    if (!lire_fichier_dia(chemin, nouvelle, lues, &erreur)) {
+    bool lu = false;
+    if (est_fichier_texte(chemin)) {
+        // The text import fills a table of its own; it replaces ours only when it succeeded.
+        grille_texte nouvelle;
+        init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
+        lu = lire_fichier_dia(chemin, nouvelle, lues, &erreur);
+        if (lu)
+            remplace_table(tableau_principal(), nouvelle);
+    } else {
+        // The reader writes into the table only once the whole file has been checked.
+        const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
+        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard);
+    }
+    if (!lu) {
         affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
         return false;
     }
-    remplace_table(tableau_principal(), nouvelle);
     etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
         bool remplacer = true;
@@ -66,6 +109,9 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
                                          QStringLiteral("\r\r") + texte_message(825),
                                          texte_message(287), texte_message(286)) == u'N';
         groupes_depuis_sections(lues, remplacer);
+        for (const fenetre_sections& f : g_fenetres())
+            if (f.lire)
+                f.lire(lues);
         sections_courantes() = std::move(lues);
     }
     apres_lecture();
@@ -96,7 +142,7 @@ bool ajoute_fichier_dia(const QString& chemin)
 
 bool enregistre_fichier_dia(const QString& chemin)
 {
-    sections_depuis_groupes(sections_courantes());
+    sections_a_jour();
     QString erreur;
     if (!ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), &erreur)) {
         affiche_information(erreur);
@@ -127,7 +173,7 @@ bool sauvegarde_auto(mode_sauvegarde mode)
     }
     case mode_sauvegarde::sauvegarde:
         if (tableau_principal().nb_analyses > 0) {
-            sections_depuis_groupes(sections_courantes());
+            sections_a_jour();
             return ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), nullptr);
         }
         return false;

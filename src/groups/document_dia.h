@@ -21,6 +21,14 @@ bool enregistre_fichier_dia(const QString& chemin);
 // Run after every successful read or append (the calculation pass, emptied statistics...).
 void installe_apres_lecture(std::function<void()> f);
 
+// A diagram window keeps its settings in sections of the data file: `ecrire` puts them into
+// the sections before every save, `lire` takes them from a file read in full. Until a window
+// registers, its sections are written back as they were read.
+// Returns a key for retire_sections_fenetre (a window that goes away before the process).
+int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
+                                std::function<void(const donnees_dia&)> lire);
+void retire_sections_fenetre(int cle);
+
 // Recovery copy "~vadrolines.dia" of the program folder.
 QString chemin_recuperation();
 enum class mode_sauvegarde { entree, sauvegarde, sortie };

@@ -105,11 +105,11 @@ int indice_connu(const QString& ligne)
 // Fills `cible` with the comma-text rows lignes[debut .. debut + n - 1]. Every check comes
 // before the first write, so a refused file leaves `cible` as it was.
 bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, grille_texte& cible,
-                   QString* erreur)
+                   QString* erreur, int colonnes_min)
 {
     QList<QStringList> champs;
     champs.reserve(n);
-    qsizetype largeur = cible.ColCount();
+    qsizetype largeur = colonnes_min >= 0 ? std::max(1, colonnes_min) : cible.ColCount();
     for (qsizetype i = 0; i < n; ++i) {
         champs.append(lire_texte_virgule(lignes.at(debut + i)));
         largeur = std::max(largeur, champs.back().size());
@@ -213,7 +213,7 @@ QStringList donnees_dia::donnees_section(const QString& nom) const
 }
 
 bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
-                        QString* erreur)
+                        QString* erreur, int colonnes_min)
 {
     donnees_dia lues;
     if (lignes.isEmpty())
@@ -229,7 +229,7 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
             ++n;
         if (n > k_max_analyses + 1)
             return echec(erreur, texte_message(1077));
-        if (!remplit_table(lignes, 0, n, cible, erreur))
+        if (!remplit_table(lignes, 0, n, cible, erreur, colonnes_min))
             return false;
         lues.ancien_format = true;
         sections = std::move(lues);
@@ -303,7 +303,7 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
         ++attendue;
     }
 
-    if (!remplit_table(lignes, 2, n, cible, erreur))
+    if (!remplit_table(lignes, 2, n, cible, erreur, colonnes_min))
         return false;
     sections = std::move(lues);
     return true;
@@ -318,7 +318,7 @@ bool est_fichier_texte(const QString& chemin)
 void installe_lecteur_texte(lecteur_texte l) { g_lecteur_texte() = std::move(l); }
 
 bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_dia& sections,
-                      QString* erreur)
+                      QString* erreur, int colonnes_min)
 {
     QString chemin = chemin_donne;
     if (chemin.startsWith(QLatin1Char('"')))
@@ -344,7 +344,7 @@ bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_
     if (!entete)
         return echec(erreur, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" semble ne pas avoir été créé avec Vadrolines \n\ren première ligne, il n'y pas <n,Nom,Libellé...(2)"));
     QString detail;
-    if (!analyse_lignes_dia(lignes, cible, sections, &detail))
+    if (!analyse_lignes_dia(lignes, cible, sections, &detail, colonnes_min))
         return echec(erreur, QStringLiteral("<") + chemin + QStringLiteral(">\n") + detail);
     return true;
 }

@@ -42,12 +42,14 @@ constexpr int k_max_longueur_ligne = 1 << 20;
 constexpr int k_max_colonnes = 4000;
 
 // Reads the lines of a data file (current or older layout). `cible` is refilled: it keeps at
-// least its column count and widens to the file's header row; nb_analyses is set.
+// least `colonnes_min` columns (its own count when -1) and widens to the widest row of the
+// file; nb_analyses is set. Every check comes before the first write into `cible`, so a
+// refused file leaves it, and `sections`, as they were.
 bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
-                        QString* erreur);
+                        QString* erreur, int colonnes_min = -1);
 // Same from a file; the messages for a missing file or a foreign first line are the system's.
 bool lire_fichier_dia(const QString& chemin, grille_texte& cible, donnees_dia& sections,
-                      QString* erreur);
+                      QString* erreur, int colonnes_min = -1);
 
 // The lines of the data file for this table and these sections. Every section of the layout
 // is written in order; one missing from `sections` gets an empty default.

@@ -220,6 +220,14 @@ void vue_legendes::currentChanged(const QModelIndex& actuel, const QModelIndex& 
         emit groupe_choisi(actuel.row() + 1);
 }
 
+bool vue_legendes::edit(const QModelIndex& index, EditTrigger declencheur, QEvent* evenement)
+{
+    // Only legends are typed: numbers are fixed and colours are chosen.
+    if (index.isValid() && index.column() != 1)
+        return false;
+    return QTableView::edit(index, declencheur, evenement);
+}
+
 // ---- group-options grid ----
 
 vue_options_groupes::vue_options_groupes(grille_texte& modele, QWidget* parent)

@@ -56,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& actuel, const QModelIndex& precedent) override;
+    bool edit(const QModelIndex& index, EditTrigger declencheur, QEvent* evenement) override;
 };
 
 // The group-options grid; `modele` is the shared grid, or a read copy (the group window).

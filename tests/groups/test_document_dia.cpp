@@ -79,6 +79,27 @@ TEST_F(document_dia, enregistrer_puis_rouvrir)
     EXPECT_EQ(grille_legendes().cellule(1, 1), "à moi");
 }
 
+TEST_F(document_dia, sections_des_fenetres)
+{
+    // A window not registered yet: its section comes back as it was read.
+    const QString chemin = chemin_programme("fenetres.dia");
+    sections_courantes().fixe_section_simple("~SCHOELLER", {"Causse"});
+    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    sections_courantes() = {};
+    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
+
+    QString titre = "Titre Piper";
+    QStringList lu;
+    const int cle = enregistre_sections_fenetre([&](donnees_dia& d) { d.fixe_section_simple("~PIPER", {titre, "", "", ""}); },
+                                [&](const donnees_dia& d) { lu = d.donnees_section("~PIPER"); });
+    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    retire_sections_fenetre(cle);
+    EXPECT_EQ(lu.value(0), titre);
+    EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
+}
+
 TEST_F(document_dia, echec_de_lecture_ne_touche_a_rien)
 {
     const QString chemin = chemin_programme("abime.dia");
