@@ -1,11 +1,9 @@
 // GUI entry: single instance, program folder, window creation, event loop.
 #include "app/rep_programme.h"
 #include "cli/batch.h"
-#include "ui/fenetre_principale.h"
+#include "ui/demarrage.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
 
 int main(int argc, char** argv)
 {
@@ -15,16 +13,12 @@ int main(int argc, char** argv)
     }
 
     // A second start ends at once, silently, without any window.
-    QLockFile verrou(QDir(QDir::tempPath()).filePath(QStringLiteral("Vadrolines.exe_32.lock")));
-    verrou.setStaleLockTime(0);
-    if (!verrou.tryLock(0))
+    const auto verrou = verrou_instance_unique();
+    if (!verrou)
         return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vadrolines"));
     initialise_rep_programme();
-
-    TForm1 fenetre;
-    fenetre.show();
-    return app.exec();
+    return lance_interface();
 }

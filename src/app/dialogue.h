@@ -11,6 +11,12 @@
 QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
                        const QString& legende_non = {}, const QString& legende_oui = {});
 
+// The same question with the message window's number fields shown: the first ("modulo")
+// preset with `premier`, the second ("sur ... caractères") with `*second` when given. What
+// the user typed comes back in them; without a window they are left as they were.
+QChar dialogue_message_nombres(const QString& titre, const QString& mode, const QString& texte,
+                               QString& premier, QString* second = nullptr);
+
 // Plain information box.
 void affiche_information(const QString& texte);
 // affiche_message(n): information box with texte_message(n).
@@ -20,6 +26,15 @@ using repondeur_dialogue = std::function<QChar(const QString& titre, const QStri
                                                const QString& texte, const QString& legende_non,
                                                const QString& legende_oui)>;
 using afficheur_information = std::function<void(const QString& texte)>;
+using repondeur_nombres = std::function<QChar(const QString& titre, const QString& mode,
+                                              const QString& texte, QString& premier,
+                                              QString* second)>;
 
 void installe_repondeur_dialogue(repondeur_dialogue r);
 void installe_afficheur_information(afficheur_information a);
+void installe_repondeur_nombres(repondeur_nombres r);
+
+// A short beep (a failed write of a memory file, the end of an export). Silent until the
+// GUI installs its sound.
+void bip();
+void installe_bip(std::function<void()> b);

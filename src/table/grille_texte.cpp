@@ -120,6 +120,45 @@ void grille_texte::supprime_lignes(int premiere, int nombre)
     }
 }
 
+void grille_texte::fixe_ligne(int ligne, const QStringList& textes)
+{
+    if (ligne < 0 || ligne >= m_lignes.size())
+        return;
+    QStringList& l = m_lignes[ligne];
+    l = textes;
+    l.resize(m_colonnes);
+    if (m_lot > 0) {
+        m_change_pendant_lot = true;
+        return;
+    }
+    if (ligne == 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_colonnes - 1);
+    else
+        emit dataChanged(index(ligne - 1, 0), index(ligne - 1, m_colonnes - 1));
+}
+
+void grille_texte::vide_ligne(int ligne) { fixe_ligne(ligne, QStringList()); }
+
+void grille_texte::reordonne_lignes(const std::vector<int>& ordre)
+{
+    if (static_cast<qsizetype>(ordre.size()) != m_lignes.size() - 1)
+        return;
+    if (m_lot == 0)
+        emit layoutAboutToBeChanged();
+    QList<QStringList> nouvelles;
+    nouvelles.reserve(m_lignes.size());
+    nouvelles.append(std::move(m_lignes[0]));
+    for (int ancienne : ordre)
+        nouvelles.append(std::move(m_lignes[ancienne]));
+    m_lignes = std::move(nouvelles);
+    if (m_lot == 0) {
+        // Persistent indices are left where they were: the current cell keeps its place.
+        emit layoutChanged();
+    } else {
+        m_change_pendant_lot = true;
+    }
+}
+
 void grille_texte::supprime_ligne(int position) { supprime_lignes(position, 1); }
 
 void grille_texte::vide()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class grille_texte : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,6 +34,11 @@ public:
     void supprime_ligne(int position);
     void supprime_lignes(int premiere, int nombre);
     void vide();                        // one header row and one empty row, headers kept
+    // Bulk writes of a whole row: the texts are shared, not copied one by one.
+    void fixe_ligne(int ligne, const QStringList& textes);
+    void vide_ligne(int ligne);
+    // New row i + 1 is old row ordre[i] (a permutation of 1..RowCount()-1), as a sort leaves them.
+    void reordonne_lignes(const std::vector<int>& ordre);
 
     // Rows 1..nb_analyses hold analyses; an empty table still has one empty row.
     int nb_analyses = 0;

@@ -3,21 +3,197 @@
 #include "app/dialogue.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace {
 QChar g_separateur_force;
 
-// Strict conversion of [+-]digits[sep digits][E[+-]digits] held in ASCII.
+bool est_chiffre(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool est_blanc(QChar c) { return c.unicode() <= ' ' || c.isSpace(); }
+
+// Reads [+|-]digits[.digits][E[+|-]digits] held in ASCII; the whole range must be used.
 bool convertit(const char* debut, const char* fin, long double& x)
 {
-    if (debut != fin && *debut == '+')
-        ++debut;
-    const auto r = std::from_chars(debut, fin, x, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == fin;
+    if (debut == fin)
+        return false;
+    bool negatif = false;
+    const char* p = debut;
+    if (*p == '+' || *p == '-') {
+        negatif = *p == '-';
+        ++p;
+    }
+    // Common cell values (no exponent, at most 18 digits) are read exactly by hand: the
+    // calculation pass reads every cell of the table and this keeps it cheap.
+    std::uint64_t mantisse = 0;
+    int chiffres = 0, decimales = 0;
+    bool point = false, simple = p != fin;
+    for (const char* q = p; q != fin; ++q) {
+        if (*q >= '0' && *q <= '9') {
+            if (++chiffres > 18) {
+                simple = false;
+                break;
+            }
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(*q - '0');
+            if (point)
+                ++decimales;
+        } else if (*q == '.' && !point) {
+            point = true;
+        } else {
+            simple = false;
+            break;
+        }
+    }
+    if (simple && chiffres > 0) {
+        // Both operands are exact in long double, so the quotient is correctly rounded.
+        static const long double puissances[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
+                                                 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+        x = static_cast<long double>(mantisse) / puissances[decimales];
+        if (negatif)
+            x = -x;
+        return true;
+    }
+    if (p != fin && (*p == '+' || *p == '-'))
+        return false;
+    const auto r = std::from_chars(p, fin, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != fin)
+        return false;
+    if (negatif)
+        x = -x;
+    return true;
+}
+
+// The decimal digits of a value: |x| = 0.d1d2d3... x 10^(exposant + 1), d1 not 0 unless x is 0.
+struct decimal {
+    std::string chiffres;
+    int exposant = 0;
+    bool negatif = false;
+};
+
+// Fifteen significant digits: what a double really holds, so 2.675 is treated as the text
+// the user typed, not as its binary neighbour 2.67499999...
+decimal decompose(long double x)
+{
+    decimal d;
+    d.negatif = std::signbit(x);
+    const long double a = std::fabs(x);
+    if (a == 0) {
+        d.chiffres = "0";
+        d.negatif = false;
+        return d;
+    }
+    char tampon[64];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, a, std::chars_format::scientific, 14);
+    const std::string s(tampon, r.ptr);
+    const size_t e = s.find('e');
+    d.exposant = std::stoi(s.substr(e + 1));
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.')
+            d.chiffres += s[i];
+    return d;
+}
+
+// Keeps `garder` leading digits, halves to even; the exponent grows when 9.99 becomes 10.0.
+decimal arrondit(decimal d, int garder)
+{
+    if (garder >= static_cast<int>(d.chiffres.size()))
+        return d;
+    if (garder < 0) {
+        d.chiffres = "0";
+        d.exposant = 0;
+        return d;
+    }
+    bool haut = false;
+    const char suivant = d.chiffres[static_cast<size_t>(garder)];
+    if (suivant > '5') {
+        haut = true;
+    } else if (suivant == '5') {
+        bool reste = false;
+        for (size_t i = static_cast<size_t>(garder) + 1; i < d.chiffres.size(); ++i)
+            reste = reste || d.chiffres[i] != '0';
+        const bool impair = garder > 0 && ((d.chiffres[static_cast<size_t>(garder) - 1] - '0') % 2 == 1);
+        haut = reste || impair;
+    }
+    d.chiffres.resize(static_cast<size_t>(garder));
+    if (haut) {
+        int i = garder - 1;
+        while (i >= 0 && d.chiffres[static_cast<size_t>(i)] == '9')
+            d.chiffres[static_cast<size_t>(i--)] = '0';
+        if (i >= 0) {
+            ++d.chiffres[static_cast<size_t>(i)];
+        } else {
+            d.chiffres.insert(d.chiffres.begin(), '1');
+            ++d.exposant;
+        }
+    }
+    if (d.chiffres.empty() || d.chiffres.find_first_not_of('0') == std::string::npos) {
+        d.chiffres = "0";
+        d.exposant = 0;
+    }
+    return d;
+}
+
+bool est_zero(const decimal& d) { return d.chiffres == "0"; }
+
+// Integer part and `decimales` decimals of d (already rounded), no sign.
+void parties_fixes(const decimal& d, int decimales, QString& entiere, QString& fraction)
+{
+    entiere.clear();
+    fraction.clear();
+    const int n = static_cast<int>(d.chiffres.size());
+    auto chiffre = [&](int position) -> QChar {  // position 0 = units, 1 = tens, -1 = tenths
+        const int i = d.exposant - position;
+        return est_zero(d) || i < 0 || i >= n ? QLatin1Char('0') : QLatin1Char(d.chiffres[static_cast<size_t>(i)]);
+    };
+    for (int p = std::max(0, est_zero(d) ? 0 : d.exposant); p >= 0; --p)
+        entiere += chiffre(p);
+    for (int p = -1; p >= -decimales; --p)
+        fraction += chiffre(p);
+}
+
+// "1.2345E8" form: mantissa digits without trailing zeros.
+QString texte_scientifique(const decimal& d, QChar sep)
+{
+    std::string m = d.chiffres;
+    while (m.size() > 1 && m.back() == '0')
+        m.pop_back();
+    QString r = QString(QLatin1Char(m[0]));
+    if (m.size() > 1)
+        r += sep + QString::fromLatin1(m.data() + 1, static_cast<qsizetype>(m.size() - 1));
+    r += QLatin1Char('E') + QString::number(d.exposant);
+    return d.negatif ? QLatin1Char('-') + r : r;
+}
+
+QString texte_general(long double x, QChar sep)
+{
+    if (!std::isfinite(static_cast<double>(x)))
+        return {};
+    decimal d = decompose(x);
+    if (est_zero(d))
+        return QStringLiteral("0");
+    while (d.chiffres.size() > 1 && d.chiffres.back() == '0')
+        d.chiffres.pop_back();
+    if (d.exposant >= 15 || d.exposant < -5)
+        return texte_scientifique(d, sep);
+    QString entiere, fraction;
+    const int decimales = std::max(0, static_cast<int>(d.chiffres.size()) - 1 - d.exposant);
+    parties_fixes(d, decimales, entiere, fraction);
+    QString r = fraction.isEmpty() ? entiere : entiere + sep + fraction;
+    return d.negatif ? QLatin1Char('-') + r : r;
+}
+
+// Step 1 of reading a cell: the first "." (or, failing that, the first ",") stands for
+// the system separator. Returns the position that now counts as the separator, or -1.
+qsizetype position_separateur(QStringView t, QChar sep)
+{
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    if (point >= 0 && sep != QLatin1Char('.'))
+        return point;
+    if (sep != QLatin1Char(','))
+        return t.indexOf(QLatin1Char(','));
+    return -1;
 }
 } // namespace
 
@@ -34,38 +210,28 @@ void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur
 long double valeur_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
-    // Trim, then one leading "<".
+    const qsizetype remplace = position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
-    while (i < n && texte[i].isSpace())
+    while (i < n && est_blanc(texte[i]))
         ++i;
-    while (n > i && texte[n - 1].isSpace())
+    while (n > i && est_blanc(texte[n - 1]))
         --n;
     if (i < n && texte[i] == QLatin1Char('<'))
         ++i;
-    // The first "." (or, when there is none, the first ",") stands for the separator.
-    const QStringView corps = texte.mid(i, n - i);
-    qsizetype pos_sep = corps.indexOf(QLatin1Char('.'));
-    if (pos_sep < 0)
-        pos_sep = corps.indexOf(QLatin1Char(','));
     char tampon[128];
     int k = 0;
-    for (qsizetype j = 0; j < corps.size() && k < 127; ++j) {
-        const QChar c = corps[j];
-        if (j == pos_sep || c == sep) {
+    for (qsizetype j = i; j < n && k < 127; ++j) {
+        const QChar c = texte[j];
+        if (j == remplace || c == sep)
             tampon[k++] = '.';
-        } else if (c.isDigit() && c.unicode() < 128) {
+        else if (est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E'))
             tampon[k++] = static_cast<char>(c.unicode());
-        } else if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E')) {
-            tampon[k++] = static_cast<char>(c.unicode());
-        } else {
+        else
             break;
-        }
     }
     if (k == 0)
         return 0;
-    if (k == 1 && (tampon[0] == '+' || tampon[0] == '-' || tampon[0] == 'E'))
-        return 0;
-    if (k == 1 && tampon[0] == '.')
+    if (k == 1 && (tampon[0] == '+' || tampon[0] == '-' || tampon[0] == 'E' || tampon[0] == '.'))
         return 0;
     long double x = 0;
     if (!convertit(tampon, tampon + k, x)) {
@@ -80,17 +246,21 @@ long double valeur_nombre(QStringView texte)
 
 bool est_nombre(QStringView texte)
 {
-    const QString t = texte.trimmed().toString();
-    if (t.isEmpty() || t == QLatin1String("-") || t.count(QLatin1Char('/')) > 1)
-        return false;
     const QChar sep = separateur_decimal();
-    const qsizetype premier_point = t.indexOf(QLatin1Char('.'));
-    const qsizetype premiere_virgule = premier_point < 0 ? t.indexOf(QLatin1Char(',')) : -1;
-    for (qsizetype j = 0; j < t.size(); ++j) {
-        const QChar c = t[j];
-        if (j == premier_point || j == premiere_virgule || c == sep)
-            continue;
-        if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char('+') || c == QLatin1Char('-')
+    const qsizetype remplace = position_separateur(texte, sep);
+    qsizetype i = 0, n = texte.size();
+    while (i < n && est_blanc(texte[i]))
+        ++i;
+    while (n > i && est_blanc(texte[n - 1]))
+        --n;
+    if (i == n || (n - i == 1 && texte[i] == QLatin1Char('-')))
+        return false;
+    int barres = 0;
+    for (qsizetype j = i; j < n; ++j) {
+        const QChar c = texte[j];
+        if (c == QLatin1Char('/') && ++barres > 1)
+            return false;
+        if (j == remplace || c == sep || est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-')
             || c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('E'))
             continue;
         return false;
@@ -100,25 +270,23 @@ bool est_nombre(QStringView texte)
 
 QString normalise_nombre(const QString& texte)
 {
-    if (!est_nombre(texte))
-        return QStringLiteral(" ");
+    // Every mark counts as a decimal mark for the test, so thousands marks that differ from
+    // the system separator ("1.234.567" under ",") are cleaned instead of lost.
     QString t = texte;
-    if (!t.contains(QLatin1Char('|'))) {
-        const qsizetype nb = t.count(QLatin1Char('.')) + t.count(QLatin1Char(','));
-        if (nb > 1) {
-            qsizetype premier = -1, dernier = -1;
-            for (qsizetype j = 0; j < t.size(); ++j)
-                if (t[j] == QLatin1Char('.') || t[j] == QLatin1Char(',')) {
-                    if (premier < 0)
-                        premier = j;
-                    dernier = j;
-                }
-            const QChar a = t[premier];
-            if (a == t[dernier])
-                t.remove(a);
-            else
-                t.remove(a);
-        }
+    QString essai = t;
+    for (QChar& c : essai)
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            c = separateur_decimal();
+    if (!est_nombre(essai))
+        return QStringLiteral(" ");
+    if (!t.contains(QLatin1Char('|')) && t.count(QLatin1Char('.')) + t.count(QLatin1Char(',')) > 1) {
+        // Several marks: either all the same (thousands marks) or thousands marks of the
+        // first kind before a decimal mark of the other; both ways the first kind goes.
+        qsizetype premier = -1;
+        for (qsizetype j = 0; j < t.size() && premier < 0; ++j)
+            if (t[j] == QLatin1Char('.') || t[j] == QLatin1Char(','))
+                premier = j;
+        t.remove(t[premier]);
     }
     const QChar sep = separateur_decimal();
     for (QChar& c : t)
@@ -142,28 +310,6 @@ QString aligne_decimale(const QString& texte, int places)
 
 long double arrondi_pair(long double x) { return std::nearbyintl(x); }
 
-namespace {
-// Decimal digits of |x| rounded half to even at `decimales` decimals.
-QString fixe_brut(long double x, int decimales)
-{
-    const long double facteur = std::pow(10.0L, decimales);
-    long double v = std::fabs(x) * facteur;
-    // Correct the representation error before rounding so 2.675 rounds like its decimal text.
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.17Lg", v);
-    long double w = 0;
-    std::from_chars(tampon, tampon + std::char_traits<char>::length(tampon), w);
-    const long double r = std::nearbyintl(std::fabs(w - std::nearbyintl(w)) == 0.5L ? w : std::roundl(w));
-    QString chiffres = QString::number(static_cast<double>(r), 'f', 0);
-    if (decimales > 0) {
-        while (chiffres.size() <= decimales)
-            chiffres.prepend(QLatin1Char('0'));
-        chiffres.insert(chiffres.size() - decimales, separateur_decimal());
-    }
-    return chiffres;
-}
-} // namespace
-
 QString format_fixe(int largeur, int decimales, long double x)
 {
     if (!std::isfinite(static_cast<double>(x)))
@@ -175,20 +321,20 @@ QString format_fixe(int largeur, int decimales, long double x)
     }
     if (x < 0)
         largeur += 1;
+    const int precision = std::clamp(largeur, 1, 15);
+    const QChar sep = separateur_decimal();
+    decimal d = decompose(x);
     QString t;
-    const long double ax = std::fabs(x);
-    const int chiffres_entiers = ax >= 1 ? static_cast<int>(std::floor(std::log10(ax))) + 1 : 1;
-    if (chiffres_entiers > largeur) {
-        t = QString::number(static_cast<double>(x), 'E', largeur > 1 ? largeur - 1 : 0);
-        t.replace(QLatin1Char('.'), separateur_decimal());
+    // Significant digits first, then decimals: whichever keeps fewer digits decides.
+    const decimal s = arrondit(d, precision);
+    if (!est_zero(s) && s.exposant + 1 > largeur) {
+        t = texte_scientifique(s, sep);
     } else {
-        const int dec = std::max(0, std::min(decimales, 18 - chiffres_entiers));
-        t = fixe_brut(x, dec);
-        bool zero = true;
-        for (QChar c : t)
-            if (c.isDigit() && c != QLatin1Char('0'))
-                zero = false;
-        if (x < 0 && !zero)
+        d = arrondit(d, std::min(precision, d.exposant + 1 + decimales));
+        QString entiere, fraction;
+        parties_fixes(d, decimales, entiere, fraction);
+        t = fraction.isEmpty() ? entiere : entiere + sep + fraction;
+        if (d.negatif && !est_zero(d))
             t.prepend(QLatin1Char('-'));
     }
     if (!sans_remplissage && t.size() < largeur)
@@ -196,102 +342,63 @@ QString format_fixe(int largeur, int decimales, long double x)
     return t;
 }
 
-QString nombre_en_texte(long double x)
-{
-    const double d = static_cast<double>(x);
-    if (!std::isfinite(d))
-        return {};
-    if (d == 0)
-        return QStringLiteral("0");
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.15Le", x);
-    // Mantissa digits and exponent of the value rounded to 15 significant digits.
-    QString s = QString::fromLatin1(tampon);
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    const int exposant = s.mid(e + 1).toInt();
-    QString mantisse = s.left(e);
-    const bool negatif = mantisse.startsWith(QLatin1Char('-'));
-    if (negatif)
-        mantisse.remove(0, 1);
-    mantisse.remove(QLatin1Char('.'));
-    mantisse = mantisse.left(15);
-    while (mantisse.size() > 1 && mantisse.endsWith(QLatin1Char('0')))
-        mantisse.chop(1);
-    QString r;
-    if (exposant >= 15 || exposant < -5) {
-        r = mantisse.left(1);
-        if (mantisse.size() > 1)
-            r += QLatin1Char('.') + mantisse.mid(1);
-        r += QLatin1Char('E') + QString::number(exposant);
-    } else if (exposant < 0) {
-        r = QStringLiteral("0.") + QString(-exposant - 1, QLatin1Char('0')) + mantisse;
-    } else {
-        if (mantisse.size() <= exposant + 1) {
-            r = mantisse + QString(exposant + 1 - mantisse.size(), QLatin1Char('0'));
-        } else {
-            r = mantisse.left(exposant + 1) + QLatin1Char('.') + mantisse.mid(exposant + 1);
-        }
-    }
-    return negatif ? QLatin1Char('-') + r : r;
-}
+QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
 
-QString nombre_en_texte_local(long double x)
-{
-    QString t = nombre_en_texte(x);
-    const QChar sep = separateur_decimal();
-    if (sep != QLatin1Char('.'))
-        t.replace(QLatin1Char('.'), sep);
-    return t;
-}
+QString nombre_en_texte_local(long double x) { return texte_general(x, separateur_decimal()); }
 
 QString chiffres_seuls(QStringView texte)
 {
     QString r;
     for (QChar c : texte)
-        if (c.isDigit() && c.unicode() < 128)
+        if (est_chiffre(c))
             r += c;
     return r;
 }
 
 QString format_nombre(const QString& motif, long double x)
 {
-    // Digits after the pattern's "." ("0" forced, "#" optional); text before the first
-    // digit placeholder and after the last is kept literally.
-    const qsizetype premier = motif.indexOf(QRegularExpression(QStringLiteral("[0#]")));
+    // The number part runs from the first "0" or "#" to the last placeholder; what stands
+    // before and after it is copied as it is ("0 %   ", "+0%", "0.0 s").
+    qsizetype premier = -1, dernier = -1;
+    for (qsizetype j = 0; j < motif.size(); ++j) {
+        const QChar c = motif[j];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (premier < 0)
+                premier = j;
+            dernier = j;
+        } else if (premier >= 0 && (c == QLatin1Char('.') || c == QLatin1Char(',')) && j + 1 < motif.size()
+                   && (motif[j + 1] == QLatin1Char('0') || motif[j + 1] == QLatin1Char('#'))) {
+            dernier = j;
+        }
+    }
     if (premier < 0)
         return motif;
-    qsizetype dernier = premier;
-    for (qsizetype j = premier; j < motif.size(); ++j)
-        if (motif[j] == QLatin1Char('0') || motif[j] == QLatin1Char('#') || motif[j] == QLatin1Char('.')
-            || motif[j] == QLatin1Char(','))
-            dernier = j;
+    if (!std::isfinite(static_cast<double>(x)))
+        return {};
     const QString prefixe = motif.left(premier);
     const QString suffixe = motif.mid(dernier + 1);
     const QString corps = motif.mid(premier, dernier - premier + 1);
     const qsizetype point = corps.indexOf(QLatin1Char('.'));
     const QString partie_dec = point < 0 ? QString() : corps.mid(point + 1);
     const QString partie_ent = point < 0 ? corps : corps.left(point);
-    const int dec_max = static_cast<int>(partie_dec.size());
+    const int dec_max = static_cast<int>(partie_dec.count(QLatin1Char('0')) + partie_dec.count(QLatin1Char('#')));
     const int dec_min = static_cast<int>(partie_dec.count(QLatin1Char('0')));
     const int ent_min = static_cast<int>(partie_ent.count(QLatin1Char('0')));
     const bool milliers = partie_ent.contains(QLatin1Char(','));
 
-    QString t = fixe_brut(x, dec_max);
-    const QChar sep = separateur_decimal();
-    QString ent = t, dec;
-    const qsizetype ps = t.indexOf(sep);
-    if (ps >= 0) {
-        ent = t.left(ps);
-        dec = t.mid(ps + 1);
-    }
+    decimal d = decompose(x);
+    d = arrondit(d, std::min(15, d.exposant + 1 + dec_max));
+    QString ent, dec;
+    parties_fixes(d, dec_max, ent, dec);
     while (dec.size() > dec_min && dec.endsWith(QLatin1Char('0')))
         dec.chop(1);
     while (ent.size() > 1 && ent.startsWith(QLatin1Char('0')))
         ent.remove(0, 1);
-    if (ent == QLatin1String("0") && ent_min == 0 && !dec.isEmpty())
+    if (ent == QLatin1String("0") && ent_min == 0)
         ent.clear();
     while (ent.size() < ent_min)
         ent.prepend(QLatin1Char('0'));
+    const QChar sep = separateur_decimal();
     if (milliers) {
         const QChar groupe = sep == QLatin1Char(',') ? QChar(0x00A0) : QLatin1Char(',');
         for (qsizetype j = ent.size() - 3; j > 0; j -= 3)
@@ -300,90 +407,110 @@ QString format_nombre(const QString& motif, long double x)
     QString r = ent;
     if (!dec.isEmpty())
         r += sep + dec;
-    bool zero = true;
-    for (QChar c : r)
-        if (c.isDigit() && c != QLatin1Char('0'))
-            zero = false;
-    if (x < 0 && !zero)
+    if (r.isEmpty())
+        r = QStringLiteral("0");
+    if (d.negatif && !est_zero(d))
         r.prepend(QLatin1Char('-'));
     return prefixe + r + suffixe;
 }
+
+namespace {
+// Evaluates "*" and "/" before "+" and "-", each level from left to right; a sign may
+// stand before any operand. Operands accept "." and ",".
+class evaluateur {
+public:
+    explicit evaluateur(const QString& t) : m_t(t) {}
+
+    bool calcule(long double& r)
+    {
+        if (!somme(r))
+            return false;
+        return m_i == m_t.size();
+    }
+
+private:
+    bool somme(long double& r)
+    {
+        if (!produit(r))
+            return false;
+        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('+') || m_t[m_i] == QLatin1Char('-'))) {
+            const bool plus = m_t[m_i++] == QLatin1Char('+');
+            long double b = 0;
+            if (!produit(b))
+                return false;
+            r = plus ? r + b : r - b;
+        }
+        return true;
+    }
+    bool produit(long double& r)
+    {
+        if (!operande(r))
+            return false;
+        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('*') || m_t[m_i] == QLatin1Char('/'))) {
+            const bool fois = m_t[m_i++] == QLatin1Char('*');
+            long double b = 0;
+            if (!operande(b))
+                return false;
+            if (!fois && b == 0)
+                return false;
+            r = fois ? r * b : r / b;
+        }
+        return true;
+    }
+    bool operande(long double& r)
+    {
+        bool negatif = false;
+        if (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('+') || m_t[m_i] == QLatin1Char('-')))
+            negatif = m_t[m_i++] == QLatin1Char('-');
+        const qsizetype debut = m_i;
+        while (m_i < m_t.size()) {
+            const QChar c = m_t[m_i];
+            const bool signe_exposant = (c == QLatin1Char('+') || c == QLatin1Char('-')) && m_i > debut
+                                        && m_t[m_i - 1] == QLatin1Char('E');
+            if (c == QLatin1Char('*') || c == QLatin1Char('/')
+                || ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !signe_exposant))
+                break;
+            ++m_i;
+        }
+        if (m_i == debut)
+            return false;
+        const QString texte = m_t.mid(debut, m_i - debut);
+        QByteArray ascii = texte.toLatin1();
+        ascii.replace(',', '.');
+        r = 0;
+        if (!convertit(ascii.constData(), ascii.constData() + ascii.size(), r) || ascii.startsWith('+')
+            || ascii.startsWith('-')) {
+            affiche_information(QStringLiteral("Nombre <") + texte + QStringLiteral("> non valide"));
+            r = 0;
+        }
+        if (negatif)
+            r = -r;
+        return true;
+    }
+
+    QString m_t;
+    qsizetype m_i = 0;
+};
+} // namespace
 
 QString traite_formule(const QString& texte_brut, long double masse_molaire)
 {
     const QString texte = texte_brut.trimmed();
     if (texte.contains(QLatin1Char('m')) || texte.contains(QLatin1Char('M'))) {
         const long double v = valeur_nombre(QStringView(texte).left(texte.size() - 1));
-        if (masse_molaire != 0)
-            return nombre_en_texte_local(v * masse_molaire);
-        return nombre_en_texte_local(v);
+        return nombre_en_texte_local(masse_molaire != 0 ? v * masse_molaire : v);
     }
     if (!est_nombre(texte))
         return texte_brut;
-    // Evaluate left to right by operator priority: "*", then "/", "+", "-".
+    // Whatever the system separator, "." and "," both mark decimals inside a formula.
     QString expr = texte;
-    expr.replace(QLatin1Char('.'), QLatin1Char(','));
+    expr.remove(QLatin1Char(' '));
     expr.replace(separateur_decimal(), QLatin1Char(','));
-    auto est_operateur = [](QChar c) {
-        return c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('-');
-    };
-    auto lit = [](const QString& operande) -> long double {
-        QString a = operande;
-        a.replace(QLatin1Char(','), QLatin1Char('.'));
-        QByteArray b = a.toLatin1();
-        long double x = 0;
-        if (!convertit(b.constData(), b.constData() + b.size(), x)) {
-            affiche_information(QStringLiteral("Nombre <") + operande + QStringLiteral("> non valide"));
-            return 0;
-        }
-        return x;
-    };
-    for (int garde = 0; garde < 1000; ++garde) {
-        qsizetype op = -1;
-        for (QChar o : {QLatin1Char('*'), QLatin1Char('/'), QLatin1Char('+'), QLatin1Char('-')}) {
-            // The leading sign of the first operand is not an operator.
-            for (qsizetype j = 1; j + 1 < expr.size(); ++j)
-                if (expr[j] == o) {
-                    op = j;
-                    break;
-                }
-            if (op >= 0)
-                break;
-        }
-        if (op < 0)
-            break;
-        qsizetype g = op - 1;
-        while (g > 0 && !est_operateur(expr[g - 1]))
-            --g;
-        if (g == 1 && est_operateur(expr[0]))
-            g = 0;
-        qsizetype d = op + 1;
-        if (d < expr.size() && (expr[d] == QLatin1Char('-') || expr[d] == QLatin1Char('+')))
-            ++d;
-        while (d < expr.size() && !est_operateur(expr[d]))
-            ++d;
-        const QString gauche = expr.mid(g, op - g);
-        const QString droite = expr.mid(op + 1, d - op - 1);
-        if (gauche.isEmpty() || droite.isEmpty())
-            break;
-        const long double a = lit(gauche), b = lit(droite);
-        long double r = 0;
-        switch (expr[op].toLatin1()) {
-        case '*': r = a * b; break;
-        case '/': r = b != 0 ? a / b : 0; break;
-        case '+': r = a + b; break;
-        default: r = a - b; break;
-        }
-        QString res = nombre_en_texte(r);
-        res.replace(QLatin1Char('.'), QLatin1Char(','));
-        expr.replace(g, d - g, res);
-    }
-    expr.replace(QLatin1Char(','), QLatin1Char('.'));
-    QByteArray b = expr.toLatin1();
-    long double x = 0;
-    if (!convertit(b.constData(), b.constData() + b.size(), x)) {
+    long double r = 0;
+    evaluateur e(expr);
+    if (!e.calcule(r) || !std::isfinite(static_cast<double>(r))) {
         affiche_information(QStringLiteral("Nombre non valide"));
         return texte_brut;
     }
-    return nombre_en_texte_local(x);
+    return nombre_en_texte_local(r);
 }

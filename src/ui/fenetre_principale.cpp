@@ -1,27 +1,103 @@
 #include "ui/fenetre_principale.h"
 
+#include "app/dialogue.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "app/parametres.h"
 #include "table/colonnes.h"
+#include "table/grille_texte.h"
+#include "ui/grille_analyses.h"
+#include "ui/textes_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStorageInfo>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 TForm1* g_form1 = nullptr;
-}
+} // namespace
 
 TForm1* Form1() { return g_form1; }
+
+// Activation and deactivation of the main window, the help of the controls under the
+// pointer, and the input filter of long operations (only Esc and the progress panel
+// get through, so nothing re-enters the running loop).
+class filtre_fenetre_principale : public QObject {
+public:
+    explicit filtre_fenetre_principale(TForm1* f) : QObject(f), m_f(f) {}
+    bool longue = false;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_f) {
+            if (e->type() == QEvent::WindowActivate)
+                m_f->activation();
+            else if (e->type() == QEvent::WindowDeactivate)
+                m_f->desactivation();
+        }
+        if (e->type() == QEvent::Enter) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && m_f->aides.contains(w)) {
+                const QList<int>& m = m_f->aides[w];
+                auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
+                m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
+            } else if (o == m_f->centralWidget()) {
+                m_f->affiche_aide({}, {}, {});
+            }
+        }
+        if (longue && est_entree(e)) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+                && !QApplication::activeModalWidget()) {
+                m_f->f_stop_svp();
+                return true;
+            }
+            if (w && (admis(w, QApplication::activeModalWidget()) || admis(w, m_f->Panel1)))
+                return false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool est_entree(QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::Wheel:
+        case QEvent::Shortcut: case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool admis(QWidget* w, QWidget* zone) { return zone && (w == zone || zone->isAncestorOf(w)); }
+    TForm1* m_f;
+};
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal())
 {
     g_form1 = this;
+    etat().rep_tmp = QDir::tempPath().left(256);
     init_tableau_standard(table, lire_colonnes_supplementaires());
 
     menu_fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
@@ -31,23 +107,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     menu_langue = menuBar()->addMenu(QStringLiteral("&Langue"));
     menu_aide = menuBar()->addMenu(QStringLiteral("&Aide"));
 
-    auto* centre = new QWidget(this);
-    auto* principal = new QHBoxLayout(centre);
-    colonne_panneaux = new QVBoxLayout;
-    principal->addLayout(colonne_panneaux);
-    auto* droite = new QVBoxLayout;
-    ligne_panneaux = new QHBoxLayout;
-    droite->addLayout(ligne_panneaux);
-    StringGrid1 = new QTableView(centre);
-    StringGrid1->setModel(&table);
-    StringGrid1->verticalHeader()->hide();
-    droite->addWidget(StringGrid1, 1);
-    label_statut = new QLabel(centre);
-    label_fichier = new QLabel(centre);
-    droite->addWidget(label_fichier);
-    droite->addWidget(label_statut);
-    principal->addLayout(droite, 1);
-    setCentralWidget(centre);
+    construit_cadre();
+    construit_tableau();
 
     construit_langue();
     construit_fichiers();
@@ -60,8 +121,116 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
 TForm1::~TForm1()
 {
+    if (filtre_longue)
+        qApp->removeEventFilter(filtre_longue);
     if (g_form1 == this)
         g_form1 = nullptr;
+}
+
+void TForm1::construit_cadre()
+{
+    auto* filtre = new filtre_fenetre_principale(this);
+    filtre_longue = filtre;
+    installEventFilter(filtre);
+    qApp->installEventFilter(filtre);
+
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("centre"));
+    auto* principal = new QHBoxLayout(centre);
+    zone_gauche = new QWidget(centre);
+    colonne_panneaux = new QVBoxLayout(zone_gauche);
+    colonne_panneaux->setAlignment(Qt::AlignTop);
+    colonne_panneaux->setContentsMargins(0, 0, 0, 0);
+    principal->addWidget(zone_gauche);
+
+    auto* droite = new QVBoxLayout;
+    zone_haut = new QWidget(centre);
+    ligne_panneaux = new QHBoxLayout(zone_haut);
+    ligne_panneaux->setContentsMargins(0, 0, 0, 0);
+    droite->addWidget(zone_haut);
+
+    pile_tableau = new QStackedWidget(centre);
+    grille = new grille_analyses(table, pile_tableau);
+    StringGrid1 = grille->vue;
+    memo_attente = new QPlainTextEdit(pile_tableau);
+    memo_attente->setReadOnly(true);
+    memo_attente->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(184,252,240); }"));
+    pile_tableau->addWidget(grille);
+    pile_tableau->addWidget(memo_attente);
+    droite->addWidget(pile_tableau, 1);
+
+    zone_saisie = new QWidget(centre);
+    droite->addWidget(zone_saisie);
+
+    zone_aide = new QWidget(centre);
+    auto* aide = new QHBoxLayout(zone_aide);
+    aide->setContentsMargins(0, 0, 0, 0);
+    auto* lignes = new QVBoxLayout;
+    for (QLabel*& l : lignes_aide) {
+        l = new QLabel(zone_aide);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lignes->addWidget(l);
+    }
+    aide->addLayout(lignes, 1);
+    case_aide_flottante = new QCheckBox(zone_aide);
+    case_aide_flottante->setObjectName(QStringLiteral("aide_flottante"));
+    enregistre_texte(case_aide_flottante, 204);
+    aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
+    droite->addWidget(zone_aide);
+
+    label_statut = new QLabel(centre);
+    label_fichier = new QLabel(centre);
+    droite->addWidget(label_fichier);
+    droite->addWidget(label_statut);
+    principal->addLayout(droite, 1);
+    setCentralWidget(centre);
+    centre->installEventFilter(filtre);
+
+    // The progress panel floats above the table while a long loop runs.
+    Panel1 = new QFrame(centre);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: rgb(255,255,210); border: 2px solid rgb(21,95,185); }"));
+    auto* lp = new QVBoxLayout(Panel1);
+    for (QLabel*& l : lignes_progression) {
+        l = new QLabel(Panel1);
+        lp->addWidget(l);
+    }
+    enregistre_texte(lignes_progression[0], 50);
+    Panel1->hide();
+
+    aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    aide_flottante->setMargin(4);
+    aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
+    connect(this, &QObject::destroyed, aide_flottante, &QObject::deleteLater);
+
+    // Menus of the frame.
+    auto* quitter = menu_fichier->addAction(QString());
+    enregistre_texte(quitter, 213);
+    connect(quitter, &QAction::triggered, this, &TForm1::sortie);
+    menu_aide_flottante = menu_options->addAction(QString());
+    menu_aide_flottante->setCheckable(true);
+    enregistre_texte(menu_aide_flottante, 205);
+    connect(menu_aide_flottante, &QAction::toggled, case_aide_flottante, &QCheckBox::setChecked);
+    connect(case_aide_flottante, &QCheckBox::toggled, menu_aide_flottante, &QAction::setChecked);
+    connect(case_aide_flottante, &QCheckBox::toggled, this, [this](bool oui) {
+        if (!oui)
+            aide_flottante->hide();
+    });
+    menu_quitter_sans_confirmation = menu_options->addAction(QString());
+    menu_quitter_sans_confirmation->setCheckable(true);
+    enregistre_texte(menu_quitter_sans_confirmation, 207);
+    auto* propos = menu_aide->addAction(QString());
+    enregistre_texte(propos, 206);
+    connect(propos, &QAction::triggered, this, &TForm1::a_propos);
+
+    valeurs_parametres.insert(QStringLiteral("langage"), [] { return etat().fichier_langue; });
+    valeurs_parametres.insert(QStringLiteral("aide_flottante"),
+                              [this] { return case_aide_flottante->isChecked() ? QStringLiteral("true") : QStringLiteral("false"); });
+    valeurs_parametres.insert(QStringLiteral("quit_direct"), [this] {
+        return menu_quitter_sans_confirmation->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
+    });
 }
 
 QString TForm1::titre_de_base() const
@@ -69,15 +238,286 @@ QString TForm1::titre_de_base() const
     return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
 }
 
+int TForm1::ligne_courante() const { return grille->ligne_courante(); }
+int TForm1::colonne_courante() const { return grille->colonne_courante(); }
+void TForm1::fixe_cellule_courante(int col, int ligne) { grille->fixe_courante(col, ligne); }
+
 void TForm1::af_nb_analyse()
 {
-    label_statut->setText(QString::number(table.nb_analyses) + QLatin1Char(' ') + texte_message(97));
+    const int l = ligne_courante();
+    label_statut->setText(QString::number(table.nb_analyses) + QLatin1Char(' ') + texte_message(97)
+                          + QStringLiteral("    (\"") + texte_message(345) + QStringLiteral("\" ") + texte_message(47)
+                          + QLatin1Char(' ') + texte_message(48) + QStringLiteral(" L")
+                          + (l == 0 ? QStringLiteral("-") : QString::number(l)) + QLatin1Char(')'));
 }
 
-void TForm1::sortie() { QApplication::quit(); }
+QRect TForm1::geometrie_initiale(const QRect& ecran, const QRect& zone_travail)
+{
+    QRect r(ecran.left(), ecran.top(), ecran.width(), zone_travail.height());
+    if (ecran.width() > 1920) {
+        r.setWidth(1920);
+        r.moveLeft(ecran.left() + (ecran.width() - 1920) / 2);
+    }
+    if (ecran.height() > 1080) {
+        r.setHeight(1080);
+        r.moveTop(ecran.top() + (ecran.height() - 1080) / 2);
+    }
+    return r;
+}
+
+void TForm1::paintEvent(QPaintEvent* e)
+{
+    Q_UNUSED(e);
+    // 256 bands from the top colour to the bottom one.
+    QPainter p(this);
+    const QColor haut(133, 242, 248), bas(21, 95, 185);
+    const int h = height();
+    for (int i = 0; i < 256; ++i) {
+        const int y0 = static_cast<int>(std::lround(i * h / 256.0));
+        const int y1 = static_cast<int>(std::lround((i + 1) * h / 256.0));
+        auto canal = [i](int a, int b) { return static_cast<int>(std::lround(a + i * (b - a) / 255.0)); };
+        p.fillRect(0, y0, width(), y1 - y0,
+                   QColor(canal(haut.red(), bas.red()), canal(haut.green(), bas.green()), canal(haut.blue(), bas.blue())));
+    }
+}
+
+// ---- help ----
+
+void TForm1::enregistre_aide(QWidget* controle, int m1, int m2, int m3)
+{
+    aides.insert(controle, {m1, m2, m3});
+}
+
+void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
+{
+    const QString textes[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i)
+        lignes_aide[i]->setText(textes[i]);
+    const bool vide = a.isEmpty() && b.isEmpty() && c.isEmpty();
+    if (!case_aide_flottante->isChecked() || vide) {
+        aide_flottante->hide();
+        return;
+    }
+    QStringList lignes;
+    for (const QString& t : textes)
+        lignes.append(t);
+    aide_flottante->setText(lignes.join(QLatin1Char('\n')));
+    const QFontMetrics fm(aide_flottante->font());
+    int largeur = 0;
+    for (const QString& t : textes)
+        largeur = std::max(largeur, fm.horizontalAdvance(t));
+    largeur = std::max(10, largeur + 2 * aide_flottante->margin() + 4);
+    aide_flottante->setFixedWidth(largeur);
+    aide_flottante->adjustSize();
+    const QPoint souris = QCursor::pos();
+    const QScreen* s = QGuiApplication::screenAt(souris);
+    const int largeur_ecran = s ? s->geometry().right() + 1 : 1920;
+    aide_flottante->move(std::max(0, std::min(souris.x(), largeur_ecran - largeur)), souris.y() - 20);
+    aide_flottante->show();
+}
+
+// ---- long operations ----
+
+bool TForm1::operation_en_cours() const { return Panel1->isVisible(); }
+
+void TForm1::debut_operation_longue(const QString& fichier_lu)
+{
+    etat().arret_demande = false;
+    memo_attente->clear();
+    if (!fichier_lu.isEmpty()) {
+        // Where the file comes from, so a slow network drive explains itself.
+        const QFileInfo fi(fichier_lu);
+        const QStorageInfo volume(fi.absolutePath());
+        const QString marge(20, QLatin1Char(' '));
+        const QString nom_volume = volume.isValid() && volume.isReady()
+                                       ? (volume.name().isEmpty() ? volume.displayName() : volume.name())
+                                       : QStringLiteral("nom invalide");
+        memo_attente->setPlainText(QStringLiteral("\n") + marge + nom_volume + QStringLiteral(" (") + volume.rootPath()
+                                   + QStringLiteral(")\n\n") + marge + fi.absolutePath() + QStringLiteral("\n\n") + marge
+                                   + fi.fileName());
+    }
+    pile_tableau->setCurrentWidget(memo_attente);
+    Panel1->adjustSize();
+    Panel1->setMinimumWidth(360);
+    Panel1->adjustSize();
+    const QPoint haut_recherche = zone_haut->mapTo(centralWidget(), QPoint(0, 0));
+    Panel1->move((centralWidget()->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
+    Panel1->show();
+    Panel1->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    static_cast<filtre_fenetre_principale*>(filtre_longue)->longue = true;
+}
+
+void TForm1::fin_operation_longue()
+{
+    static_cast<filtre_fenetre_principale*>(filtre_longue)->longue = false;
+    if (!Panel1->isVisible())
+        return;
+    Panel1->hide();
+    pile_tableau->setCurrentWidget(grille);
+    QApplication::restoreOverrideCursor();
+}
+
+progression TForm1::progression_longue()
+{
+    progression p;
+    p.avance = [](int, int) {
+        QCoreApplication::processEvents();
+        return !etat().arret_demande;
+    };
+    return p;
+}
+
+void TForm1::f_stop_svp()
+{
+    if (!operation_en_cours())
+        return;
+    if (dialogue_message(QString(), QStringLiteral("ON"), texte_message(1026)) != QLatin1Char('O'))
+        return;
+    etat().arret_demande = true;
+    fin_operation_longue();
+}
+
+// ---- activation ----
+
+void TForm1::activation()
+{
+    // The spreadsheet question is asked once per run: its own dialog closing re-activates
+    // this window, and asking again each time would never let the user go on.
+    if (!tableur_verifie) {
+        tableur_verifie = true;
+        if (verifie_tableur)
+            verifie_tableur();
+    }
+    grille->fixe_nb_figees(saisie_globale() ? 0 : 2);
+    if (table.RowCount() > 2 && memo_ligne >= 1) {
+        grille->fixe_courante(memo_colonne, std::min(memo_ligne, table.RowCount() - 1));
+        grille->montre_colonne_en_premier(memo_gauche);
+    }
+    grille->setVisible(true);
+}
+
+void TForm1::desactivation()
+{
+    memo_gauche = grille->premiere_colonne_visible();
+    memo_colonne = std::max(0, colonne_courante());
+    memo_ligne = ligne_courante();
+}
+
+// ---- tool windows, about box ----
+
+void TForm1::ouvre_fenetre_outil(QWidget* fenetre)
+{
+    setEnabled(false);
+    if (sauvegarde_auto)
+        sauvegarde_auto(QStringLiteral("sauvegarde"));
+    if (!fenetre)
+        return;
+    fenetre->setGeometry(geometry());
+    fenetre->show();
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
+void TForm1::a_propos()
+{
+    auto* d = new QDialog(this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowTitle(titre_de_base().trimmed());
+    auto* l = new QVBoxLayout(d);
+    auto* tmp = new QLabel(QStringLiteral("rep. tmp = ") + etat().rep_tmp, d);
+    auto* m1 = new QLabel(d);
+    auto* m2 = new QLabel(d);
+    enregistre_texte(m1, 1139);
+    enregistre_texte(m2, 1140);
+    for (QLabel* x : {tmp, m1, m2}) {
+        x->setWordWrap(true);
+        l->addWidget(x);
+    }
+    auto* fermer = new QPushButton(d);
+    enregistre_texte(fermer, 211);
+    connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
+    l->addWidget(fermer, 0, Qt::AlignRight);
+    d->exec();
+}
+
+// ---- start and end ----
+
+void TForm1::Traite_parametre()
+{
+    etat().donnees_modifiees = false;
+    QString& f = etat().fichier_a_ouvrir;
+    if (f == QLatin1String("z_exe.dia")) {
+        f.clear();
+        return;
+    }
+    if (f.isEmpty()) {
+        if (sauvegarde_auto)
+            sauvegarde_auto(QStringLiteral("entrée"));
+        return;
+    }
+    if (f.contains(QLatin1String(".dia")) || f.contains(QLatin1String(".DIA"))) {
+        etat().lecture_dia = true;
+        if (ouvrir_fichier_donnees)
+            ouvrir_fichier_donnees(f);
+    } else if (f.toUpper().contains(QLatin1String(".XLS"))) {
+        if (ouvrir_classeur)
+            ouvrir_classeur(f);
+    }
+}
+
+void TForm1::termine_application()
+{
+    liste_messages().clear();
+    if (fenetre_export_image)
+        if (QWidget* w = fenetre_export_image())
+            w->hide();
+    termine = true;
+    QCoreApplication::exit(0);
+}
+
+void TForm1::sortie()
+{
+    if (const QScreen* s = screen())
+        QCursor::setPos(s->geometry().width() / 2 - 150, s->geometry().height() / 2);
+    if (etat().donnees_modifiees && table.nb_analyses > 0 && !menu_quitter_sans_confirmation->isChecked()) {
+        const QChar r = dialogue_message(texte_message(98), QStringLiteral("ONE"), QStringLiteral("\r\r") + texte_message(99),
+                                         texte_message(101), texte_message(100));
+        if (r == QLatin1Char('O')) {
+            if (enregistrer_sous)
+                enregistrer_sous();
+        } else if (r == QLatin1Char('N')) {
+            if (sauvegarde_auto)
+                sauvegarde_auto(QStringLiteral("sortie"));
+            termine_application();
+            return;
+        }
+    }
+    static const char* const cles[] = {"langage", "options_minimum", "aide_flottante", "ne_pas_vider_groupe",
+                                       "librairie", "tableur", "Feuille1-Only", "quit_direct", "TDS_sans_SiO2",
+                                       "f_mul", "f_div", "coef_085_TDS_EC", "limite_correction_TDS",
+                                       "floutage_gaussien", "balance_limite_correction", "floutage_balance"};
+    for (const char* c : cles) {
+        const QString cle = QString::fromLatin1(c);
+        if (valeurs_parametres.contains(cle))
+            ecrire_parametre(cle, valeurs_parametres.value(cle)());
+    }
+    if (menu_quitter_sans_confirmation->isChecked()) {
+        termine_application();
+        return;
+    }
+    if (dialogue_message(texte_message(102), QStringLiteral("ON"), texte_message(101), texte_message(287),
+                         texte_message(101))
+        == QLatin1Char('O')) {
+        if (sauvegarde_auto)
+            sauvegarde_auto(QStringLiteral("sortie"));
+        termine_application();
+    }
+}
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    // Closing the window asks the exit questions; only their answer ends the process.
     e->ignore();
     sortie();
 }

@@ -3,7 +3,18 @@
 // its menus and tool panels. Each concern keeps its members in its own section below and
 // its code in its own file (fenetre_principale_*.cpp), so the window grows without one
 // file holding everything.
+#include "app/progression.h"
+
+#include <QColor>
+#include <QHash>
 #include <QMainWindow>
+#include <QMap>
+#include <functional>
+#include <QPointer>
+
+#include <vector>
+
+#include <functional>
 
 class QLabel;
 class QMenu;
@@ -11,6 +22,26 @@ class QTableView;
 class QVBoxLayout;
 class QHBoxLayout;
 class grille_texte;
+class grille_analyses;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+// languages and settings section
+class QActionGroup;
+class QButtonGroup;
+class QGroupBox;
+
+// Used by the calculation section.
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+struct bilan_calcul;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -36,20 +67,209 @@ public:
     void sortie();
     QString titre_de_base() const;
 
+    // The table view: frozen columns, key rules, colours (grille_analyses.h).
+    grille_analyses* grille = nullptr;
+    int ligne_courante() const;
+    int colonne_courante() const;
+    void fixe_cellule_courante(int col, int ligne);
+
+    // Editing (fenetre_principale_tableau.cpp).
+    QRadioButton* bouton_par_cellule = nullptr;  // "Modification par cellule"
+    QRadioButton* bouton_saisie_globale = nullptr;
+    QLineEdit* valeur_courante = nullptr;
+    QLineEdit* nouvelle_valeur = nullptr;
+    QLabel* resultat_saisie = nullptr;
+    QLineEdit* champ_recherche = nullptr;
+    bool saisie_globale() const;
+    void passe_en_saisie_globale();
+    void passe_en_saisie_par_cellule();
+    void valide_nouvelle_valeur();
+    void montre_valeur_courante();
+    void inserer_analyse();
+    void effacer_analyse(bool vers_le_bas);
+    void trier(QChar mode);
+    void cherche_suivant();
+    void cherche_precedent();
+    void navigue(const QString& quoi);
+    void efface_cellules_selectionnees();
+    void recopie_cellule_vers_le_bas();
+    void copie_colonne_presse_papier();
+    void double_clic_entete(int col);
+    void mots_reserves();
+    void bascule_grand_tableau();
+    void apres_modification();
+
+    // Long operations: progress panel Panel1, Esc and arret_demande.
+    QFrame* Panel1 = nullptr;
+    QLabel* lignes_progression[3] = {nullptr, nullptr, nullptr};
+    void debut_operation_longue(const QString& fichier_lu = {});
+    void fin_operation_longue();
+    progression progression_longue();
+    void f_stop_svp();
+    bool operation_en_cours() const;
+
+    // Help lines and the floating help.
+    QLabel* lignes_aide[3] = {nullptr, nullptr, nullptr};
+    QCheckBox* case_aide_flottante = nullptr;
+    QAction* menu_aide_flottante = nullptr;
+    void affiche_aide(const QString& a, const QString& b, const QString& c);
+    // Help messages shown when the pointer enters the control.
+    void enregistre_aide(QWidget* controle, int m1, int m2 = 0, int m3 = 0);
+
+    // Start and end.
+    QAction* menu_quitter_sans_confirmation = nullptr;
+    bool termine = false;  // set once sortie ends the process
+    void Traite_parametre();
+    void ouvre_fenetre_outil(QWidget* fenetre);
+    void a_propos();
+    // Fixed place of the window for a screen and its work area.
+    static QRect geometrie_initiale(const QRect& ecran, const QRect& zone_travail);
+
+    // Seams to the concerns built elsewhere; empty until their owner fills them.
+    std::function<bool(const QString& chemin)> ouvrir_fichier_donnees;  // ".dia" reader
+    std::function<bool(const QString& chemin)> ouvrir_classeur;         // ".xls" processing
+    std::function<void(const QString& mode)> sauvegarde_auto;           // recovery copy
+    std::function<bool()> enregistrer_sous;                             // save dialog
+    std::function<void()> calcul_apres_modification;                    // calculation pass
+    std::function<QColor(int groupe)> couleur_groupe;                   // row colour by group
+    std::function<void(int col, int ligne)> bascule_groupe;             // double-click on a cell
+    std::function<void(int ligne)> marque_ligne_piper;                  // arrows up and down
+    std::function<QStringList(int col)> aide_colonne;                   // three help texts
+    std::function<void()> verifie_tableur;                              // activation question
+    std::function<void(const QStringList& fichiers)> ouvre_dans_editeur;
+    std::function<QWidget*()> fenetre_export_image;                     // hidden at exit
+    // Settings written at exit: key -> current value, filled by each key's owner.
+    QMap<QString, std::function<QString()>> valeurs_parametres;
+
+private:
+    friend class filtre_fenetre_principale;
+    void construit_cadre();
+    void construit_tableau();
+    void activation();
+    void desactivation();
+    void termine_application();
+    QWidget* zone_gauche = nullptr;
+    QWidget* zone_haut = nullptr;
+    QWidget* zone_saisie = nullptr;
+    QWidget* zone_aide = nullptr;
+    QStackedWidget* pile_tableau = nullptr;
+    QPlainTextEdit* memo_attente = nullptr;
+    QLabel* aide_flottante = nullptr;
+    QObject* filtre_longue = nullptr;
+    bool grand_tableau = false;
+    bool tableur_verifie = false;
+    int memo_gauche = 0, memo_colonne = 0, memo_ligne = 0;
+    QHash<QWidget*, QList<int>> aides;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
-    // ---- languages and settings (fenetre_principale_langue.cpp) ----
+    // ---- languages and settings (fenetre_principale_langue.cpp, fenetre_principale_options.cpp) ----
 public:
     void construit_langue();
+    // Language menu: the five language items are exclusive.
+    QActionGroup* groupe_langues = nullptr;
+    QAction* MenuItem_francais = nullptr;
+    QAction* MenuItem_anglais = nullptr;
+    QAction* MenuItem_allemand = nullptr;
+    QAction* MenuItem_portugais = nullptr;   // the ".es." file
+    QAction* MenuItem_autres = nullptr;
+    QAction* MenuItem_avec_numero = nullptr;
+    QAction* MenuItem_editer_langue = nullptr;
+    // Sets the language file (no folder), checks its menu item and applies the texts.
+    void choisit_langue(const QString& fichier);
+    // "Autres...": a file chosen anywhere is copied into the program folder, then used.
+    void choisit_fichier_langue(const QString& chemin);
+    void coche_langue(const QString& fichier);
+
+    // Options menu toggles; their state lives in parametres().
+    QAction* MenuItem_zoom_molette = nullptr;
+    QAction* MenuItem_feuille1_only = nullptr;
+    QAction* MenuItem_barres_defilement = nullptr;
+    QAction* MenuItem_ne_pas_vider_groupe = nullptr;
+    QAction* MenuItem_correspondance = nullptr;
+    QAction* MenuItem_rep_openoffice = nullptr;
+    QAction* MenuItem_rep_winphreeqc = nullptr;
+    QAction* MenuItem_rep_R = nullptr;
+    // Radio group "Affichage": item 0 reduced, item 1 advanced.
+    QGroupBox* RadioGroup_affichage = nullptr;
+    QButtonGroup* boutons_affichage = nullptr;
+    // Controls shown only in the advanced display; hidden at once when the display is reduced.
+    void enregistre_controle_avance(QWidget* controle);
+    // Called with true for the reduced display (the calculation options switch off there).
+    void ajoute_reaction_affichage(std::function<void(bool reduit)> reaction);
+    void applique_affichage(bool reduit);
+    // Settings read at start into the menus (after lire_variable_fichier_parametre).
+    void montre_parametres();
+private:
+    void construit_options();
+    std::vector<QPointer<QWidget>> controles_avances;
+    std::vector<std::function<void(bool)>> reactions_affichage;
 
     // ---- groups, data file, recovery copy, recent files (fenetre_principale_fichiers.cpp) ----
 public:
     void construit_fichiers();
+    class vue_legendes* StringGrid2 = nullptr;  // the group legend table
+    QLabel* label_nb_groupes = nullptr;        // "30 groupes"
+    QLabel* label_groupe_courant = nullptr;
+    QMenu* menu_rouvrir = nullptr;             // "&Rouvrir"
+    QList<class QAction*> actions_recentes;    // five entries of the File menu
+    QString fichier_courant;                   // the file shown in label_fichier
+    // "Lire un fichier de données" (complet) / "Lire uniquement les données".
+    void lire_fichier_donnees(bool complet);
+    // Save dialog and save; false when nothing was written.
+    bool enregistre_tableau();
+    // Reads a file whatever the table holds (command line, recovery), then finalise_lecture.
+    bool ouvre_fichier_ligne_commande(const QString& chemin);
+    // With a non-empty table asks whether to replace or append; `titre` heads the question.
+    bool ouvre_selon_table(const QString& chemin, const QString& titre, bool complet);
+    void finalise_lecture(const QString& chemin);
+    void init_menu_anc_fic_nom();
+    void rouvre_fichier_recent(int k);
+    void rouvre_fichier_affiche();
+    // The recovery copy with the window's refresh: "entrée", "sauvegarde", "sortie".
+    void sauvegarde_auto_fenetre(const QString& mode);
 
     // ---- calculation (fenetre_principale_calcul.cpp) ----
 public:
     void construit_calcul();
+    // "Calculer": constants at the default temperature, stop flag cleared, the whole pass.
+    bilan_calcul recalcule_tableau();
+    // Runs the pass on the table with the window's options and shows its progress.
+    bilan_calcul calcul_general_tableau();
+    // Reads the controls into options_courantes() (approximation, balance mode, temperature).
+    void lit_options_calcul();
+    // Shows the summary labels (the correction-factor grid shows them beside itself).
+    void affiche_resume_calcul(bool visible);
+
+    QPushButton* Panel_calculer = nullptr;
+    QGroupBox* RadioGroup_approximation = nullptr;
+    QButtonGroup* groupe_approximation = nullptr;
+    QCheckBox* CheckBox_avec_h = nullptr;
+    QCheckBox* CheckBox_sans_h = nullptr;
+    QLabel* label_temperature_calcul = nullptr;
+    QLineEdit* Edit_temperature_defaut = nullptr;
+    QLabel* label_bal_moyenne = nullptr;
+    QLabel* label_cc_moyenne = nullptr;
+    QLabel* label_bal_etendue = nullptr;
+    QLabel* label_cc_etendue = nullptr;
+    // Progress display of the pass: three lines. The long-operation panel may take it over by
+    // replacing `progression_calcul_gui` and `fin_calcul_gui`.
+    QWidget* panneau_progression_calcul = nullptr;
+    QLabel* lignes_progression_calcul[3] = {nullptr, nullptr, nullptr};
+    std::function<bool(int fait, int total)> progression_calcul_gui;
+    std::function<void(const bilan_calcul&)> fin_calcul_gui;
+    // The constants window's temperature field receives the default temperature here.
+    std::function<void(const QString&)> sur_temperature_calcul;
+    // Enter in the constants window's temperature field: new default temperature, then the pass.
+    void temperature_depuis_constantes(const QString& texte);
+
+private:
+    bool m_calcul_en_cours = false;
+    QString m_statut_avant_calcul;
+    bool progression_par_defaut(int fait, int total);
+    void fin_par_defaut(const bilan_calcul& b);
 
     // ---- text import (fenetre_principale_import.cpp) ----
 public:

@@ -1,3 +1,236 @@
+// The calculation controls of the main window: "Calculer", the approximation group, the
+// balance mode, the default temperature, the summary labels and the progress of the pass.
 #include "ui/fenetre_principale.h"
 
-void TForm1::construit_calcul() {}
+#include "app/dialogue.h"
+#include "app/etat.h"
+#include "app/messages.h"
+#include "chem/calcul.h"
+#include "chem/constantes.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+#include "table/nombre.h"
+#include "ui/textes_ui.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// Message numbers of the controls' texts.
+constexpr int k_msg_calculer = 22, k_msg_calculer_bulle = 21;
+constexpr int k_msg_approximation = 606;
+constexpr int k_msg_items_approximation[] = {607, 608, 609, 610, 611};
+constexpr int k_msg_avec_h = 612, k_msg_sans_h = 613, k_msg_tc = 614, k_msg_degres = 615;
+constexpr int k_msg_balance = 616, k_msg_tc_bulle = 617;
+constexpr int k_msg_progression = 1027, k_msg_analyses = 97;
+} // namespace
+
+void TForm1::construit_calcul()
+{
+    auto* boite = new QWidget(this);
+    auto* v = new QVBoxLayout(boite);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    Panel_calculer = new QPushButton(boite);
+    enregistre_texte(Panel_calculer, k_msg_calculer);
+    enregistre_texte(Panel_calculer, k_msg_calculer_bulle, sorte_texte::bulle);
+    v->addWidget(Panel_calculer);
+
+    RadioGroup_approximation = new QGroupBox(boite);
+    enregistre_texte(RadioGroup_approximation, k_msg_approximation);
+    groupe_approximation = new QButtonGroup(RadioGroup_approximation);
+    auto* va = new QVBoxLayout(RadioGroup_approximation);
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QRadioButton(RadioGroup_approximation);
+        groupe_approximation->addButton(b, i);
+        va->addWidget(b);
+        enregistre_texte(groupe_approximation, k_msg_items_approximation[i], sorte_texte::element, i);
+    }
+    groupe_approximation->button(options_courantes().approximation)->setChecked(true);
+    v->addWidget(RadioGroup_approximation);
+
+    auto* balance = new QGroupBox(boite);
+    enregistre_texte(balance, k_msg_balance);
+    auto* hb = new QHBoxLayout(balance);
+    CheckBox_avec_h = new QCheckBox(balance);
+    CheckBox_sans_h = new QCheckBox(balance);
+    enregistre_texte(CheckBox_avec_h, k_msg_avec_h);
+    enregistre_texte(CheckBox_sans_h, k_msg_sans_h);
+    CheckBox_avec_h->setChecked(mode_balance() == k_avec_h);
+    CheckBox_sans_h->setChecked(mode_balance() != k_avec_h);
+    hb->addWidget(CheckBox_avec_h);
+    hb->addWidget(CheckBox_sans_h);
+    v->addWidget(balance);
+
+    auto* ht = new QHBoxLayout;
+    label_temperature_calcul = new QLabel(boite);
+    enregistre_texte(label_temperature_calcul, k_msg_tc);
+    Edit_temperature_defaut = new QLineEdit(temperature_defaut(), boite);
+    Edit_temperature_defaut->setMaximumWidth(Edit_temperature_defaut->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    enregistre_texte(Edit_temperature_defaut, k_msg_tc_bulle, sorte_texte::bulle);
+    auto* degres = new QLabel(boite);
+    enregistre_texte(degres, k_msg_degres);
+    ht->addWidget(label_temperature_calcul);
+    ht->addWidget(Edit_temperature_defaut);
+    ht->addWidget(degres);
+    ht->addStretch(1);
+    v->addLayout(ht);
+
+    label_bal_moyenne = new QLabel(boite);
+    label_cc_moyenne = new QLabel(boite);
+    label_bal_etendue = new QLabel(boite);
+    label_cc_etendue = new QLabel(boite);
+    for (QLabel* l : {label_bal_moyenne, label_bal_etendue, label_cc_moyenne, label_cc_etendue}) {
+        v->addWidget(l);
+        l->hide();
+    }
+
+    panneau_progression_calcul = new QWidget(boite);
+    auto* vp = new QVBoxLayout(panneau_progression_calcul);
+    vp->setContentsMargins(4, 4, 4, 4);
+    for (QLabel*& l : lignes_progression_calcul) {
+        l = new QLabel(panneau_progression_calcul);
+        vp->addWidget(l);
+    }
+    panneau_progression_calcul->setAutoFillBackground(true);
+    panneau_progression_calcul->hide();
+    v->addWidget(panneau_progression_calcul);
+    v->addStretch(1);
+    colonne_panneaux->addWidget(boite);
+
+    progression_calcul_gui = [this](int fait, int total) { return progression_par_defaut(fait, total); };
+    fin_calcul_gui = [this](const bilan_calcul& b) { fin_par_defaut(b); };
+
+    connect(Panel_calculer, &QPushButton::clicked, this, [this] { recalcule_tableau(); });
+    connect(groupe_approximation, &QButtonGroup::idClicked, this, [this](int) { recalcule_tableau(); });
+    // The two boxes are exclusive but either may be ticked again: each tick re-runs the pass.
+    connect(CheckBox_avec_h, &QCheckBox::clicked, this, [this] {
+        CheckBox_avec_h->setChecked(true);
+        CheckBox_sans_h->setChecked(false);
+        recalcule_tableau();
+    });
+    connect(CheckBox_sans_h, &QCheckBox::clicked, this, [this] {
+        CheckBox_sans_h->setChecked(true);
+        CheckBox_avec_h->setChecked(false);
+        recalcule_tableau();
+    });
+    connect(Edit_temperature_defaut, &QLineEdit::returnPressed, this, [this] { recalcule_tableau(); });
+}
+
+void TForm1::lit_options_calcul()
+{
+    options_calcul& o = options_courantes();
+    o.approximation = std::max(0, groupe_approximation->checkedId());
+    o.mode_balance = CheckBox_sans_h->isChecked() ? k_sans_h : k_avec_h;
+    o.temperature_defaut = Edit_temperature_defaut->text();
+}
+
+void TForm1::temperature_depuis_constantes(const QString& texte)
+{
+    Edit_temperature_defaut->setText(texte);
+    recalcule_tableau();
+}
+
+void TForm1::affiche_resume_calcul(bool visible)
+{
+    for (QLabel* l : {label_bal_moyenne, label_bal_etendue, label_cc_moyenne, label_cc_etendue})
+        l->setVisible(visible);
+}
+
+bilan_calcul TForm1::recalcule_tableau()
+{
+    if (m_calcul_en_cours)
+        return {};
+    lit_options_calcul();
+    // The constants window shows its constants at the default temperature.
+    if (sur_temperature_calcul)
+        sur_temperature_calcul(temperature_defaut());
+    else
+        calcul_tous_les_KT(valeur_nombre(temperature_defaut()));
+    etat().arret_demande = false;
+    options_courantes().calcul_seul = true;
+    return calcul_general_tableau();
+}
+
+bilan_calcul TForm1::calcul_general_tableau()
+{
+    if (m_calcul_en_cours || etat().arret_demande || table.nb_analyses <= 0)
+        return {};
+    m_calcul_en_cours = true;
+    lit_options_calcul();
+    m_statut_avant_calcul = label_statut->text();
+    const int c_calc = cherche_colonne(table, QStringLiteral("cCALC"));
+    if (c_calc >= 0 && StringGrid1->columnWidth(c_calc) < 60)
+        StringGrid1->setColumnWidth(c_calc, 60);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Panel_calculer->setEnabled(false);
+    RadioGroup_approximation->setEnabled(false);
+    StringGrid1->setEnabled(false);
+    lignes_progression_calcul[0]->setText(QString::number(table.nb_analyses) + QLatin1Char(' ') + texte_message(k_msg_analyses));
+    lignes_progression_calcul[1]->clear();
+    lignes_progression_calcul[2]->clear();
+    panneau_progression_calcul->setPalette(palette());
+    panneau_progression_calcul->show();
+
+    const bilan_calcul b = calcul_general(table, options_courantes(), progression_calcul_gui);
+
+    StringGrid1->setEnabled(true);
+    RadioGroup_approximation->setEnabled(true);
+    Panel_calculer->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (fin_calcul_gui)
+        fin_calcul_gui(b);
+    m_calcul_en_cours = false;
+    return b;
+}
+
+bool TForm1::progression_par_defaut(int fait, int total)
+{
+    // Texts change on the first and last rows and every 20th one; events run after each row.
+    if (fait == 1 || fait == total || fait % 20 == 0)
+        lignes_progression_calcul[1]->setText(texte_message(k_msg_progression) + QLatin1Char(' ')
+                                              + format_nombre(QStringLiteral("0 %   "), 100.0L * fait / total));
+    if (fait > 0 && fait % 10 == 0)
+        label_statut->setText(QString::number(fait));
+    QCoreApplication::processEvents();
+    return !etat().arret_demande;
+}
+
+void TForm1::fin_par_defaut(const bilan_calcul& b)
+{
+    if (!b.termine) {
+        // A stop by the user restores the window; an invalid ionic strength leaves the panel.
+        if (b.arrete) {
+            panneau_progression_calcul->hide();
+            label_statut->setText(m_statut_avant_calcul);
+        }
+        return;
+    }
+    label_bal_moyenne->setText(b.etiquette_bal);
+    label_cc_moyenne->setText(b.etiquette_cc);
+    label_bal_etendue->setText(b.etendue_bal);
+    label_cc_etendue->setText(b.etendue_cc);
+    label_statut->setText(m_statut_avant_calcul);
+    QPalette jaune = panneau_progression_calcul->palette();
+    jaune.setColor(QPalette::Window, Qt::yellow);
+    panneau_progression_calcul->setPalette(jaune);
+    lignes_progression_calcul[0]->setText(b.ligne1);
+    lignes_progression_calcul[1]->setText(b.ligne2);
+    lignes_progression_calcul[2]->setText(b.ligne3);
+    if (b.notice_longue) {
+        QApplication::beep();
+        dialogue_message(QString(), QStringLiteral("K"), b.texte_notice);
+    }
+    panneau_progression_calcul->hide();
+}

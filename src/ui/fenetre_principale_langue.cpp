@@ -1,3 +1,102 @@
+// The language menu of the main window and the language chosen at start.
 #include "ui/fenetre_principale.h"
 
-void TForm1::construit_langue() {}
+#include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "app/messages.h"
+#include "app/parametres.h"
+#include "app/rep_programme.h"
+#include "ui/textes_ui.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QMenu>
+
+void TForm1::construit_langue()
+{
+    // The saved language; a file that is no longer in the program folder gives French.
+    etat().fichier_langue = langue_au_demarrage(lire_parametre(QStringLiteral("langage"), k_langue_francais));
+    liste_messages().clear();
+
+    enregistre_texte(menu_langue, 397);
+    groupe_langues = new QActionGroup(this);
+    groupe_langues->setExclusive(true);
+    auto langue = [this](int message, const QString& fichier) {
+        QAction* a = menu_langue->addAction(QString());
+        a->setCheckable(true);
+        groupe_langues->addAction(a);
+        enregistre_texte(a, message);
+        connect(a, &QAction::triggered, this, [this, fichier] { choisit_langue(fichier); });
+        return a;
+    };
+    MenuItem_francais = langue(393, k_langue_francais);
+    MenuItem_anglais = langue(394, k_langue_anglais);
+    MenuItem_allemand = langue(395, k_langue_allemand);
+    MenuItem_portugais = langue(683, k_langue_espagnol);
+
+    MenuItem_autres = menu_langue->addAction(QString());
+    MenuItem_autres->setCheckable(true);
+    groupe_langues->addAction(MenuItem_autres);
+    enregistre_texte(MenuItem_autres, 396);
+    connect(MenuItem_autres, &QAction::triggered, this, [this] {
+        const QString chemin = QFileDialog::getOpenFileName(
+            this, texte_message(684), rep_programme(),
+            QStringLiteral("Vadroline_lng*.??.txt (Vadroline_lng*.??.txt);;Tous les fichiers (*.*) (*)"));
+        if (chemin.isEmpty()) {
+            coche_langue(etat().fichier_langue);
+            return;
+        }
+        choisit_fichier_langue(chemin);
+    });
+
+    menu_langue->addSeparator();
+    MenuItem_avec_numero = menu_langue->addAction(QString());
+    MenuItem_avec_numero->setCheckable(true);
+    enregistre_texte(MenuItem_avec_numero, 686);
+    connect(MenuItem_avec_numero, &QAction::toggled, this, [](bool avec) {
+        mode_avec_numero() = avec;
+        applique_langue();
+    });
+    MenuItem_editer_langue = menu_langue->addAction(QString());
+    enregistre_texte(MenuItem_editer_langue, 687);
+    connect(MenuItem_editer_langue, &QAction::triggered, this,
+            [] { blocnote(rep_programme(), etat().fichier_langue); });
+
+    coche_langue(etat().fichier_langue);
+    // The status label is composed from several messages.
+    enregistre_action_langue(this, [this] { af_nb_analyse(); });
+
+    construit_options();
+}
+
+void TForm1::coche_langue(const QString& fichier)
+{
+    QAction* a = MenuItem_autres;
+    if (fichier == k_langue_francais)
+        a = MenuItem_francais;
+    else if (fichier == k_langue_anglais)
+        a = MenuItem_anglais;
+    else if (fichier == k_langue_allemand)
+        a = MenuItem_allemand;
+    else if (fichier == k_langue_espagnol)
+        a = MenuItem_portugais;
+    a->setChecked(true);
+}
+
+void TForm1::choisit_langue(const QString& fichier)
+{
+    etat().fichier_langue = fichier;
+    coche_langue(fichier);
+    applique_langue();
+}
+
+void TForm1::choisit_fichier_langue(const QString& chemin)
+{
+    const QString nom = adopte_fichier_langue(chemin);
+    if (nom.isEmpty()) {
+        coche_langue(etat().fichier_langue);
+        return;
+    }
+    choisit_langue(nom);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Long loops over the table report how far they are and learn whether to stop. The GUI
+// shows the progress panel, lets pending events run and answers false once Esc confirmed
+// the stop; headless callers and tests pass nothing or a plain counter.
+#include <functional>
+
+struct progression {
+    // Called after each step; false asks the loop to stop.
+    std::function<bool(int fait, int total)> avance;
+
+    bool continuer(int fait, int total) const { return !avance || avance(fait, total); }
+};

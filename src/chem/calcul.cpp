@@ -1,0 +1,796 @@
+#include "chem/calcul.h"
+
+#include "app/dialogue.h"
+#include "app/etat.h"
+#include "app/messages.h"
+#include "app/parametres.h"
+#include "chem/calcul_interne.h"
+#include "chem/constantes.h"
+#include "chem/ions.h"
+#include "table/colonnes.h"
+#include "table/nombre.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTime>
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <thread>
+
+options_calcul& options_courantes()
+{
+    static options_calcul o;
+    return o;
+}
+QString& mode_balance() { return options_courantes().mode_balance; }
+QString& temperature_defaut() { return options_courantes().temperature_defaut; }
+
+long double contexte_ligne::log_activite(int indice) const
+{
+    return log10_sur(ion(indice).activite / 1000);
+}
+
+long double puissance(long double base, long double exposant)
+{
+    if (std::isnan(base) || std::isnan(exposant))
+        return NAN;
+    if (exposant == 0)
+        return 1;
+    if (base < 0)
+        return NAN;
+    if (base == 0)
+        return exposant > 0 ? 0 : NAN;
+    // Past the long double range the value is infinite, never a wrapped or clamped figure.
+    const long double l = exposant * (base == 10 ? std::numbers::ln10_v<long double> : std::log(base));
+    if (l > std::log(std::numeric_limits<long double>::max()))
+        return INFINITY;
+    return std::exp(l);
+}
+
+void constantes_debye_huckel(long double T_K, long double& A, long double& B)
+{
+    const long double et = 80.3L * T_K;
+    A = 1820000.0L * puissance(et, -1.5L);
+    B = 50.3L * puissance(et, -0.5L);
+}
+
+long double coef_activite(int approximation, int z, long double rayon, long double coef_b, long double I,
+                          long double racine_I, long double A, long double B)
+{
+    const long double z2 = static_cast<long double>(z) * z;
+    switch (approximation) {
+    case debye_huckel_simple:
+        return -A * z2 * racine_I;
+    case debye_huckel:
+        return -A * z2 * racine_I / (1 + B * rayon * racine_I);
+    case guntelberg:
+        return -A * z2 * racine_I / (1 + racine_I);
+    case davies:
+        return -A * z2 * (racine_I / (1 + racine_I) - 0.3L * I);
+    default:
+        return -A * z2 * racine_I / (1 + B * rayon * racine_I) + coef_b * I;
+    }
+}
+
+void ions_nommes::trouve()
+{
+    Ca = indice_ion(QStringLiteral("Ca"));
+    Mg = indice_ion(QStringLiteral("Mg"));
+    Na = indice_ion(QStringLiteral("Na"));
+    K = indice_ion(QStringLiteral("K"));
+    HCO3 = indice_ion(QStringLiteral("HCO3"));
+    CO3 = indice_ion(QStringLiteral("CO3"));
+    Cl = indice_ion(QStringLiteral("Cl"));
+    SO4 = indice_ion(QStringLiteral("SO4"));
+    NO3 = indice_ion(QStringLiteral("NO3"));
+    NO2 = indice_ion(QStringLiteral("NO2"));
+    PO4 = indice_ion(QStringLiteral("PO4"));
+    Br = indice_ion(QStringLiteral("Br"));
+    F = indice_ion(QStringLiteral("F"));
+    Sr = indice_ion(QStringLiteral("Sr"));
+    CO2 = indice_ion(QStringLiteral("CO2"));
+    H2CO3 = indice_ion(QStringLiteral("H2CO3"));
+    SiO2 = indice_ion(QStringLiteral("SiO2"));
+    H4SiO4 = indice_ion(QStringLiteral("H4SiO4"));
+    H3SiO4 = indice_ion(QStringLiteral("H3SiO4"));
+    H2SiO4 = indice_ion(QStringLiteral("H2SiO4"));
+    H3O = indice_ion(QStringLiteral("H3O+"));
+    OH = indice_ion(QStringLiteral("OH-"));
+    const tableau_ions& ti = table_ions();
+    for (size_t i = 1; i < ti.size(); ++i) {
+        masse[i] = ti[i].masse_molaire;
+        charge[i] = ti[i].charge;
+    }
+}
+
+void colonnes_calcul::trouve(const grille_texte& t)
+{
+    auto c = [&t](const char* nom) { return cherche_colonne(t, QString::fromUtf8(nom)); };
+    T = c("T°C");
+    pH = c("pH");
+    c25 = c("c25°C");
+    TAC = c("TAC");
+    h3 = c("3H");
+    c13 = c("13C");
+    eH = c("eH");
+    Ca = c("Ca");
+    SiO2 = c("SiO2");
+    H4SiO4 = c("H4SiO4");
+    H3SiO4 = c("H3SiO4");
+    H2SiO4 = c("H2SiO4");
+    H3O = c("H3O+");
+    OH = c("OH-");
+    HCO3 = c("HCO3");
+    Al = c("Al");
+    Balance = c("Balance");
+    TDS = c("TDS");
+    cations = c("Cations[meq]");
+    anions = c("Anions[meq]");
+    cCALC = c("cCALC");
+    cC = c("cC±%");
+    refaire = c("refaire");
+    bal_hco3 = c("Bal=0% si HCO3=");
+    bal_ca = c("Bal=0% si Ca=");
+    FI = c("FI");
+    IsDolomite = c("IsDolomite");
+    pHs_dolomite = c("pHs dolomite");
+    IsCalcite = c("IsCalcite");
+    pHs_calcite = c("pHs calcite");
+    Ryznar = c("Ryznar\tR-tendance\tLangelier\tL-tendance");
+    IsAragonite = c("IsAragonite");
+    pHs_aragonite = c("pHs aragonite");
+    IsGypse = c("IsGypse");
+    IsAnhydrite = c("IsAnhydrite");
+    H2CO3_eq = c("H2CO3 éq.[mmol/L]");
+    pCO2_eq = c("pCO2 éq.[atm]");
+    CO3calc = c("CO3calc");
+    _TAC = c("_TAC");
+    CMTD = c("CMTD");
+    _H2CO3 = c("_H2CO3");
+    _HCO3 = c("_HCO3");
+    _CO3 = c("_CO3");
+    _pCO2 = c("_pCO2");
+    durete = c("dureté[°THf]");
+    IEB = c("IEB");
+    Cl_ClHCO3 = c("Cl/Cl+HCO3");
+    NaK_NaKCa = c("Na+K/Na+K+Ca");
+    Mg_Ca = c("Mg/Ca");
+    Sr_Ca = c("Sr/Ca");
+    Ca_Mg = c("Ca/Mg");
+    Na_K = c("Na/K");
+    Cl_Na = c("Cl/Na");
+    NaK = c("Na+K");
+    CaMg = c("Ca+Mg");
+    CaMg_NaK = c("Ca+Mg-Na-K");
+    Durov_Y = c("Durov_Y_NaK_Ca");
+    HCO3CO3_ClSO4 = c("HCO3+CO3-Cl-SO4");
+    Durov_X = c("Durov_X_SO4_HCO3");
+    Br_Cl = c("Br/Cl");
+    ActRes_Ca = c("Act.Rés.Ca");
+    ActRes_CaMg = c("Act.Rés.Ca+Mg");
+    C14calc = c("C14calc");
+    C13calc = c("C13calc");
+    // The age column is written only when the tritium column exists too.
+    age3H = h3 >= 0 ? c("age3H") : -1;
+    C13Ouvert = c("C13Ouvert");
+    C13Ferme = c("C13Fermé");
+    C13gazOuvert = c("C13gazOuvert");
+    C13gazFerme = c("C13gazFermé");
+}
+
+namespace {
+
+// One ion column of the table: its position and its table_ions record.
+struct colonne_ion {
+    int col;
+    int ion;
+};
+
+// The constants a row needs, at its temperature.
+struct constantes_ligne {
+    long double K0 = 0, K1 = 0, K2 = 0, Kc = 0, Kr = 0, Kd = 0, Kg = 0, Ka = 0, K13 = 0, K14 = 0;
+};
+
+// Row of each constant the pass needs, and their values at the last temperature seen: most
+// tables hold long runs of samples at one temperature.
+struct constantes_passe {
+    const table_constantes* t = nullptr;
+    int l0 = -1, l1 = -1, l2 = -1, lc = -1, lr = -1, ld = -1, lg = -1, la = -1, l13 = -1, l14 = -1;
+    long double T_K = NAN;
+    constantes_ligne k;
+
+    void trouve(const table_constantes& tc)
+    {
+        t = &tc;
+        l0 = tc.ligne_cste(QStringLiteral("K0"));
+        l1 = tc.ligne_cste(QStringLiteral("K1"));
+        l2 = tc.ligne_cste(QStringLiteral("K2"));
+        lc = tc.ligne_cste(QStringLiteral("Kc"));
+        lr = tc.ligne_cste(QStringLiteral("Kr"));
+        ld = tc.ligne_cste(QStringLiteral("Kd"));
+        lg = tc.ligne_cste(QStringLiteral("Kg"));
+        la = tc.ligne_cste(QStringLiteral("Ka"));
+        l13 = tc.ligne_cste(QStringLiteral("Ki13"));
+        l14 = tc.ligne_cste(QStringLiteral("Ki14"));
+    }
+    long double log_k(int ligne, long double T) const { return ligne >= 0 ? calcul_log_K(*t, ligne, T) : 0; }
+    const constantes_ligne& a(long double T)
+    {
+        if (T == T_K)
+            return k;
+        T_K = T;
+        k.K0 = log_k(l0, T);
+        k.K1 = log_k(l1, T);
+        k.K2 = log_k(l2, T);
+        k.Kc = log_k(lc, T);
+        k.Kr = log_k(lr, T);
+        k.Kd = log_k(ld, T);
+        k.Kg = log_k(lg, T);
+        k.Ka = log_k(la, T);
+        k.K13 = log_k(l13, T);
+        k.K14 = log_k(l14, T);
+        return k;
+    }
+};
+
+// Everything one row reads from the table, taken on the calling thread, so that working out
+// the row touches nothing shared.
+struct entree_ligne {
+    long double T = 25, pH = 7;
+    bool ph_erreur = false;
+    QString ph_texte;
+    std::vector<long double> mg;      // per ion column of the concentration range
+    std::vector<QString> anciens;     // per ion column of the activity range: the cell as it was
+    bool sio2 = false;
+    QString sio2_premier;
+    long double sio2_mg = 0;
+    bool c_mesuree = false;
+    long double c = 0, tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
+    QString eh;
+    constantes_ligne k;
+};
+
+// What the pass knows before the first row; read-only while rows are worked out.
+struct modele_passe {
+    const options_calcul* o = nullptr;
+    colonnes_calcul c;
+    ions_nommes n;
+    reglages_passe rp;
+    std::vector<colonne_ion> plage_concentrations;   // "Ca".."SiO2", without H2SiO4 and H3SiO4
+    std::vector<colonne_ion> plage_activites;        // "Ca".."H4SiO4", without SiO2
+    std::array<long double, 32> rayon{}, coef_b{}, cond_mol{};
+    long double log_k1_25 = 0;
+    int ion_al = 0;
+    bool avec_h = true;
+
+    long double facteur(int col) const
+    {
+        if (!o->facteurs_correctifs)
+            return 1;
+        const size_t f = static_cast<size_t>(col - c.Ca);
+        return f < o->facteurs.size() ? o->facteurs[f] : 1;
+    }
+};
+
+// Works out rows one at a time; one per thread.
+class calcul_ligne {
+public:
+    explicit calcul_ligne(const modele_passe& m) : m(m), c(m.c), n(m.n) {}
+    contexte_ligne x;
+    void calcule(const entree_ligne& e, sortie_ligne& s);
+
+private:
+    const modele_passe& m;
+    const colonnes_calcul& c;
+    const ions_nommes& n;
+    std::vector<long double> mg;
+    // Cells rewritten earlier in the row, read again by the decoration.
+    QString h3o_texte, oh_texte, hco3_texte, al_texte;
+    bool h3o_ecrit = false, oh_ecrit = false, hco3_ecrit = false, al_ecrit = false;
+
+    bool concentrations_ligne();
+    void ions_h_oh(long double& h_mg, long double& oh_mg) const;
+    void activites_25();
+    void silice(const entree_ligne& e, sortie_ligne& s);
+    void fixe_mg(int ion, long double valeur);
+    void decore_ions(const entree_ligne& e, sortie_ligne& s);
+    long double masse(int i) const { return n.masse[static_cast<size_t>(i)]; }
+};
+
+void calcul_ligne::fixe_mg(int ion, long double valeur)
+{
+    if (ion <= 0)
+        return;
+    for (size_t j = 0; j < m.plage_concentrations.size(); ++j)
+        if (m.plage_concentrations[j].ion == ion)
+            mg[j] = (valeur > 0 ? valeur : 0) * m.facteur(m.plage_concentrations[j].col);
+}
+
+bool calcul_ligne::concentrations_ligne()
+{
+    x.I = 0;
+    x.cations = x.anions = x.tds = x.cond25 = 0;
+    for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
+        const size_t i = static_cast<size_t>(m.plage_concentrations[j].ion);
+        calcul_ion& e = x.ions[i];
+        const int z = n.charge[i];
+        const long double M = n.masse[i];
+        e.mg = mg[j];
+        x.tds += e.mg;
+        // An ion without molar mass cannot be converted: it stays out of the sums.
+        e.mmol = M > 0 ? e.mg / M : 0;
+        e.meq = std::abs(z) * e.mmol;
+        e.force = e.mmol / 1000 * z * z;
+        x.I += e.force / 2;
+        if (z > 0)
+            x.cations += e.meq;
+        else if (z < 0)
+            x.anions += e.meq;
+    }
+    if (!(x.I >= 0))
+        return false;
+    x.racine_I = std::sqrt(x.I);
+    return true;
+}
+
+void calcul_ligne::ions_h_oh(long double& h_mg, long double& oh_mg) const
+{
+    const long double gh = x.ion(n.H3O).gamma, goh = x.ion(n.OH).gamma;
+    long double h = 1e-7L, oh = 1e-7L;
+    if (x.pH > 0 && gh > 0 && goh > 0 && n.H3O > 0 && n.OH > 0) {
+        h = puissance(10, -x.pH) / gh;
+        oh = puissance(10, -(14 - x.pH)) / goh;
+    }
+    h_mg = masse(n.H3O) * h * 1000;
+    oh_mg = masse(n.OH) * oh * 1000;
+}
+
+void calcul_ligne::activites_25()
+{
+    x.T_K = 298.15L;
+    constantes_debye_huckel(x.T_K, x.A, x.B);
+    for (const colonne_ion& ci : m.plage_activites) {
+        const size_t i = static_cast<size_t>(ci.ion);
+        calcul_ion& e = x.ions[i];
+        e.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
+        e.gamma = puissance(10, e.log_gamma);
+        e.activite = e.gamma * e.mmol;
+        x.cond25 += std::abs(n.charge[i]) * e.activite * m.cond_mol[i] * 1.109L;
+    }
+}
+
+void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
+{
+    if (!e.sio2)
+        return;
+    const long double lk13 = e.k.K13, lk2 = e.k.K14 - e.k.K13;
+    const long double K1 = puissance(10, lk13), K2 = puissance(10, lk2);
+    const long double h = puissance(10, -x.pH);
+    const long double smtd = quotient(e.sio2_mg, masse(n.SiO2));
+    // When 10^-pH underflows to 0 the fractions do not exist: the species cells are kept.
+    if (h > 0 && std::isfinite(h)) {
+        const long double a0 = 1 / (1 + K1 / h + K1 * K2 / (h * h));
+        const long double a1 = 1 / (h / K1 + 1 + K2 / h);
+        const long double a2 = 1 / (h * h / (K1 * K2) + h / K2 + 1);
+        s.ecrit(c.H4SiO4, format_fixe(5, 5, a0 * smtd * masse(n.H4SiO4)));
+        s.ecrit(c.H3SiO4, format_fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
+        s.ecrit(c.H2SiO4, format_fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
+    }
+    QString texte = e.sio2_premier;
+    if (finis({smtd, lk13, lk2}))
+        texte += QStringLiteral(" | ") + format_fixe(5, 4, smtd) + QStringLiteral(" | ") + format_fixe(5, 3, lk13)
+                 + QStringLiteral(" | ") + format_fixe(5, 3, lk2);
+    s.ecrit(c.SiO2, texte);
+}
+
+void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
+{
+    for (size_t j = 0; j < m.plage_activites.size(); ++j) {
+        const colonne_ion& ci = m.plage_activites[j];
+        const size_t i = static_cast<size_t>(ci.ion);
+        calcul_ion& ion = x.ions[i];
+        ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
+        ion.gamma = puissance(10, ion.log_gamma);
+        ion.activite = ion.gamma * ion.mmol;
+        const QString* ancienne = &e.anciens[j];
+        if (ci.col == c.H3O && h3o_ecrit)
+            ancienne = &h3o_texte;
+        else if (ci.col == c.OH && oh_ecrit)
+            ancienne = &oh_texte;
+        else if (ci.col == c.HCO3 && hco3_ecrit)
+            ancienne = &hco3_texte;
+        else if (ci.col == c.Al && al_ecrit)
+            ancienne = &al_texte;
+        // Without a molar mass the ion has no meq/L nor activity to show.
+        if (n.masse[i] > 0)
+            s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
+        else
+            s.ecrit(ci.col, cellule_decoree(*ancienne, NAN, NAN, NAN));
+    }
+}
+
+void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
+{
+    s.efface();
+    x = contexte_ligne();
+    h3o_ecrit = oh_ecrit = hco3_ecrit = al_ecrit = false;
+    x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
+    x.ions[static_cast<size_t>(n.OH)].gamma = 1;
+    x.ions[0] = calcul_ion();
+    x.T = e.T;
+    x.pH = e.pH;
+    s.notice_ph = e.ph_erreur;
+    silice(e, s);
+    mg = e.mg;
+
+    long double h_mg = 0, oh_mg = 0;
+    if (!m.avec_h) {
+        ions_h_oh(h_mg, oh_mg);
+        h_mg = oh_mg = 0;
+        fixe_mg(n.H3O, 0);
+        fixe_mg(n.OH, 0);
+        h3o_texte = oh_texte = QStringLiteral("0");
+        h3o_ecrit = c.H3O >= 0;
+        oh_ecrit = c.OH >= 0;
+        s.ecrit(c.H3O, h3o_texte);
+        s.ecrit(c.OH, oh_texte);
+        if (!concentrations_ligne()) {
+            s.force_invalide = true;
+            return;
+        }
+        activites_25();
+    } else {
+        for (int tour = 0; tour < 3; ++tour) {
+            ions_h_oh(h_mg, oh_mg);
+            fixe_mg(n.H3O, h_mg);
+            fixe_mg(n.OH, oh_mg);
+            if (!concentrations_ligne()) {
+                s.force_invalide = true;
+                return;
+            }
+            activites_25();
+        }
+        if (c.H3O >= 0) {
+            h3o_texte = nombre_en_texte_local(h_mg);
+            h3o_ecrit = true;
+            s.ecrit(c.H3O, h3o_texte);
+        }
+        if (c.OH >= 0) {
+            oh_texte = nombre_en_texte_local(oh_mg);
+            oh_ecrit = true;
+            s.ecrit(c.OH, oh_texte);
+        }
+        const long double M_hco3 = masse(n.HCO3), M_h3o = masse(n.H3O);
+        const int option = m.o->option_hco3;
+        long double nouveau = NAN;
+        if (option == 0 && M_h3o > 0)
+            nouveau = M_hco3 * h_mg / M_h3o;
+        else if (option == 1 && x.ion(n.CO2).mmol > 0)
+            nouveau = M_hco3 * quotient(x.ion(n.CO2).mmol * puissance(10, m.log_k1_25), h_mg / 1000 / M_h3o);
+        else if (option == 3)
+            nouveau = 0;
+        if (std::isfinite(nouveau) && c.HCO3 >= 0) {
+            hco3_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau);
+            hco3_ecrit = true;
+            s.ecrit(c.HCO3, hco3_texte);
+            fixe_mg(n.HCO3, nouveau);
+        }
+        if (!concentrations_ligne()) {
+            s.force_invalide = true;
+            return;
+        }
+        activites_25();
+    }
+    x.h3o_mg = h_mg;
+
+    if (m.o->calcul_al && m.o->option_al != 2 && c.Al >= 0) {
+        const int option = m.o->option_al;
+        const long double al = option == 3 ? 0 : quotient(masse(m.ion_al) * h_mg, masse(n.H3O)) * (option == 1 ? 4 : 1);
+        if (std::isfinite(al)) {
+            al_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al);
+            al_ecrit = true;
+            s.ecrit(c.Al, al_texte);
+        }
+    }
+
+    x.T_K = x.T + 273.15L;
+    constantes_debye_huckel(x.T_K, x.A, x.B);
+    x.lK0 = e.k.K0;
+    x.lK1 = e.k.K1;
+    x.lK2 = e.k.K2;
+    x.lKc = e.k.Kc;
+    x.lKr = e.k.Kr;
+    x.lKd = e.k.Kd;
+    x.lKg = e.k.Kg;
+    x.lKa = e.k.Ka;
+    x.c_mesuree = e.c_mesuree;
+    x.c = e.c;
+    x.tac = e.tac;
+    x.h3 = e.h3;
+    x.c13 = e.c13;
+    x.eh = e.eh;
+    x.eh_valeur = e.eh_valeur;
+    decore_ions(e, s);
+
+    ecrit_balance(s, x, c, n, m.rp);
+    ecrit_conductivite(s, x, c, n, m.rp);
+    ecrit_indices(s, x, c, n);
+    ecrit_fermeture_balance(s, x, c, n);
+    if (m.avec_h && m.o->option_hco3 == 4 && c.HCO3 >= 0)
+        s.ecrit(c.HCO3, format_fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
+    ecrit_isotopes_redox(s, x, c, n, m.rp);
+    ecrit_force_ionique(s, x, c);
+}
+
+class passe {
+public:
+    passe(grille_texte& t, const options_calcul& o) : t(t), o(o) {}
+    bilan_calcul lance(const progression_calcul& p);
+
+private:
+    grille_texte& t;
+    const options_calcul& o;
+    modele_passe m;
+    constantes_passe k;
+
+    void prepare();
+    void lit_ligne(int r, entree_ligne& e);
+};
+
+void passe::prepare()
+{
+    m.o = &o;
+    m.c.trouve(t);
+    m.n.trouve();
+    const tableau_ions& ti = table_ions();
+    for (size_t i = 1; i < ti.size(); ++i) {
+        m.rayon[i] = ti[i].rayon;
+        m.coef_b[i] = ti[i].coef_b;
+        m.cond_mol[i] = ti[i].cond_mol;
+    }
+    k.trouve(o.constantes ? *o.constantes : constantes());
+    m.log_k1_25 = k.log_k(k.l1, 298.15L);
+    m.ion_al = indice_ion(QStringLiteral("Al"));
+    m.avec_h = o.mode_balance == k_avec_h;
+
+    m.rp.approximation = o.approximation;
+    m.rp.temperature_defaut = valeur_nombre(o.temperature_defaut);
+    m.rp.demi_vie_3h = valeur_nombre(lire_parametre(QStringLiteral("T1/2"), QStringLiteral("12.32")));
+    m.rp.c0_3h = valeur_nombre(lire_parametre(QStringLiteral("CO"), QStringLiteral("8.1")));
+    lire_parametre(QStringLiteral("d3H"), QStringLiteral("1/12/1960"));
+
+    const colonnes_calcul& c = m.c;
+    if (c.Ca >= 0) {
+        const int fin_c = c.SiO2 < 0 ? -1 : (o.tds_sans_sio2 ? c.SiO2 - 1 : c.SiO2);
+        for (int col = c.Ca; col <= fin_c; ++col) {
+            const int i = indice_ion(t.cellule(col, 0));
+            if (i > 0 && i != m.n.H2SiO4 && i != m.n.H3SiO4)
+                m.plage_concentrations.push_back({col, i});
+        }
+        for (int col = c.Ca; c.H4SiO4 >= 0 && col <= c.H4SiO4; ++col) {
+            const int i = indice_ion(t.cellule(col, 0));
+            if (i > 0 && i != m.n.SiO2)
+                m.plage_activites.push_back({col, i});
+        }
+    }
+}
+
+namespace {
+bool est_vide_ou_point(QStringView s)
+{
+    return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(",");
+}
+} // namespace
+
+void passe::lit_ligne(int r, entree_ligne& e)
+{
+    const colonnes_calcul& c = m.c;
+    const QString& temp = t.cellule(c.T, r);
+    e.T = QStringView(temp).trimmed().isEmpty() ? m.rp.temperature_defaut : valeur_nombre(temp);
+    const QString& ph = t.cellule(c.pH, r);
+    const QStringView ph_coupe = QStringView(ph).trimmed();
+    e.pH = 7;
+    e.ph_erreur = false;
+    if (!est_vide_ou_point(ph_coupe)) {
+        // A pH that is no number is reported and, like a missing one, calculated as 7.
+        const bool lisible = est_nombre(ph_coupe);
+        if (lisible)
+            e.pH = valeur_nombre(ph_coupe);
+        if ((!lisible || e.pH < 0 || e.pH > 14) && !o.frequences_xy) {
+            e.ph_erreur = true;
+            e.ph_texte = ph;
+        }
+    }
+    e.mg.resize(m.plage_concentrations.size());
+    for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
+        const int col = m.plage_concentrations[j].col;
+        const long double v = valeur_nombre(t.cellule(col, r));
+        e.mg[j] = (v > 0 ? v : 0) * m.facteur(col);
+    }
+    e.anciens.resize(m.plage_activites.size());
+    for (size_t j = 0; j < m.plage_activites.size(); ++j)
+        e.anciens[j] = t.cellule(m.plage_activites[j].col, r);
+    const QString& sio2 = t.cellule(c.SiO2, r);
+    const qsizetype barre = sio2.indexOf(QLatin1Char('|'));
+    QStringView champ = QStringView(sio2).left(barre < 0 ? sio2.size() : barre);
+    while (!champ.isEmpty() && champ.back().isSpace())
+        champ.chop(1);
+    e.sio2 = c.SiO2 >= 0 && !champ.trimmed().isEmpty();
+    if (e.sio2) {
+        e.sio2_premier = champ.toString();
+        e.sio2_mg = valeur_nombre(champ);
+    }
+    const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
+    e.c_mesuree = !est_vide_ou_point(mesure);
+    e.c = e.c_mesuree ? valeur_nombre(mesure) : 0;
+    e.tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
+    e.h3 = c.age3H >= 0 ? valeur_nombre(t.cellule(c.h3, r)) : 0;
+    e.c13 = c.C13Ouvert >= 0 ? valeur_nombre(t.cellule(c.c13, r)) : 0;
+    e.eh.clear();
+    if (c.eH >= 0) {
+        e.eh = premier_champ(t.cellule(c.eH, r));
+        e.eh_valeur = valeur_nombre(e.eh);
+    }
+    e.k = k.a(e.T + 273.15L);
+}
+
+// Rows are worked out in blocks, several threads at once, then copied into the table in order
+// on the calling thread: the progress callback, the messages and the table see one row after
+// the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
+constexpr int k_bloc = 768;
+
+int nb_fils(int lignes)
+{
+    if (lignes < 64)
+        return 1;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 6u));
+}
+
+void cumule(long double v, long double& somme, long double& mini, long double& maxi)
+{
+    somme += v;
+    if (v < mini)
+        mini = v;
+    if (v > maxi)
+        maxi = v;
+}
+
+bilan_calcul passe::lance(const progression_calcul& p)
+{
+    bilan_calcul b;
+    const int nb = t.nb_analyses;
+    if (etat().arret_demande || nb <= 0)
+        return b;
+    QElapsedTimer chrono;
+    chrono.start();
+    const qint64 debut_ms = QDateTime::currentMSecsSinceEpoch();
+    separateur_decimal();
+    prepare();
+    const bool lot = !t.en_lot();
+    if (lot)
+        t.debut_lot();
+    if (p && !p(0, nb))
+        b.arrete = true;
+
+    const int fils = nb_fils(nb);
+    std::vector<std::unique_ptr<calcul_ligne>> calculs;
+    for (int f = 0; f < fils; ++f)
+        calculs.push_back(std::make_unique<calcul_ligne>(m));
+    std::vector<entree_ligne> entrees(static_cast<size_t>(std::min(nb, k_bloc)));
+    std::vector<sortie_ligne> sorties(entrees.size());
+    const bool avec_correction = static_cast<bool>(o.correction_ligne);
+    std::vector<contexte_ligne> contextes(avec_correction ? entrees.size() : 0);
+
+    for (int debut = 1; debut <= nb && !b.arrete && !b.force_invalide; debut += k_bloc) {
+        const int taille = std::min(k_bloc, nb - debut + 1);
+        for (int j = 0; j < taille; ++j)
+            lit_ligne(debut + j, entrees[static_cast<size_t>(j)]);
+        auto tranche = [&](int f) {
+            calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
+            for (int j = f; j < taille; j += fils) {
+                cl.calcule(entrees[static_cast<size_t>(j)], sorties[static_cast<size_t>(j)]);
+                if (avec_correction)
+                    contextes[static_cast<size_t>(j)] = cl.x;
+            }
+        };
+        if (fils == 1) {
+            tranche(0);
+        } else {
+            std::vector<std::thread> travail;
+            for (int f = 1; f < fils; ++f)
+                travail.emplace_back(tranche, f);
+            tranche(0);
+            for (std::thread& th : travail)
+                th.join();
+        }
+        for (int j = 0; j < taille; ++j) {
+            const int r = debut + j;
+            const entree_ligne& e = entrees[static_cast<size_t>(j)];
+            sortie_ligne& s = sorties[static_cast<size_t>(j)];
+            if (s.notice_ph)
+                affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
+                                    + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
+            for (auto& [col, texte] : s.cellules)
+                if (!texte.isEmpty() || !t.cellule(col, r).isEmpty())
+                    t.fixe_cellule(col, r, texte);
+            if (s.force_invalide) {
+                b.force_invalide = true;
+                break;
+            }
+            if (s.bal_calculee)
+                cumule(s.bal, b.somme_bal, b.min_bal, b.max_bal);
+            if (s.cc_calcule)
+                cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
+            if (avec_correction)
+                o.correction_ligne(t, r, contextes[static_cast<size_t>(j)]);
+            b.lignes = r;
+            if ((p && !p(r, nb)) || etat().arret_demande) {
+                b.arrete = true;
+                break;
+            }
+        }
+    }
+
+    if (lot)
+        t.fin_lot();
+    if (b.arrete || b.force_invalide)
+        return b;
+
+    b.ligne3 = texte_message(968);
+    if (o.fin_de_passe && !o.fin_de_passe(t, p)) {
+        b.arrete = true;
+        return b;
+    }
+    b.ligne3 = texte_message(966);
+    etiquettes_resume(b, nb);
+    b.termine = true;
+    b.ligne1 = QString::number(nb) + QLatin1Char(' ') + texte_message(97);
+    b.secondes_calcul = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+    const qint64 debut_op = o.calcul_seul || o.debut_operation_ms <= 0 ? debut_ms : o.debut_operation_ms;
+    b.secondes_avant = static_cast<double>(debut_ms - debut_op) / 1000.0;
+    const double total = b.secondes_avant + b.secondes_calcul;
+    if (o.calcul_seul)
+        b.ligne2 = QStringLiteral("OK     ") + texte_message(971) + QStringLiteral(" : ")
+                   + format_nombre(QStringLiteral("0.0 s"), b.secondes_calcul);
+    else
+        b.ligne2 = QStringLiteral("OK =>  ") + texte_message(972) + QStringLiteral(" : ")
+                   + format_nombre(QStringLiteral("0.0 s"), b.secondes_avant) + QStringLiteral(" ")
+                   + QStringLiteral("     ") + texte_message(971) + QStringLiteral(" : ")
+                   + format_nombre(QStringLiteral("0.0 s"), b.secondes_calcul);
+    b.ligne3 = QStringLiteral("TOTAL   ")
+               + QTime::fromMSecsSinceStartOfDay(static_cast<int>(total * 1000)).toString(QStringLiteral("HH:mm:ss"));
+    if (!o.lot_de_fichiers && total > 30) {
+        b.notice_longue = true;
+        b.texte_notice = QStringLiteral("\n\n       ") + texte_message(973) + QStringLiteral("    \n")
+                         + texte_message(972) + QStringLiteral(", ") + texte_message(971);
+    }
+    return b;
+}
+
+} // namespace
+
+bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p)
+{
+    passe ps(t, o);
+    return ps.lance(p);
+}
+
+bilan_calcul calcul_general(const progression_calcul& p)
+{
+    return calcul_general(tableau_principal(), options_courantes(), p);
+}
+
+bilan_calcul recalcule(const progression_calcul& p)
+{
+    options_calcul& o = options_courantes();
+    calcul_tous_les_KT(o.constantes ? *o.constantes : constantes(),
+                       valeur_nombre(o.temperature_defaut));
+    etat().arret_demande = false;
+    o.calcul_seul = true;
+    return calcul_general(p);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The calculation pass: completes every analysis of a table (concentrations, ionic strength,
+// activities, silica species, balance, conductivity, saturation indices, ratios, isotopes)
+// and writes every result back into the table as text. It runs headless; the main window
+// drives it with a progress/stop callback.
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class grille_texte;
+class table_constantes;
+
+// Called once before the first row (fait = 0) and after every row; returning false stops the
+// pass after that row. The GUI redraws its progress display and lets pending events run here.
+using progression_calcul = std::function<bool(int fait, int total)>;
+
+// Items of the "Approximation" radio group.
+enum approximation_activite : int {
+    wateq_debye_huckel = 0,
+    debye_huckel_simple = 1,
+    debye_huckel = 2,
+    guntelberg = 3,
+    davies = 4
+};
+
+inline const QString k_avec_h = QStringLiteral("avec H+");
+inline const QString k_sans_h = QStringLiteral("sans H+");
+
+struct contexte_ligne;
+
+// Everything the pass reads besides the table. The main window keeps one (options_courantes);
+// tests and the batch command build their own.
+struct options_calcul {
+    int approximation = wateq_debye_huckel;
+    QString mode_balance = k_avec_h;       // "avec H+" or "sans H+"
+    QString temperature_defaut = QStringLiteral("25");
+    bool tds_sans_sio2 = false;
+
+    // Corrections and options of the lower-left panel; all off by default.
+    bool facteurs_correctifs = false;
+    std::vector<long double> facteurs;     // per table column from "Ca" (index = column − col(Ca))
+    int option_hco3 = 2;                   // 2: "ne pas modifier"
+    bool calcul_al = false;
+    int option_al = 2;                     // 2: "ne pas modifier"
+    // Per-row correction run at the end of each row (precipitation model), and the end-of-pass
+    // step (concentration factor); empty means not requested.
+    std::function<void(grille_texte&, int ligne, const contexte_ligne&)> correction_ligne;
+    std::function<bool(grille_texte&, const progression_calcul&)> fin_de_passe;
+
+    bool frequences_xy = false;            // the XY frequency panel is open: no pH notice
+    bool calcul_seul = true;               // stand-alone run: the timing line shows the pass only
+    qint64 debut_operation_ms = 0;         // start of the whole operation (file read), epoch ms
+    bool lot_de_fichiers = false;          // a batch of several files: no 30-second notice
+    table_constantes* constantes = nullptr;  // null: the process-wide table
+};
+
+// The main window's settings of the pass ("mode_balance", "temperature_defaut", ...).
+options_calcul& options_courantes();
+QString& mode_balance();
+QString& temperature_defaut();
+
+// What the end of a pass leaves for the progress panel and the summary labels.
+struct bilan_calcul {
+    bool termine = false;          // ran through every row and the end-of-pass steps
+    bool arrete = false;           // stopped by the user (callback or arret_demande)
+    bool force_invalide = false;   // stopped on an ionic strength that is not a number
+    int lignes = 0;                // rows calculated
+    double secondes_calcul = 0;
+    double secondes_avant = 0;     // from the start of the operation to the start of the pass
+    QString ligne1, ligne2, ligne3;
+    QString etiquette_bal, etiquette_cc, etendue_bal, etendue_cc;
+    bool notice_longue = false;    // the operation took more than 30 s
+    QString texte_notice;
+    long double somme_bal = 0, min_bal = 300000, max_bal = -300000;
+    long double somme_cc = 0, min_cc = 300000, max_cc = -300000;
+};
+
+// ---- the pieces of the model ----
+// base^exposant, 0 for 0^positive, 1 for x^0; NaN where no real value exists (negative base,
+// 0^negative); +inf past the long double range.
+long double puissance(long double base, long double exposant);
+// Debye-Hückel A and B at T (kelvin); the dielectric constant is held at 80.3.
+void constantes_debye_huckel(long double T_K, long double& A, long double& B);
+// log10 gamma of an ion of charge z, size rayon and coefficient b under an approximation.
+long double coef_activite(int approximation, int z, long double rayon, long double coef_b, long double I,
+                          long double racine_I, long double A, long double B);
+
+// Per-ion work record of one row.
+struct calcul_ion {
+    long double mmol = 0, mg = 0, meq = 0, force = 0, log_gamma = 0, gamma = 0, activite = 0;
+};
+
+// The row being calculated: the work records and accumulators every result column reads.
+struct contexte_ligne {
+    std::array<calcul_ion, 32> ions{};   // indexed like table_ions; record 0 stays zero
+    long double I = 0, racine_I = 0;
+    long double cations = 0, anions = 0, tds = 0, cond25 = 0;
+    long double T = 25, T_K = 298.15, pH = 7, A = 0, B = 0;
+    long double bal = 0;                 // balance %, 0 when no balance could be computed
+    bool bal_calculee = false;
+    long double cCALC = 0;               // NaN when the temperature term is not positive
+    bool c_mesuree = false;
+    long double c = 0;                   // measured "c25°C"
+    long double h3o_mg = 0;              // H3O+ in mg/L (0 with "sans H+")
+    // log K at T_K
+    long double lK0 = 0, lK1 = 0, lK2 = 0, lKc = 0, lKr = 0, lKd = 0, lKg = 0, lKa = 0;
+    // Carbonate system (step 4 of the indices); valid only when carbonates is set.
+    bool carbonates = false;
+    long double W = 0, v = 0, CT = 0, a0 = 0, a1 = 0, a2 = 0;
+    // Cells of the row the results read besides the ions.
+    long double tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
+    QString eh;                          // first field of "eH", trimmed
+
+    const calcul_ion& ion(int indice) const { return ions[static_cast<size_t>(indice)]; }
+    // log10 of the activity in mol/L (NaN when the activity is not positive).
+    long double log_activite(int indice) const;
+};
+
+// ---- the pass ----
+bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p = {});
+// The main table with the current options; nothing when arret_demande is set.
+bilan_calcul calcul_general(const progression_calcul& p = {});
+// Constants at the default temperature, stop flag cleared, stand-alone run of the pass.
+bilan_calcul recalcule(const progression_calcul& p = {});

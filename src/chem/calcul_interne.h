@@ -1,0 +1,96 @@
+#pragma once
+// Shared by the pieces of the calculation pass: the columns and ions looked up once per pass,
+// and the writers of result cells.
+#include "chem/calcul.h"
+#include "table/grille_texte.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+// Ions the result columns name, as table_ions indices (0 when the table lacks the name).
+struct ions_nommes {
+    int Ca = 0, Mg = 0, Na = 0, K = 0, HCO3 = 0, CO3 = 0, Cl = 0, SO4 = 0, NO3 = 0, NO2 = 0;
+    int PO4 = 0, Br = 0, F = 0, Sr = 0, CO2 = 0, H2CO3 = 0, SiO2 = 0, H4SiO4 = 0, H3SiO4 = 0;
+    int H2SiO4 = 0, H3O = 0, OH = 0;
+    std::array<long double, 32> masse{};   // molar masses by index (0 for index 0)
+    std::array<int, 32> charge{};
+    void trouve();
+};
+
+// Column of every header the pass writes or reads; -1 when the table lacks it.
+struct colonnes_calcul {
+    int T = -1, pH = -1, c25 = -1, TAC = -1, h3 = -1, c13 = -1, eH = -1;
+    int Ca = -1, SiO2 = -1, H4SiO4 = -1, H3SiO4 = -1, H2SiO4 = -1, H3O = -1, OH = -1, HCO3 = -1, Al = -1;
+    // Balance, TDS, conductivity
+    int Balance = -1, TDS = -1, cations = -1, anions = -1, cCALC = -1, cC = -1, refaire = -1;
+    int bal_hco3 = -1, bal_ca = -1, FI = -1;
+    // Saturation, carbonates, ratios, isotopes
+    int IsDolomite = -1, pHs_dolomite = -1, IsCalcite = -1, pHs_calcite = -1, Ryznar = -1;
+    int IsAragonite = -1, pHs_aragonite = -1, IsGypse = -1, IsAnhydrite = -1;
+    int H2CO3_eq = -1, pCO2_eq = -1, CO3calc = -1, _TAC = -1, CMTD = -1, _H2CO3 = -1, _HCO3 = -1;
+    int _CO3 = -1, _pCO2 = -1, durete = -1, IEB = -1, Cl_ClHCO3 = -1, NaK_NaKCa = -1, Mg_Ca = -1;
+    int Sr_Ca = -1, Ca_Mg = -1, Na_K = -1, Cl_Na = -1, NaK = -1, CaMg = -1, CaMg_NaK = -1;
+    int Durov_Y = -1, HCO3CO3_ClSO4 = -1, Durov_X = -1, Br_Cl = -1, ActRes_Ca = -1, ActRes_CaMg = -1;
+    int C14calc = -1, C13calc = -1, age3H = -1, C13Ouvert = -1, C13Ferme = -1, C13gazOuvert = -1;
+    int C13gazFerme = -1;
+    void trouve(const grille_texte& t);
+};
+
+// Settings read once per pass.
+struct reglages_passe {
+    long double temperature_defaut = 25;   // °C
+    long double demi_vie_3h = 12.32L, c0_3h = 8.1L;
+    int approximation = 0;
+};
+
+// ---- writers ----
+// What one row writes: the cells in the order they are set (an empty text empties the
+// cell), and the figures the pass totals need. Rows are worked out apart from the table and
+// copied into it in order, so several rows can be worked out at once.
+struct sortie_ligne {
+    std::vector<std::pair<int, QString>> cellules;
+    bool bal_calculee = false, cc_calcule = false, force_invalide = false, notice_ph = false;
+    long double bal = 0, cc = 0;
+    void ecrit(int col, const QString& texte)
+    {
+        if (col >= 0)
+            cellules.emplace_back(col, texte);
+    }
+    void vide(int col)
+    {
+        if (col >= 0)
+            cellules.emplace_back(col, QString());
+    }
+    void efface()
+    {
+        cellules.clear();
+        bal_calculee = cc_calcule = force_invalide = notice_ph = false;
+        bal = cc = 0;
+    }
+};
+
+inline bool finis(std::initializer_list<long double> valeurs)
+{
+    for (long double x : valeurs)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+inline long double quotient(long double a, long double b) { return b != 0 ? a / b : NAN; }
+inline long double log10_sur(long double x) { return x > 0 ? std::log10(x) : NAN; }
+
+// Result blocks, in the order the pass runs them.
+void ecrit_balance(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
+                   const reglages_passe& rp);
+void ecrit_conductivite(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n,
+                        const reglages_passe& rp);
+void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c, const ions_nommes& n);
+void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
+                             const ions_nommes& n);
+void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c,
+                          const ions_nommes& n, const reglages_passe& rp);
+void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c);
+// Summary labels from the pass totals.
+void etiquettes_resume(bilan_calcul& b, int nb_analyses);

@@ -1,0 +1,201 @@
+#include "groups/document_dia.h"
+
+#include "app/dialogue.h"
+#include "app/etat.h"
+#include "app/fichier_texte.h"
+#include "app/fichiers_recents.h"
+#include "app/messages.h"
+#include "app/rep_programme.h"
+#include "groups/groupes.h"
+#include "table/colonnes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+std::function<void()>& g_apres_lecture()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+struct fenetre_sections {
+    int cle;
+    std::function<void(donnees_dia&)> ecrire;
+    std::function<void(const donnees_dia&)> lire;
+};
+QList<fenetre_sections>& g_fenetres()
+{
+    static QList<fenetre_sections> l;
+    return l;
+}
+
+// Everything the file holds besides the table, as the windows hold it now.
+void sections_a_jour()
+{
+    sections_depuis_groupes(sections_courantes());
+    for (const fenetre_sections& f : g_fenetres())
+        if (f.ecrire)
+            f.ecrire(sections_courantes());
+}
+
+void apres_lecture()
+{
+    if (g_apres_lecture())
+        g_apres_lecture()();
+}
+}  // namespace
+
+donnees_dia& sections_courantes()
+{
+    static donnees_dia d;
+    return d;
+}
+
+void installe_apres_lecture(std::function<void()> f) { g_apres_lecture() = std::move(f); }
+
+int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
+                                std::function<void(const donnees_dia&)> lire)
+{
+    static int prochaine = 0;
+    g_fenetres().append({++prochaine, std::move(ecrire), std::move(lire)});
+    return prochaine;
+}
+
+void retire_sections_fenetre(int cle)
+{
+    g_fenetres().removeIf([cle](const fenetre_sections& f) { return f.cle == cle; });
+}
+
+void remplace_table(grille_texte& cible, const grille_texte& source)
+{
+    cible.debut_lot();
+    cible.fixe_dimensions(source.ColCount(), source.RowCount());
+    for (int r = 0; r < source.RowCount(); ++r)
+        for (int c = 0; c < source.ColCount(); ++c)
+            cible.fixe_cellule(c, r, source.cellule(c, r));
+    cible.nb_analyses = source.nb_analyses;
+    cible.fin_lot();
+}
+
+bool ouvre_fichier_dia(const QString& chemin, bool complet)
+{
+    if (chemin.contains(QLatin1String("z_exe.dia")))
+        return false;
+    donnees_dia lues;
+    QString erreur;
+    bool lu = false;
+    if (est_fichier_texte(chemin)) {
+        // The text import fills a table of its own; it replaces ours only when it succeeded.
+        grille_texte nouvelle;
+        init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
+        lu = lire_fichier_dia(chemin, nouvelle, lues, &erreur);
+        if (lu)
+            remplace_table(tableau_principal(), nouvelle);
+    } else {
+        // The reader writes into the table only once the whole file has been checked.
+        const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
+        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard);
+    }
+    if (!lu) {
+        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
+        return false;
+    }
+    etat().lecture_dia = true;
+    if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
+        bool remplacer = true;
+        if (lues.section(QStringLiteral("~GROUPES LEGENDES")) && !legendes_vides())
+            remplacer = dialogue_message(QStringLiteral("Groupes"), QStringLiteral("NO"),
+                                         QStringLiteral("\r\r") + texte_message(825),
+                                         texte_message(287), texte_message(286)) == u'N';
+        groupes_depuis_sections(lues, remplacer);
+        for (const fenetre_sections& f : g_fenetres())
+            if (f.lire)
+                f.lire(lues);
+        sections_courantes() = std::move(lues);
+    }
+    apres_lecture();
+    return true;
+}
+
+bool ajoute_fichier_dia(const QString& chemin)
+{
+    grille_texte& t = tableau_principal();
+    QList<QStringList> lignes;
+    QString erreur;
+    if (!lire_ajout_dia(chemin, t, lignes, nullptr, &erreur)) {
+        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
+        return false;
+    }
+    const int premiere = t.nb_analyses + 1;
+    t.debut_lot();
+    t.fixe_RowCount(std::max(2, premiere + static_cast<int>(lignes.size())));
+    for (int i = 0; i < lignes.size(); ++i)
+        for (int c = 0; c < t.ColCount(); ++c)
+            t.fixe_cellule(c, premiere + i, lignes.at(i).value(c));
+    t.nb_analyses += static_cast<int>(lignes.size());
+    t.fin_lot();
+    etat().lecture_dia = true;
+    apres_lecture();
+    return true;
+}
+
+bool enregistre_fichier_dia(const QString& chemin)
+{
+    sections_a_jour();
+    QString erreur;
+    if (!ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), &erreur)) {
+        affiche_information(erreur);
+        return false;
+    }
+    return true;
+}
+
+QString chemin_recuperation() { return chemin_programme(QStringLiteral("~vadrolines.dia")); }
+
+bool sauvegarde_auto(mode_sauvegarde mode)
+{
+    const QString chemin = chemin_recuperation();
+    switch (mode) {
+    case mode_sauvegarde::entree: {
+        if (!QFileInfo::exists(chemin))
+            return false;
+        const QString texte = texte_message(864) + QStringLiteral("  ") + chemin + QStringLiteral("\n\n")
+            + texte_message(865) + QLatin1Char('\n');
+        if (dialogue_message(QString(), QStringLiteral("NO"), texte) == u'O') {
+            if (!ouvre_fichier_dia(chemin, true))
+                return false;
+            etat().donnees_modifiees = true;
+            return true;
+        }
+        QFile::remove(chemin);
+        return false;
+    }
+    case mode_sauvegarde::sauvegarde:
+        if (tableau_principal().nb_analyses > 0) {
+            sections_a_jour();
+            return ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), nullptr);
+        }
+        return false;
+    case mode_sauvegarde::sortie:
+        if (QFileInfo::exists(chemin)) {
+            const bool res = QFile::remove(chemin);
+            if (QFileInfo::exists(chemin))
+                affiche_information(texte_message(866) + QStringLiteral(" (") + chemin + QStringLiteral(") res=")
+                                    + QString::number(res ? 1 : 0));
+        }
+        return false;
+    }
+    return false;
+}
+
+bool sauvegarde_auto(const QString& mode)
+{
+    if (mode == QStringLiteral("entrée"))
+        return sauvegarde_auto(mode_sauvegarde::entree);
+    if (mode == QLatin1String("sauvegarde"))
+        return sauvegarde_auto(mode_sauvegarde::sauvegarde);
+    if (mode == QLatin1String("sortie"))
+        return sauvegarde_auto(mode_sauvegarde::sortie);
+    return false;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The data file ".dia": the whole analysis table, the group legends and colours and the
+// settings of the diagram windows. Reading parses into a new table and new sections, so a
+// bad file leaves the current work untouched; the caller swaps only on success.
+#include "table/grille_texte.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One section after "~DONNEES": its name line and, verbatim, every line after it up to the
+// next section (its count line first). Sections whose window is not built are written back
+// exactly as read, so nothing of a file made elsewhere is lost.
+struct section_dia {
+    QString nom;
+    QStringList lignes;
+};
+
+struct donnees_dia {
+    QList<section_dia> sections;  // in file order, unknown sections included
+    bool ancien_format = false;   // the older layout: table rows only
+
+    const section_dia* section(const QString& nom) const;
+    // Replaces the section of that name, or inserts it at its place in the layout.
+    void fixe_section(const QString& nom, const QStringList& lignes);
+    // Count line plus data lines, for the sections made of N lines after their count.
+    void fixe_section_simple(const QString& nom, const QStringList& donnees);
+    // The data lines of such a section (after its count), empty when absent.
+    QStringList donnees_section(const QString& nom) const;
+};
+
+// The section names of the current layout after "~DONNEES", in the order they are written.
+const QStringList& noms_sections_dia();
+
+// Most analyses a table holds (plus the header row).
+constexpr int k_max_analyses = 10500;
+// Longer lines are not part of any file this program writes.
+constexpr int k_max_longueur_ligne = 1 << 20;
+// Widest table a file may describe.
+constexpr int k_max_colonnes = 4000;
+
+// Reads the lines of a data file (current or older layout). `cible` is refilled: it keeps at
+// least `colonnes_min` columns (its own count when -1) and widens to the widest row of the
+// file; nb_analyses is set. Every check comes before the first write into `cible`, so a
+// refused file leaves it, and `sections`, as they were.
+bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
+                        QString* erreur, int colonnes_min = -1);
+// Same from a file; the messages for a missing file or a foreign first line are the system's.
+bool lire_fichier_dia(const QString& chemin, grille_texte& cible, donnees_dia& sections,
+                      QString* erreur, int colonnes_min = -1);
+
+// The lines of the data file for this table and these sections. Every section of the layout
+// is written in order; one missing from `sections` gets an empty default.
+QStringList lignes_fichier_dia(const grille_texte& table, const donnees_dia& sections);
+// Atomic save: a failure or a crash mid-save leaves the previous file whole.
+bool ecrire_fichier_dia(const QString& chemin, const grille_texte& table,
+                        const donnees_dia& sections, QString* erreur);
+
+// Appending an older-layout file: the rows it would add to `table`, each with the table's
+// column count, the cells taken under the same header, `n` numbered on from the table.
+bool lire_ajout_dia(const QString& chemin, const grille_texte& table, QList<QStringList>& lignes,
+                    QString* premiere_ligne, QString* erreur);
+bool analyse_ajout_dia(const QStringList& lignes_fichier, const grille_texte& table,
+                       QList<QStringList>& lignes, QString* erreur);
+
+// Tick-list file: a number, a column count C, a row count R, then R comma-text rows.
+bool ecrire_liste_cochee(const QString& chemin, int nombre, const grille_texte& g);
+// Restores `g` from the file and returns the number (-1 on failure).
+int lire_liste_cochee(const QString& chemin, grille_texte& g);
+
+// Text files (".txt", ".csv") given to the reader go to the text import, which another module
+// provides; without it they are refused with a message.
+using lecteur_texte = std::function<bool(const QString& chemin, grille_texte& cible, QString* erreur)>;
+void installe_lecteur_texte(lecteur_texte l);
+bool est_fichier_texte(const QString& chemin);

@@ -1,0 +1,26 @@
+#pragma once
+// Comma text: the one row format of the data file and of every grid saved to a file.
+// Write: cells joined by ","; a cell holding a blank, a control character, a double quote or
+// a comma is put between double quotes, inner quotes doubled; a row of one empty cell is "".
+// A line break inside a cell would split the line-based file, so inside quotes it is written
+// as "n (line feed) or "r (carriage return): a quote followed by a letter never occurs in a
+// quoted field otherwise, so older files read as before and the cell comes back identical.
+// A cell of exactly one blank is written as an empty field, because the reader turns an
+// empty field into one blank; an empty last cell is written "" so the row keeps its width
+// (a final comma adds no field). So a file read and written again is byte-identical.
+#include "table/grille_texte.h"
+
+#include <QString>
+#include <QStringList>
+
+QString ecrire_texte_virgule(const QStringList& cellules);
+// The fields of one line, as read (empty fields are empty texts here).
+QStringList lire_texte_virgule(QStringView ligne);
+
+// Row `ligne` of the grid as comma text (all its columns).
+QString ligne_en_texte_virgule(const grille_texte& g, int ligne);
+// Empties the row, then fills its cells from the left with the fields of the text; an empty
+// field becomes a cell of one blank; fields beyond the column count are dropped.
+void remplit_ligne_virgule(grille_texte& g, int ligne, QStringView texte);
+// Same on a plain list of `colonnes` cells.
+QStringList cellules_depuis_virgule(QStringView texte, int colonnes);

@@ -1,0 +1,70 @@
+#include "ui/demarrage.h"
+
+#include "app/etat.h"
+#include "ui/dialogue_qt.h"
+#include "ui/ecran_accueil.h"
+#include "ui/fenetre_principale.h"
+#include "ui/fenetres.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QScreen>
+
+std::unique_ptr<QLockFile> verrou_instance_unique()
+{
+    auto verrou = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("Vadrolines.exe_32.lock")));
+    // Only a dead owner makes the lock stale, never its age.
+    verrou->setStaleLockTime(0);
+    if (!verrou->tryLock(0))
+        return nullptr;
+    return verrou;
+}
+
+QString fichier_a_ouvrir_depuis(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    QString f = arguments.mid(1).join(QLatin1Char(' '));
+    const qsizetype guillemet = f.indexOf(QLatin1Char('"'));
+    if (guillemet >= 0) {
+        f = f.mid(guillemet + 1);
+        f.remove(QLatin1Char('"'));
+    }
+    f = f.trimmed();
+    if (f.contains(QLatin1String("z_exe.dia")))
+        f = QStringLiteral("z_exe.dia");
+    return f;
+}
+
+int lance_interface()
+{
+    installe_dialogue_qt();
+    QPointer<ecran_accueil> accueil = new ecran_accueil;
+    accueil->show();
+    accueil->repaint();
+    QApplication::processEvents();
+
+    etat().fichier_a_ouvrir = fichier_a_ouvrir_depuis(QCoreApplication::arguments());
+    fenetres_application& f = cree_fenetres();
+    TForm1* principale = f.Form1;
+    // Language texts are applied to every window here, once they all exist.
+
+    if (accueil)
+        accueil->repaint();
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect ecran = s->geometry();
+        if (ecran.width() > 1920 || ecran.height() > 1080)
+            principale->setGeometry(TForm1::geometrie_initiale(ecran, s->availableGeometry()));
+        else
+            principale->setWindowState(Qt::WindowMaximized);
+    }
+    principale->show();
+    if (accueil)
+        accueil->close();
+    principale->show();
+    principale->Traite_parametre();
+    const int code = QApplication::exec();
+    detruit_fenetres();
+    return code;
+}

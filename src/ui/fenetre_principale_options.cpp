@@ -1,0 +1,137 @@
+// The options menu toggles, the list-file items and the reduced / advanced display.
+#include "ui/fenetre_principale.h"
+
+#include "app/dialogue.h"
+#include "app/editeur_texte.h"
+#include "app/messages.h"
+#include "app/parametres.h"
+#include "app/rep_programme.h"
+#include "ui/textes_ui.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+// Tells which lines of a list file hold what, then opens it in the text editor.
+void montre_fichier_liste(const QString& nom, const QStringList& contenu)
+{
+    affiche_information(QStringLiteral("  le fichier <") + nom + QStringLiteral(">\r  présent dans le répertoire ")
+                        + rep_programme() + QStringLiteral("\r") + contenu.join(QLatin1Char('\r')));
+    blocnote(rep_programme(), nom);
+}
+} // namespace
+
+void TForm1::construit_options()
+{
+    enregistre_texte(menu_options, 398);
+    auto bascule = [this](int message, bool parametres_programme::*champ) {
+        QAction* a = menu_options->addAction(QString());
+        a->setCheckable(true);
+        enregistre_texte(a, message);
+        connect(a, &QAction::toggled, this, [champ](bool coche) { parametres().*champ = coche; });
+        return a;
+    };
+    // "Quitter sans confirmation", "Aide flottante" and "Grand / petit Tableau" belong to the
+    // frame and the table, which build them with their check box and their action.
+    MenuItem_zoom_molette = bascule(407, &parametres_programme::zoom_molette);
+    MenuItem_feuille1_only = bascule(409, &parametres_programme::feuille1_only);
+    MenuItem_barres_defilement = bascule(412, &parametres_programme::barres_defilement);
+    MenuItem_ne_pas_vider_groupe = bascule(413, &parametres_programme::ne_pas_vider_groupe);
+
+    menu_options->addSeparator();
+    auto element = [this](int message, auto quand) {
+        QAction* a = menu_options->addAction(QString());
+        enregistre_texte(a, message);
+        connect(a, &QAction::triggered, this, quand);
+        return a;
+    };
+    MenuItem_correspondance = element(414, [] {
+        if (dialogue_message(texte_message(814), QStringLiteral("ON"), QStringLiteral("\r") + texte_message(815),
+                             texte_message(287), texte_message(286))
+            == QLatin1Char('O'))
+            blocnote(rep_programme(), QStringLiteral("Vadrolines_correspondance.txt"));
+    });
+    MenuItem_rep_openoffice = element(415, [] {
+        montre_fichier_liste(QStringLiteral("rep_nom_openoffice_scalc.txt"),
+                             {QStringLiteral("devrait contenir le répertoire de Open(Libre)Office en 2ème ligne"),
+                              QStringLiteral("                 et le nom de l'exécutable en 3ème ligne")});
+    });
+    MenuItem_rep_winphreeqc = element(416, [] {
+        montre_fichier_liste(QStringLiteral("rep_nom_winphreeqc.txt"),
+                             {QStringLiteral("devrait contenir le répertoire de WinPreeqc en premier"),
+                              QStringLiteral("                 et le nom de l'exécutable en deuxième")});
+    });
+    MenuItem_rep_R = element(417, [] {
+        montre_fichier_liste(QStringLiteral("rep_nom_R_script.txt"),
+                             {QStringLiteral("devrait contenir le répertoire de R en ligne 7"),
+                              QStringLiteral("                 et le nom de l'exécutable en ligne 8"),
+                              QStringLiteral("   le script des lybraireis initiales en ligne 9 et "),
+                              QStringLiteral("   en ligne 10 le script de calcul")});
+    });
+
+    RadioGroup_affichage = new QGroupBox(this);
+    auto* disposition = new QVBoxLayout(RadioGroup_affichage);
+    boutons_affichage = new QButtonGroup(RadioGroup_affichage);
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(RadioGroup_affichage);
+        disposition->addWidget(r);
+        boutons_affichage->addButton(r, i);
+    }
+    enregistre_texte(RadioGroup_affichage, 404);
+    enregistre_texte(boutons_affichage, 405, sorte_texte::element, 0);
+    enregistre_texte(boutons_affichage, 406, sorte_texte::element, 1);
+    RadioGroup_affichage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    if (colonne_panneaux)
+        colonne_panneaux->addWidget(RadioGroup_affichage, 0, Qt::AlignTop);
+    connect(boutons_affichage, &QButtonGroup::idClicked, this, [this](int id) {
+        const bool reduit = id == 0;
+        // The reduced display is meant for whole workbooks: keep their groups.
+        MenuItem_ne_pas_vider_groupe->setChecked(reduit);
+        applique_affichage(reduit);
+    });
+
+    // Settings of the main window, read once at start.
+    lire_variable_fichier_parametre();
+    montre_parametres();
+}
+
+void TForm1::montre_parametres()
+{
+    const parametres_programme p = parametres();
+    MenuItem_feuille1_only->setChecked(p.feuille1_only);
+    MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
+    MenuItem_zoom_molette->setChecked(p.zoom_molette);
+    MenuItem_barres_defilement->setChecked(p.barres_defilement);
+    applique_affichage(p.options_minimum);
+}
+
+void TForm1::enregistre_controle_avance(QWidget* controle)
+{
+    controles_avances.emplace_back(controle);
+    if (parametres().options_minimum)
+        controle->hide();
+}
+
+void TForm1::ajoute_reaction_affichage(std::function<void(bool reduit)> reaction)
+{
+    reactions_affichage.push_back(std::move(reaction));
+}
+
+void TForm1::applique_affichage(bool reduit)
+{
+    parametres().options_minimum = reduit;
+    if (QAbstractButton* b = boutons_affichage->button(reduit ? 0 : 1)) {
+        const QSignalBlocker bloque(boutons_affichage);
+        b->setChecked(true);
+    }
+    for (const QPointer<QWidget>& w : controles_avances)
+        if (w)
+            w->setVisible(!reduit);
+    for (const auto& r : reactions_affichage)
+        r(reduit);
+}

@@ -1,0 +1,70 @@
+#include "ui/fenetres.h"
+
+#include "ui/fenetre_choix_feuille.h"
+#include "ui/fenetre_classification.h"
+#include "ui/fenetre_export_image.h"
+#include "ui/fenetre_groupes.h"
+#include "ui/fenetre_korjinski.h"
+#include "ui/fenetre_piper.h"
+#include "ui/fenetre_principale.h"
+#include "ui/fenetre_riverside_wilcox.h"
+#include "ui/fenetre_schoeller.h"
+#include "ui/fenetre_stabler.h"
+#include "ui/fenetre_statistiques.h"
+#include "ui/fenetre_stiff.h"
+#include "ui/fenetre_titrage.h"
+#include "ui/fenetre_xy.h"
+
+#include <QPushButton>
+
+namespace {
+fenetres_application g_fenetres;
+} // namespace
+
+fenetres_application& fenetres() { return g_fenetres; }
+
+fenetres_application& cree_fenetres()
+{
+    fenetres_application& f = g_fenetres;
+    if (f.Form1)
+        return f;
+    f.Form1 = new TForm1;
+    f.Form3 = new TForm3;
+    f.Form4 = new TForm4;
+    f.Form5 = new TForm5;
+    f.Form2 = new TForm2;
+    f.Form6 = new TForm6;
+    // TForm_Constante (constants and ion table) is created here, before any file is read.
+    f.Form7 = new TForm7;
+    f.Form8 = new TForm8;
+    f.FormStat = new TFormStat;
+    f.Form9_pH = new TForm9_pH;
+    // TForm9 (the message dialog) is created here.
+    f.Form10 = new TForm10;
+    f.Form_choix_xls = new TForm_choix_xls;
+    f.Form11 = new TForm11;
+    f.Form_CHD = new TForm_CHD;
+
+    f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
+    return f;
+}
+
+void detruit_fenetres()
+{
+    fenetres_application& f = g_fenetres;
+    delete f.Form_CHD;
+    delete f.Form11;
+    delete f.Form_choix_xls;
+    delete f.Form10;
+    delete f.Form9_pH;
+    delete f.FormStat;
+    delete f.Form8;
+    delete f.Form7;
+    delete f.Form6;
+    delete f.Form2;
+    delete f.Form5;
+    delete f.Form4;
+    delete f.Form3;
+    delete f.Form1;
+    f = fenetres_application{};
+}

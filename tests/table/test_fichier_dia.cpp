@@ -1,0 +1,229 @@
+#include "app/fichier_texte.h"
+#include "table/fichier_dia.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void petite_table(grille_texte& t)
+{
+    t.fixe_dimensions(5, 4);
+    const QStringList entetes = {"n", "Nom", "Libellé", "Date", "Ca"};
+    for (int c = 0; c < 5; ++c)
+        t.fixe_cellule(c, 0, entetes[c]);
+    const QStringList r1 = {"   1", "S1", "source, haute", "01/02/2023", "12,5"};
+    const QStringList r2 = {"   2", "S2", "deux\nlignes", " ", "\"7\""};
+    const QStringList r3 = {"   3", "S3", "", "", "x"};
+    for (int c = 0; c < 5; ++c) {
+        t.fixe_cellule(c, 1, r1[c]);
+        t.fixe_cellule(c, 2, r2[c]);
+        t.fixe_cellule(c, 3, r3[c]);
+    }
+    t.nb_analyses = 3;
+}
+
+QStringList fichier_valide(donnees_dia* d = nullptr)
+{
+    donnees_dia s;
+    s.fixe_section_simple("~PIPER", {"Titre", "second", "cations", "anions"});
+    if (d)
+        *d = s;
+    grille_texte t;
+    petite_table(t);
+    return lignes_fichier_dia(t, s);
+}
+
+// The table a failed read must leave as it was.
+void table_temoin(grille_texte& t)
+{
+    t.fixe_dimensions(2, 2);
+    t.fixe_cellule(0, 0, "témoin");
+    t.fixe_cellule(1, 1, "garde");
+    t.nb_analyses = 1;
+}
+
+}  // namespace
+
+TEST(fichier_dia, ecriture_lecture_ecriture_identique)
+{
+    donnees_dia s;
+    const QStringList lignes = fichier_valide(&s);
+    // A section of a later version, kept as it was read.
+    QStringList avec_inconnue = lignes;
+    const qsizetype apres_piper = avec_inconnue.indexOf("~PIPER_tableau");
+    avec_inconnue.insert(apres_piper, "~NOUVEAU");
+    avec_inconnue.insert(apres_piper + 1, "2");
+    avec_inconnue.insert(apres_piper + 2, "a,b");
+    avec_inconnue.insert(apres_piper + 3, "c");
+
+    grille_texte t(1, 2);
+    donnees_dia lues;
+    QString erreur;
+    ASSERT_TRUE(analyse_lignes_dia(avec_inconnue, t, lues, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(t.nb_analyses, 3);
+    EXPECT_EQ(t.cellule(2, 1), "source, haute");
+    EXPECT_EQ(t.cellule(2, 2), "deux\nlignes");
+    EXPECT_EQ(t.cellule(4, 2), "\"7\"");
+    EXPECT_EQ(t.cellule(2, 3), " ");  // an empty cell comes back as one blank
+    EXPECT_EQ(lues.donnees_section("~PIPER"), QStringList({"Titre", "second", "cations", "anions"}));
+    ASSERT_NE(lues.section("~NOUVEAU"), nullptr);
+    EXPECT_EQ(lignes_fichier_dia(t, lues), avec_inconnue);
+
+    QTemporaryDir d;
+    const QString a = d.filePath("a.dia"), b = d.filePath("b.dia");
+    ASSERT_TRUE(ecrire_fichier_dia(a, t, lues, nullptr));
+    grille_texte t2;
+    donnees_dia l2;
+    ASSERT_TRUE(lire_fichier_dia(a, t2, l2, &erreur)) << erreur.toStdString();
+    ASSERT_TRUE(ecrire_fichier_dia(b, t2, l2, nullptr));
+    QFile fa(a), fb(b);
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    const QByteArray octets = fa.readAll();
+    EXPECT_EQ(octets, fb.readAll());
+    EXPECT_TRUE(octets.contains("\r\n~END"));
+}
+
+TEST(fichier_dia, entree_abimee_laisse_la_table_intacte)
+{
+    const QStringList bon = fichier_valide();
+    auto sans = [&](const QString& nom) {
+        QStringList l = bon;
+        const qsizetype i = l.indexOf(nom);
+        const int n = l.at(i + 1).toInt();
+        l.remove(i, 2 + n);
+        return l;
+    };
+    auto remplace = [&](qsizetype i, const QString& texte) {
+        QStringList l = bon;
+        l[i] = texte;
+        return l;
+    };
+    // "~PIPER" (name, count, 4 lines) moved after the colours.
+    QStringList desordre = bon;
+    {
+        const qsizetype i = desordre.indexOf("~PIPER");
+        const QStringList piper = desordre.mid(i, 6);
+        desordre.remove(i, 6);
+        const qsizetype j = desordre.indexOf("~SCHOELLER");
+        for (qsizetype k = 0; k < piper.size(); ++k)
+            desordre.insert(j + k, piper.at(k));
+    }
+    const struct { const char* quoi; QStringList lignes; } cas[] = {
+        {"vide", {}},
+        {"tronque", bon.mid(0, bon.size() / 2)},
+        {"sans fin", bon.mid(0, bon.size() - 1)},
+        // "~PIPER" missing must not be taken for "~PIPER_tableau".
+        {"section manquante", sans("~PIPER")},
+        {"sections dans le desordre", desordre},
+        {"compte trop grand", remplace(1, "9")},
+        {"compte trop petit", remplace(1, "2")},
+        {"compte non numerique", remplace(1, "x4")},
+        {"ligne demesuree", remplace(3, QString(k_max_longueur_ligne + 1, 'a'))},
+        {"binaire", decoupe_lignes(decode_8bits(QByteArray("\x00\xff\xfe~DONNEES\x01\x02", 14)))},
+        {"couleur non valide", [&] { QStringList l = bon; l.insert(l.indexOf("~SCHOELLER"), "x"); return l; }()},
+    };
+    for (const auto& c : cas) {
+        grille_texte t;
+        table_temoin(t);
+        donnees_dia s;
+        s.fixe_section_simple("~XY", {"garde"});
+        QString erreur;
+        EXPECT_FALSE(analyse_lignes_dia(c.lignes, t, s, &erreur)) << c.quoi;
+        EXPECT_FALSE(erreur.isEmpty()) << c.quoi;
+        EXPECT_EQ(t.cellule(0, 0), "témoin") << c.quoi;
+        EXPECT_EQ(t.cellule(1, 1), "garde") << c.quoi;
+        EXPECT_EQ(t.nb_analyses, 1) << c.quoi;
+        EXPECT_EQ(s.donnees_section("~XY"), QStringList({"garde"})) << c.quoi;
+    }
+}
+
+TEST(fichier_dia, messages_du_lecteur_de_fichier)
+{
+    QTemporaryDir d;
+    grille_texte t;
+    table_temoin(t);
+    donnees_dia s;
+    QString erreur;
+    EXPECT_FALSE(lire_fichier_dia(d.filePath("absent.dia"), t, s, &erreur));
+    EXPECT_TRUE(erreur.contains("n'existe pas"));
+    const QString vide = d.filePath("vide.dia");
+    ASSERT_TRUE(ecrire_octets(vide, {}));
+    EXPECT_FALSE(lire_fichier_dia(vide, t, s, &erreur));
+    EXPECT_TRUE(erreur.contains("(2)"));
+    EXPECT_EQ(t.cellule(0, 0), "témoin");
+}
+
+TEST(fichier_dia, ancienne_disposition)
+{
+    const QStringList l = {"n,Nom,Libellé,Date,Ca", "   1,A,,,10", "   2,B,x,,20", "~", "ignoré"};
+    grille_texte t(3, 2);
+    donnees_dia s;
+    ASSERT_TRUE(analyse_lignes_dia(l, t, s, nullptr));
+    EXPECT_TRUE(s.ancien_format);
+    EXPECT_EQ(t.nb_analyses, 2);
+    EXPECT_EQ(t.ColCount(), 5);  // widened to the file's columns: nothing dropped
+    EXPECT_EQ(t.cellule(4, 2), "20");
+    EXPECT_EQ(t.RowCount(), 3);
+}
+
+TEST(fichier_dia, ajout_garde_la_derniere_colonne)
+{
+    grille_texte t(5, 2);
+    const QStringList entetes = {"n", "Nom", "Groupe", "Ca", "SO4"};
+    for (int c = 0; c < 5; ++c)
+        t.fixe_cellule(c, 0, entetes[c]);
+    t.fixe_cellule(1, 1, "existant");
+    t.nb_analyses = 1;
+    const QStringList fichier = {"n,Nom,Libellé,SO4,Ca,Groupe", "1,A,l,40,10,3", "", "2,B,l,41,11,", "~", "3,C"};
+    QList<QStringList> lignes;
+    ASSERT_TRUE(analyse_ajout_dia(fichier, t, lignes, nullptr));
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_EQ(lignes[0].mid(1), QStringList({"A", "3", "10", "40"}));
+    EXPECT_EQ(lignes[0][0].trimmed(), "2");
+    EXPECT_EQ(lignes[1][4], "41");  // the last column
+    EXPECT_EQ(lignes[1][2], "");    // a trailing comma adds no field
+
+    // A file in the current layout is refused with the "(1)" message.
+    QTemporaryDir d;
+    const QString chemin = d.filePath("actuel.dia");
+    ASSERT_TRUE(ecrire_lignes(chemin, fichier_valide()));
+    QString erreur;
+    EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, &erreur));
+    EXPECT_TRUE(erreur.contains("(1)"));
+}
+
+TEST(fichier_dia, liste_cochee)
+{
+    QTemporaryDir d;
+    grille_texte g(3, 2);
+    g.fixe_cellule(0, 0, "Ca");
+    g.fixe_cellule(1, 0, "Mg Na");
+    g.fixe_cellule(1, 1, "x");
+    ASSERT_TRUE(ecrire_liste_cochee(d.filePath("l.dls"), 7, g));
+    grille_texte lu(1, 1);
+    EXPECT_EQ(lire_liste_cochee(d.filePath("l.dls"), lu), 7);
+    EXPECT_EQ(lu.ColCount(), 3);
+    EXPECT_EQ(lu.cellule(1, 0), "Mg Na");
+    EXPECT_EQ(lu.cellule(1, 1), "x");
+}
+
+TEST(fichier_dia, relire_ce_qui_a_ete_ecrit_donne_les_memes_lignes)
+{
+    // Rows narrower or wider than the header, empty last cells, a one-column table.
+    const QList<QStringList> fichiers = {
+        {"n,Nom,Libellé,Date,Ca", "0,A,,,1,,", "~"},
+        {"n,Nom,Libellé,Date", "1,A,\"\"", "2", "~"},
+        {"n,Nom,Libellé,Date,x,", "~"},
+    };
+    for (const QStringList& f : fichiers) {
+        grille_texte t(1, 2), t2(1, 2);
+        donnees_dia s, s2;
+        ASSERT_TRUE(analyse_lignes_dia(f, t, s, nullptr)) << f.join('|').toStdString();
+        const QStringList ecrites = lignes_fichier_dia(t, s);
+        ASSERT_TRUE(analyse_lignes_dia(ecrites, t2, s2, nullptr));
+        EXPECT_EQ(t2.ColCount(), t.ColCount());
+        EXPECT_EQ(lignes_fichier_dia(t2, s2), ecrites) << f.join('|').toStdString();
+    }
+}

@@ -1,0 +1,168 @@
+#include "app/dialogue.h"
+#include "table/nombre.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs every case under both decimal separators; expected texts are written with "," and
+// turned into the separator under test.
+class nombre_sous_separateur : public ::testing::TestWithParam<QChar> {
+protected:
+    void SetUp() override
+    {
+        fixe_separateur_decimal(GetParam());
+        installe_afficheur_information([this](const QString& t) { notes.append(t); });
+    }
+    void TearDown() override
+    {
+        fixe_separateur_decimal(QChar());
+        installe_afficheur_information({});
+    }
+    QString local(QString t) const { return t.replace(QLatin1Char(','), GetParam()); }
+    QStringList notes;
+};
+} // namespace
+
+TEST_P(nombre_sous_separateur, valeur_nombre)
+{
+    struct cas {
+        const char* texte;
+        long double attendu;
+        bool message;
+    };
+    const cas table[] = {
+        {"12.5", 12.5L, false},   {"12,5", 12.5L, false},     {"  <0,5  ", 0.5L, false},
+        {"<0.5", 0.5L, false},    {"7 mg/L", 7, false},       {"1E-3", 0.001L, false},
+        {"1e3", 1, false},        {"1E3", 1000, false},       {"", 0, false},
+        {"-", 0, false},          {"n.d.", 0, false},         {"abc", 0, false},
+        {".", 0, false},          {",", 0, false},            {"+", 0, false},
+        {"E", 0, false},          {"-3.25", -3.25L, false},   {"+4", 4, false},
+        {"12-3", 0, true},        {"--2", 0, true},
+        {"  80,16 | 4 | 0,8", 80.16L, false},                 {"0.1", 0.1L, false},
+        {"123456789012345678901", 123456789012345678901.0L, false},
+    };
+    for (const cas& c : table) {
+        notes.clear();
+        EXPECT_EQ(valeur_nombre(QString::fromUtf8(c.texte)), c.attendu) << c.texte;
+        EXPECT_EQ(!notes.isEmpty(), c.message) << c.texte;
+    }
+    // The conversion message names the faulty prefix.
+    notes.clear();
+    valeur_nombre(QStringLiteral("12-3"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("'12-3'")));
+}
+
+TEST_P(nombre_sous_separateur, est_nombre_et_normalise)
+{
+    EXPECT_TRUE(est_nombre(QStringLiteral(" 12,5 ")));
+    EXPECT_TRUE(est_nombre(QStringLiteral("2*3+1")));
+    EXPECT_TRUE(est_nombre(QStringLiteral("10/4")));
+    EXPECT_TRUE(est_nombre(QStringLiteral("1E-3")));
+    EXPECT_FALSE(est_nombre(QStringLiteral("")));
+    EXPECT_FALSE(est_nombre(QStringLiteral(" - ")));
+    EXPECT_FALSE(est_nombre(QStringLiteral("1/2/3")));
+    EXPECT_FALSE(est_nombre(QStringLiteral("1e3")));
+    EXPECT_FALSE(est_nombre(QStringLiteral("n.d.")));
+
+    const char* table[][2] = {
+        {"12.5", "12,5"}, {"12,5", "12,5"}, {"1.234.567", "1234567"}, {"1,234,567", "1234567"},
+        {"1,234.5", "1234,5"}, {"1.234,5", "1234,5"}, {"abc", " "}, {"", " "},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(normalise_nombre(QString::fromUtf8(c[0])), local(QString::fromUtf8(c[1]))) << c[0];
+}
+
+TEST_P(nombre_sous_separateur, aligne_et_format_fixe)
+{
+    EXPECT_EQ(aligne_decimale(QStringLiteral("7"), 4), QStringLiteral("      7"));
+    EXPECT_EQ(aligne_decimale(QStringLiteral("12345"), 4), QStringLiteral("12345"));
+    EXPECT_EQ(aligne_decimale(local(QStringLiteral("12,5")), 4), QStringLiteral("    ") + local("12,5"));
+    EXPECT_EQ(aligne_decimale(local(QStringLiteral("12345,5")), 4), local("12345,5"));
+
+    struct cas {
+        int largeur, decimales;
+        long double x;
+        const char* attendu;
+    };
+    const cas table[] = {
+        {4, 0, 7, "      7"},           {4, 0, 1234, "1234"},          {4, 0, -7, "      -7"},
+        {4, 3, 12.3456L, "12,350"},     {4, 2, 123.456L, "123,50"},    {4, 0, 2.5L, "      2"},
+        {4, 0, 3.5L, "      4"},        {4, 2, 2.675L, "2,68"},        {4, 2, 0.004L, "0,00"},
+        {4, 2, 0.006L, "0,01"},         {3, 0, 12345, "1,23E4"},     {5, -3, 3.14159L, "3,14"},
+        {5, -1, 3.7L, "4"},             {4, 1, -0.04L, "    0,0"},       {4, 3, 9.9996L, "10,000"},
+    };
+    for (const cas& c : table)
+        EXPECT_EQ(format_fixe(c.largeur, c.decimales, c.x), local(QString::fromUtf8(c.attendu)))
+            << c.largeur << " " << c.decimales << " " << static_cast<double>(c.x);
+}
+
+TEST_P(nombre_sous_separateur, nombre_en_texte_et_motifs)
+{
+    struct cas {
+        long double x;
+        const char* attendu;
+    };
+    const cas general[] = {
+        {0, "0"},       {7, "7"},         {2.5L, "2.5"},          {-5, "-5"},   {80.16L, "80.16"},
+        {0.1L + 0.2L, "0.3"},             {1.0L / 3, "0.333333333333333"},      {1e-5L, "0.00001"},
+        {1e-6L, "1E-6"},                  {1.5e20L, "1.5E20"},    {123456789012345.0L, "123456789012345"},
+        {1.2345678901234567L, "1.23456789012346"},
+    };
+    for (const cas& c : general)
+        EXPECT_EQ(nombre_en_texte(c.x), QString::fromUtf8(c.attendu)) << c.attendu;
+    EXPECT_EQ(nombre_en_texte_local(2.5L), local(QStringLiteral("2,5")));
+
+    struct motif {
+        const char* motif;
+        long double x;
+        const char* attendu;
+    };
+    const motif motifs[] = {
+        {"0.##", 3.14159L, "3,14"},      {"0.##", 2.5L, "2,5"},          {"0.##", 2, "2"},
+        {"0.##", 0.125L, "0,12"},        {"0.##", 0.135L, "0,14"},       {"0.####", -1.23456L, "-1,2346"},
+        {"0.##########", 1e-12L, "0"},   {"0.##########", 1.5e-7L, "0,00000015"},
+        {"0 %   ", 42.5L, "42 %   "},    {"0 %   ", 43.5L, "44 %   "},   {"+0%", 3.4L, "+3%"},
+        {"0%", -7.6L, "-8%"},            {"0.0 s", 2.25L, "2,2 s"},      {"0.0 s", 0, "0,0 s"},
+        {"0.##", -0.001L, "0"},          {"0.##", 1234567.891L, "1234567,89"},
+    };
+    for (const motif& m : motifs)
+        EXPECT_EQ(format_nombre(QString::fromUtf8(m.motif), m.x), local(QString::fromUtf8(m.attendu))) << m.motif;
+    EXPECT_EQ(arrondi_pair(2.5L), 2);
+    EXPECT_EQ(arrondi_pair(-3.5L), -4);
+    EXPECT_EQ(chiffres_seuls(QStringLiteral("a1 b2-3")), QStringLiteral("123"));
+}
+
+TEST_P(nombre_sous_separateur, traite_formule)
+{
+    struct cas {
+        const char* texte;
+        long double masse;
+        const char* attendu;
+    };
+    const cas table[] = {
+        {"2*3+1", 0, "7"},     {"10/4", 0, "2,5"},     {"-5", 0, "-5"},     {"2m", 40.08L, "80,16"},
+        {"2M", 0, "2"},        {"1.5*2", 0, "3"},      {"1,5*2", 0, "3"},   {"2-3+4", 0, "3"},
+        {"10/4*2", 0, "5"},    {"-5+3", 0, "-2"},      {"2*-3", 0, "-6"},   {"1E-3*2", 0, "0,002"},
+        {" 12,5 ", 0, "12,5"}, {"abc", 0, "abc"},      {"", 0, ""},
+    };
+    for (const cas& c : table) {
+        notes.clear();
+        EXPECT_EQ(traite_formule(QString::fromUtf8(c.texte), c.masse), local(QString::fromUtf8(c.attendu))) << c.texte;
+        EXPECT_TRUE(notes.isEmpty()) << c.texte;
+    }
+    // Faulty formulas keep the typed text and say so.
+    for (const char* faux : {"1/0", "2*", "2**3"}) {
+        notes.clear();
+        EXPECT_EQ(traite_formule(QString::fromUtf8(faux), 0), QString::fromUtf8(faux));
+        EXPECT_EQ(notes, QStringList{QStringLiteral("Nombre non valide")}) << faux;
+    }
+    notes.clear();
+    EXPECT_EQ(traite_formule(QStringLiteral("1+E"), 0), QStringLiteral("1"));
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Nombre <E> non valide")});
+}
+
+INSTANTIATE_TEST_SUITE_P(separateurs, nombre_sous_separateur,
+                         ::testing::Values(QChar(QLatin1Char(',')), QChar(QLatin1Char('.'))),
+                         [](const auto& info) { return info.param == QLatin1Char(',') ? "virgule" : "point"; });

@@ -1,0 +1,179 @@
+#include "app/dialogue.h"
+#include "app/messages.h"
+#include "app/rep_programme.h"
+#include "chem/constantes.h"
+#include "chem/ions.h"
+#include "table/grille_texte.h"
+#include "table/nombre.h"
+#include "ui/fenetre_constantes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+class fenetre_constantes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixe_separateur_decimal(QLatin1Char('.'));
+        QFile::remove(chemin_constantes_virgule());
+        installe_afficheur_information([this](const QString& t) { informations << t; });
+        installe_repondeur_dialogue([this](const QString&, const QString&, const QString&, const QString&,
+                                           const QString&) { return reponse; });
+        f = std::make_unique<TForm_Constante>();
+    }
+    void TearDown() override
+    {
+        f.reset();
+        installe_afficheur_information({});
+        installe_repondeur_dialogue({});
+        QFile::remove(chemin_constantes_virgule());
+        fixe_separateur_decimal(QChar());
+    }
+    void touche(QWidget* w, int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QStringList lignes_aide() const { return f->memo_aide->toPlainText().split(QLatin1Char('\n')); }
+    std::unique_ptr<TForm_Constante> f;
+    QStringList informations;
+    QChar reponse = QLatin1Char('O');
+};
+} // namespace
+
+TEST_F(fenetre_constantes, creation_remplit_les_tables)
+{
+    EXPECT_EQ(Form_Constante(), f.get());
+    EXPECT_EQ(indice_ion(QStringLiteral("Ca")), 9);
+    // No database in the program folder: built-in and fallback rows.
+    EXPECT_TRUE(f->label_source->text().isEmpty());
+    EXPECT_EQ(f->label_nombre->text(), QStringLiteral("10"));
+    EXPECT_GT(constantes().ligne_cste(QStringLiteral("Ki14")), 0);
+    EXPECT_EQ(f->grille_constantes->model()->index(0, cc_log_kt).data().toString(), QStringLiteral("-1.4679"));
+}
+
+TEST_F(fenetre_constantes, temperature_transmise_et_constantes_recalculees)
+{
+    QString recu;
+    f->sur_temperature_validee = [&](const QString& t) { recu = t; };
+    f->edit_temperature->setText(QStringLiteral("10"));
+    touche(f->edit_temperature, Qt::Key_Return);
+    EXPECT_EQ(recu, QStringLiteral("10"));
+    EXPECT_EQ(constantes().grille.cellule(cc_log_kt, 1), QStringLiteral("-1.2694"));
+}
+
+TEST_F(fenetre_constantes, recherche)
+{
+    f->edit_recherche->setText(QStringLiteral("CO3--"));
+    ASSERT_TRUE(f->cherche(true));
+    EXPECT_EQ(f->grille_constantes->currentIndex().row() + 1, 3);
+    EXPECT_EQ(f->grille_constantes->currentIndex().column(), cc_equilibre);
+    ASSERT_TRUE(f->cherche(true));
+    EXPECT_EQ(f->grille_constantes->currentIndex().row() + 1, 4);
+    ASSERT_TRUE(f->cherche(false));
+    EXPECT_EQ(f->grille_constantes->currentIndex().row() + 1, 3);
+    f->edit_recherche->setText(QStringLiteral("ANHYDR"));
+    touche(f->edit_recherche, Qt::Key_PageDown);
+    EXPECT_EQ(f->grille_constantes->currentIndex().row() + 1, 8);
+    EXPECT_FALSE(f->cherche(true));
+    touche(f->edit_recherche, Qt::Key_Home);
+    EXPECT_EQ(f->grille_constantes->currentIndex().row() + 1, 1);
+}
+
+TEST_F(fenetre_constantes, copie_des_colonnes_choisies)
+{
+    QAbstractItemModel* m = f->grille_constantes->model();
+    f->grille_constantes->selectionModel()->select(QItemSelection(m->index(0, cc_cste), m->index(1, cc_log_kt)),
+                                                   QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(f->texte_selection(),
+              QStringLiteral("cste\tLog(K(T))\t\r\nK0\t-1.4679\t\r\nK1\t-6.3519\t\r\n"));
+    reponse = QLatin1Char('N');
+    QApplication::clipboard()->setText(QStringLiteral("avant"));
+    f->copie_presse_papier();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("avant"));
+    reponse = QLatin1Char('O');
+    f->copie_presse_papier();
+    EXPECT_EQ(QApplication::clipboard()->text(), f->texte_selection());
+}
+
+TEST_F(fenetre_constantes, lignes_d_aide)
+{
+    f->aide_cellule(cc_log_kt, 9);
+    EXPECT_EQ(lignes_aide(), (QStringList{texte_message(519), texte_message(520), texte_message(521)}));
+    f->aide_cellule(cc_mineral, 2);
+    EXPECT_EQ(lignes_aide().at(1), QStringLiteral(" K0=#CO2   137  Ligne 588    K1=#H2CO3 35   Ligne 338"));
+    f->aide_cellule(cc_cste, 7);
+    EXPECT_EQ(lignes_aide(), (QStringList{texte_message(782), texte_message(783), QString()}));
+    f->aide_cellule(cc_a, 7);
+    EXPECT_EQ(lignes_aide(), (QStringList{QString(), QString(), QString()}));
+}
+
+TEST_F(fenetre_constantes, couleurs)
+{
+    QAbstractItemModel* m = f->grille_constantes->model();
+    const QColor aqua(0, 255, 255), lime(0, 255, 0);
+    // Dolomite (row 6) is a van 't Hoff row, calcite (row 4) an analytical one.
+    EXPECT_EQ(m->index(5, cc_log_kt).data(Qt::BackgroundRole).value<QColor>(), aqua);
+    EXPECT_EQ(m->index(5, cc_dh).data(Qt::BackgroundRole).value<QColor>(), aqua);
+    EXPECT_FALSE(m->index(3, cc_log_kt).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
+    f->case_modifiable->setChecked(true);
+    EXPECT_TRUE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
+    f->case_modifiable->setChecked(false);
+    constantes().grille.fixe_cellule(cc_dh, 6, QString());
+    EXPECT_EQ(m->index(5, cc_log_kt).data(Qt::BackgroundRole).value<QColor>(), lime);
+}
+
+TEST_F(fenetre_constantes, grille_des_ions_prise_en_compte)
+{
+    grille_ions().fixe_cellule(1, 9, QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(table_ions()[9].masse_molaire), 40.08);
+    touche(f->grille_ions_vue, Qt::Key_Return);
+    EXPECT_EQ(informations, QStringList{QStringLiteral("les modifications éventuelles sont prises en compte")});
+    EXPECT_DOUBLE_EQ(static_cast<double>(table_ions()[9].masse_molaire), 50.0);
+
+    // Enter that ends the typing in a cell does the same.
+    f->grille_ions_vue->edit(f->grille_ions_vue->model()->index(10, 1));
+    auto* editeur = f->grille_ions_vue->findChild<QLineEdit*>();
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText(QStringLiteral("30"));
+    touche(editeur, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(informations.size(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(table_ions()[11].masse_molaire), 30.0);
+    remplit_grille_ions_defaut(grille_ions());
+    f->lire_cond_specifique();
+}
+
+TEST_F(fenetre_constantes, enregistrer_apres_confirmation)
+{
+    reponse = QLatin1Char('N');
+    f->enregistre();
+    EXPECT_FALSE(QFile::exists(chemin_constantes_virgule()));
+    reponse = QLatin1Char('O');
+    f->enregistre();
+    ASSERT_TRUE(QFile::exists(chemin_constantes_virgule()));
+    // The next start reads the saved table.
+    TForm_Constante g;
+    EXPECT_EQ(g.label_source->text(), QStringLiteral("de wateq4f_comma.dat"));
+    EXPECT_EQ(g.label_nombre->text(), QStringLiteral("10"));
+}
+
+TEST_F(fenetre_constantes, document_absent)
+{
+    EXPECT_FALSE(f->ouvre_document(QStringLiteral("fr-black.pdf")));
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_TRUE(informations.at(0).startsWith(QStringLiteral("<")));
+    EXPECT_TRUE(informations.at(0).endsWith(QStringLiteral("fr-black.pdf> introuvable")));
+}
