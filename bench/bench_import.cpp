@@ -51,7 +51,8 @@ void import_10500_lignes_avec_calcul(benchmark::State& state)
     const options_batch defaut;
     options_import_texte o;
     o.unite = unite_import::mg_l;
-    o.messages = false;
+    o.avis_unite = false;
+    o.avis_echec = false;
     o.calcul = [&] { calcule_tableau(defaut); };
     for (auto _ : state) {
         const resultat_import_texte r = importe_texte(table, chemin, o);
@@ -68,7 +69,8 @@ void import_10500_lignes_sans_calcul(benchmark::State& state)
     grille_texte table;
     options_import_texte o;
     o.unite = unite_import::mg_l;
-    o.messages = false;
+    o.avis_unite = false;
+    o.avis_echec = false;
     for (auto _ : state)
         if (importe_texte(table, chemin, o).issue != issue_import::reussi)
             state.SkipWithError("import failed");

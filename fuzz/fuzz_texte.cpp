@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     grille_texte table;
     options_import_texte o;
     o.unite = taille > 1 ? static_cast<unite_import>(donnees[1] % 3) : unite_import::mg_l;
-    o.messages = false;
+    o.avis_unite = false;
+    o.avis_echec = false;
     const resultat_import_texte r = importe_texte(table, chemin, o);
     if (r.issue == issue_import::reussi && (table.nb_analyses < 1 || table.nb_analyses >= table.RowCount()))
         __builtin_trap();

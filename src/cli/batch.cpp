@@ -5,6 +5,9 @@
 #include "app/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
+#include "chem/calcul.h"
+#include "chem/constantes.h"
+#include "groups/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/nombre.h"
@@ -14,16 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if __has_include("chem/calcul.h")
-#include "chem/calcul.h"
-#include "chem/constantes.h"
-#define VADROLINES_AVEC_CALCUL 1
-#endif
-
-#if __has_include("table/fichier_dia.h")
-#include "table/fichier_dia.h"
-#define VADROLINES_AVEC_FICHIER_DIA 1
-#endif
 
 namespace {
 
@@ -225,7 +218,6 @@ QStringList lignes_tsv(const grille_texte& table)
 // unit conversion of the import too); afterwards only the constants follow the temperature.
 void prepare_tables_chimie(const QString& temperature)
 {
-#ifdef VADROLINES_AVEC_CALCUL
     static bool pretes = false;
     const long double t = valeur_nombre(temperature);
     if (!pretes) {
@@ -234,14 +226,10 @@ void prepare_tables_chimie(const QString& temperature)
     } else {
         calcul_tous_les_KT(t);
     }
-#else
-    Q_UNUSED(temperature);
-#endif
 }
 
 void calcule_tableau(const options_batch& options)
 {
-#ifdef VADROLINES_AVEC_CALCUL
     prepare_tables_chimie(options.temperature);
     options_calcul o;
     o.approximation = options.approximation;
@@ -251,10 +239,6 @@ void calcule_tableau(const options_batch& options)
     o.lot_de_fichiers = true;
     etat().arret_demande = false;
     calcul_general(tableau_principal(), o);
-#else
-    // The calculation pass joins here when the chemistry module is part of the build.
-    Q_UNUSED(options);
-#endif
 }
 
 int execute_batch(const options_batch& o)
@@ -270,9 +254,6 @@ int execute_batch(const options_batch& o)
     etat().arret_demande = false;
     prepare_tables_chimie(o.temperature);
     grille_texte& table = tableau_principal();
-#ifdef VADROLINES_AVEC_FICHIER_DIA
-    donnees_dia sections;
-#endif
     if (!QFileInfo(o.entree).isFile()) {
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
@@ -280,31 +261,19 @@ int execute_batch(const options_batch& o)
     if (est_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
+        oi.avis_echec = false;  // the batch says in one line why it stops
         const resultat_import_texte r = importe_texte(table, o.entree, oi);
         if (r.issue != issue_import::reussi) {
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + raison_import(r.issue));
             return batch_entree_refusee;
         }
     } else {
-#ifdef VADROLINES_AVEC_FICHIER_DIA
-        grille_texte lue;
-        QString erreur;
-        if (!lire_fichier_dia(o.entree, lue, sections, &erreur)) {
+        // The main window's own reader: table, legends, colours and window sections.
+        if (!ouvre_fichier_dia(o.entree, true)) {
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
-                         + (erreur.isEmpty() ? QStringLiteral("not a data file") : sur_une_ligne(erreur)));
+                         + (avis().isEmpty() ? QStringLiteral("not a data file") : avis().last()));
             return batch_entree_refusee;
         }
-        table.debut_lot();
-        table.fixe_dimensions(lue.ColCount(), lue.RowCount());
-        for (int r = 0; r < lue.RowCount(); ++r)
-            for (int c = 0; c < lue.ColCount(); ++c)
-                table.fixe_cellule(c, r, lue.cellule(c, r));
-        table.nb_analyses = lue.nb_analyses;
-        table.fin_lot();
-#else
-        ecrit_erreur(prefixe + o.entree + QStringLiteral(": not a .txt or .csv file (data files are not read by this build)"));
-        return batch_entree_refusee;
-#endif
     }
     if (table.nb_analyses <= 0) {
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no analysis in the file"));
@@ -320,12 +289,7 @@ int execute_batch(const options_batch& o)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
     } else if (est_dia(o.sortie)) {
-#ifdef VADROLINES_AVEC_FICHIER_DIA
-        ecrit = ecrire_fichier_dia(o.sortie, table, sections, nullptr);
-#else
-        ecrit_erreur(prefixe + o.sortie + QStringLiteral(": data files are not written by this build"));
-        return batch_ecriture_impossible;
-#endif
+        ecrit = enregistre_fichier_dia(o.sortie);
     } else {
         ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
     }

@@ -5,6 +5,7 @@
 #include "app/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
+#include "chem/ions.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/nombre.h"
@@ -17,12 +18,6 @@
 
 #include <vector>
 
-// Unit conversions use the ion table once the chemistry module is part of the build.
-#if __has_include("chem/ions.h")
-#include "chem/ions.h"
-#define VADROLINES_AVEC_TABLE_IONS 1
-#endif
-
 namespace {
 
 // Capacity of the analysis table.
@@ -33,50 +28,6 @@ constexpr int k_max_lignes_cellule = 100;
 const QStringList k_mots_cles = {QStringLiteral("NOM"), QStringLiteral("NAME"), QStringLiteral("SAMPLE"),
                                  QStringLiteral("CODE")};
 
-// ---- ion facts for the unit conversion ----
-#ifndef VADROLINES_AVEC_TABLE_IONS
-// Molar mass and charge of the ions between "Ca" and "SiO2", as the built-in ion table has
-// them. To be replaced by the ion table itself (mg_depuis_meq / mg_depuis_mmol) once it is
-// part of the build, so that the user's edits of the ion grid count here too.
-struct ion_import {
-    const char* nom;
-    long double masse;
-    int charge;
-};
-constexpr ion_import k_ions[] = {
-    {"Cl", 35.453L, -1},      {"F", 18.998403L, -1},   {"Br", 79.904L, -1},      {"SO4", 96.0576L, -2},
-    {"PO4", 94.97136L, -3},   {"NO3", 62.0049L, -1},   {"NO2", 46.0055L, -1},    {"NH4", 18.0383L, 1},
-    {"Ca", 40.08L, 2},        {"Mg", 24.305L, 2},      {"Na", 22.98977L, 1},     {"K", 39.0983L, 1},
-    {"Fer", 55.847L, 3},      {"Fe(II)", 55.847L, 2},  {"Fe(III)", 55.847L, 3},  {"Mn", 54.9L, 4},
-    {"Sr", 87.62L, 2},        {"Li+", 6.941L, 1},      {"SiO2", 60.0843L, 0},    {"HCO3", 61.0171L, -1},
-    {"CO3", 60.0092L, -2},    {"H2CO3", 62.025L, 0},   {"H3O+", 19.02322L, 1},   {"OH-", 17.00734L, -1},
-    {"CO2", 44.00L, 0},       {"Al", 26.9815L, 3},     {"H2SiO4", 94.0843L, -2}, {"H3SiO4", 95.0843L, -1},
-    {"H4SiO4", 96.0843L, 0},  {"HS-", 33.073L, -1},    {"S2-", 32.065L, -2},
-};
-
-const ion_import* ion_nomme(const QString& nom)
-{
-    for (const ion_import& i : k_ions)
-        if (nom == QLatin1String(i.nom))
-            return &i;
-    return nullptr;
-}
-
-long double mg_depuis_meq(const QString& nom, long double meq)
-{
-    const ion_import* i = ion_nomme(nom);
-    if (!i)
-        return meq;
-    return (i->charge != 0 ? meq / std::abs(i->charge) : meq) * i->masse;
-}
-
-long double mg_depuis_mmol(const QString& nom, long double mmol)
-{
-    const ion_import* i = ion_nomme(nom);
-    return i ? mmol * i->masse : mmol;
-}
-
-#endif
 
 QString convertit_valeur(const QString& texte, const QString& nom, unite_import unite)
 {
@@ -380,7 +331,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
 {
     resultat_import_texte r;
     const auto signale = [&](const QString& texte) {
-        if (options.messages)
+        if (options.avis_echec)
             affiche_information(texte);
     };
     const QFileInfo info(chemin);
@@ -414,7 +365,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             break;
         unite_trouvee = true;
         r.unite_du_fichier = true;
-        signale(message_unite(info.fileName(), u));
+        if (options.avis_unite)
+            affiche_information(message_unite(info.fileName(), u));
         break;
     }
 

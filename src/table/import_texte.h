@@ -48,8 +48,10 @@ struct options_import_texte {
     std::function<bool(int fait, int total)> progression;
     // The calculation pass, run on the table once it has been replaced.
     std::function<void()> calcul;
-    // Messages of the import (the file's unit, failures) go to affiche_information.
-    bool messages = true;
+    // The notice of the unit a file names, and the messages of a failed import, go to
+    // affiche_information; a caller that reports failures itself turns the second off.
+    bool avis_unite = true;
+    bool avis_echec = true;
 };
 
 struct resultat_import_texte {

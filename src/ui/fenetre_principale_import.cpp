@@ -5,10 +5,11 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
+#include "chem/calcul.h"
 #include "table/colonnes.h"
+#include "table/fichier_dia.h"
 #include "table/grille_texte.h"
 #include "table/import_texte.h"
-#include "ui/import_texte_ui.h"
 #include "ui/textes_ui.h"
 
 #include <QAction>
@@ -22,26 +23,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizePolicy>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#if __has_include("chem/calcul.h")
-#include "chem/calcul.h"
-#define VADROLINES_AVEC_CALCUL 1
-#endif
-
-namespace {
-std::function<void()>& calcul_import()
-{
-    static std::function<void()> c;
-    return c;
-}
-} // namespace
-
-void installe_calcul_import(std::function<void()> calcul) { calcul_import() = std::move(calcul); }
 
 // While an import runs, events keep flowing so the window repaints, but user input reaches
 // only Esc and the "ESC" button: nothing else can re-enter the table meanwhile.
@@ -89,10 +76,9 @@ struct TForm1::panneau_import : QObject {
         }
     }
 
-    void lance(std::optional<unite_import> choix)
+    // Progress label, ESC button, hourglass and the input filter while a file is read.
+    void debut()
     {
-        if (en_cours)
-            return;
         en_cours = true;
         etat().arret_demande = false;
         etat().lecture_dia = true;
@@ -101,10 +87,21 @@ struct TForm1::panneau_import : QObject {
         progression->show();
         esc->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const qint64 debut_ms = QDateTime::currentMSecsSinceEpoch();
+    }
+    void fin()
+    {
+        QApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
+        progression->clear();
+        esc->hide();
+        en_cours = false;
+    }
 
+    resultat_import_texte lit(grille_texte& cible, std::optional<unite_import> choix, bool avis_echec)
+    {
         options_import_texte o;
         o.unite = choix;
+        o.avis_echec = avis_echec;
         const QStringList liste = liste_import_texte();
         o.progression = [this, &liste](int fait, int total) {
             const QString nom = fait >= 1 && fait <= liste.size() ? liste.at(fait - 1) : QString();
@@ -113,39 +110,21 @@ struct TForm1::panneau_import : QObject {
             QCoreApplication::processEvents();
             return !etat().arret_demande;
         };
-        const resultat_import_texte r = importe_texte(fenetre->table, chemin, o);
-
-        QApplication::restoreOverrideCursor();
-        qApp->removeEventFilter(this);
-        progression->clear();
-        esc->hide();
-        en_cours = false;
-
+        debut();
+        const resultat_import_texte r = importe_texte(cible, chemin, o);
+        fin();
         switch (r.issue) {
         case issue_import::unite_a_choisir:
+            // The file names no unit: the panel waits for the user's choice and "Traiter".
             groupe_unite->show();
             traiter->show();
             panneau->show();
-            return;
+            return r;
         case issue_import::reussi:
             if (r.unite_du_fichier)
                 if (QAbstractButton* b = unite->button(static_cast<int>(r.unite)))
                     b->setChecked(true);
             lieu->setText(r.lieu);
-            etat().donnees_modifiees = false;
-            fenetre->label_fichier->setText(chemin);
-            if (calcul_import()) {
-                calcul_import()();
-            } else {
-#ifdef VADROLINES_AVEC_CALCUL
-                // The end of a read, not a stand-alone run: the timing counts the reading too.
-                options_courantes().calcul_seul = false;
-                options_courantes().debut_operation_ms = debut_ms;
-                fenetre->calcul_general_tableau();
-#else
-                Q_UNUSED(debut_ms);
-#endif
-            }
             break;
         case issue_import::sans_entete:
             // Both working files side by side, so the user sees what was read.
@@ -157,7 +136,47 @@ struct TForm1::panneau_import : QObject {
         }
         groupe_unite->hide();
         traiter->hide();
+        return r;
+    }
+
+    // The panel's own road (menu item, "Traiter"): straight into the table, then the
+    // calculation pass and what follows every read.
+    void lance(std::optional<unite_import> choix)
+    {
+        if (en_cours)
+            return;
+        const qint64 debut_ms = QDateTime::currentMSecsSinceEpoch();
+        const resultat_import_texte r = lit(fenetre->table, choix, true);
+        if (r.issue == issue_import::reussi) {
+            etat().donnees_modifiees = false;
+            // The end of a read, not a stand-alone run: the timing counts the reading too.
+            options_courantes().calcul_seul = false;
+            options_courantes().debut_operation_ms = debut_ms;
+            fenetre->calcul_general_tableau();
+            fenetre->finalise_lecture(chemin);
+        }
         fenetre->af_nb_analyse();
+    }
+
+    // The data-file reader's road for TXT and CSV files: it swaps the table and calculates.
+    bool lit_pour_fichier_dia(const QString& fichier, grille_texte& cible, QString* erreur)
+    {
+        if (en_cours)
+            return false;
+        montre_fichier(fichier);
+        const resultat_import_texte r = lit(cible, std::nullopt, false);
+        if (r.issue == issue_import::reussi)
+            return true;
+        if (erreur)
+            *erreur = r.issue == issue_import::unite_a_choisir ? texte_message(997) : r.detail;
+        return false;
+    }
+
+    void montre_fichier(const QString& fichier)
+    {
+        chemin = fichier;
+        this->fichier->setText(QFileInfo(fichier).fileName() + QLatin1Char('\n') + QFileInfo(fichier).absoluteFilePath());
+        panneau->show();
     }
 };
 
@@ -228,13 +247,24 @@ void TForm1::construit_import()
     p->traiter->hide();
     p->panneau->hide();
     colonne_panneaux->addWidget(p->panneau);
+
+    // TXT and CSV files opened as data files come through the same panel.
+    installe_lecteur_texte([q = QPointer<panneau_import>(p)](const QString& chemin, grille_texte& cible, QString* erreur) {
+        if (q)
+            return q->lit_pour_fichier_dia(chemin, cible, erreur);
+        // The window is gone (end of the process): the file's unit, else mg/L.
+        options_import_texte o;
+        o.unite = unite_import::mg_l;
+        o.avis_echec = false;
+        const resultat_import_texte r = importe_texte(cible, chemin, o);
+        if (erreur)
+            *erreur = r.detail;
+        return r.issue == issue_import::reussi;
+    });
 }
 
 void TForm1::importe_fichier_texte(const QString& chemin)
 {
-    panneau_import* p = import_texte;
-    p->chemin = chemin;
-    p->fichier->setText(QFileInfo(chemin).fileName() + QLatin1Char('\n') + QFileInfo(chemin).absoluteFilePath());
-    p->panneau->show();
-    p->lance(std::nullopt);
+    import_texte->montre_fichier(chemin);
+    import_texte->lance(std::nullopt);
 }

@@ -1,4 +1,6 @@
 #include "app/fichier_texte.h"
+#include "chem/calcul.h"
+#include "chem/constantes.h"
 #include "cli/batch.h"
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
@@ -89,11 +91,17 @@ TEST(batch, sortie_identique_au_tableau)
     o.approximation = 4;
     o.temperature = QStringLiteral("10");
 
+    // The same read and the calculation pass with the same options, as the main window runs them.
+    initialise_tables_chimie(10);
     grille_texte& table = tableau_principal();
     options_import_texte oi;
-    oi.messages = false;
+    oi.avis_unite = false;
+    oi.avis_echec = false;
     ASSERT_EQ(importe_texte(table, entree, oi).issue, issue_import::reussi);
-    calcule_tableau(o);
+    options_calcul oc;
+    oc.approximation = davies;
+    oc.temperature_defaut = QStringLiteral("10");
+    ASSERT_TRUE(calcul_general(table, oc).termine);
     const QStringList attendu = lignes_tsv(table);
     init_tableau_standard(table, {});
 
@@ -104,6 +112,25 @@ TEST(batch, sortie_identique_au_tableau)
     EXPECT_TRUE(lu.at(0).startsWith(QStringLiteral("n\tNom\tLibellé\tDate\tGroupe")));
     EXPECT_TRUE(lu.at(1).contains(QStringLiteral("\tS1\tSource, aval\t")));
     EXPECT_EQ(lu.at(1).split('\t').size(), lu.at(0).split('\t').size());
+    EXPECT_FALSE(table.cellule(cherche_colonne(table, QStringLiteral("Balance")), 1).trimmed().isEmpty());
+
+    // A data file written by the batch reads back and calculates to the same results.
+    o.sortie = d.filePath(QStringLiteral("resultat.dia"));
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    options_batch relu = o;
+    relu.entree = o.sortie;
+    relu.sortie = d.filePath(QStringLiteral("relu.tsv"));
+    ASSERT_EQ(execute_batch(relu), batch_reussi);
+    const QStringList lu2 = lire_lignes(relu.sortie);
+    ASSERT_EQ(lu2.size(), 3);
+    EXPECT_EQ(lu2.at(0), attendu.at(0));
+    const QStringList entete = attendu.at(0).split('\t');
+    for (const char* colonne : {"Nom", "Libellé", "Balance", "Cations[meq]", "Anions[meq]", "TDS", "IsCalcite"}) {
+        const qsizetype c = entete.indexOf(QString::fromUtf8(colonne));
+        ASSERT_GE(c, 0) << colonne;
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(lu2.at(r).split('\t').value(c).trimmed(), attendu.at(r).split('\t').value(c).trimmed()) << colonne;
+    }
 }
 
 TEST(batch, entrees_refusees)

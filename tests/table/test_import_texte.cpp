@@ -1,7 +1,7 @@
 #include "app/etat.h"
 #include "app/fichier_texte.h"
 #include "app/rep_programme.h"
-#include "cli/batch.h"
+#include "chem/ions.h"
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -24,7 +24,7 @@ protected:
         rep = nouveau_rep_programme();
         fixe_separateur_decimal(QLatin1Char(','));
         // The ion table the unit conversion reads, as at program start.
-        prepare_tables_chimie(QStringLiteral("25"));
+        initialise_table_ions();
         QFile::remove(chemin_programme(QStringLiteral("Vadrolines_correspondance.txt")));
         recharge_correspondance();
         init_tableau_standard(table, {});
@@ -46,7 +46,8 @@ protected:
     {
         options_import_texte o;
         o.unite = unite;
-        o.messages = false;
+        o.avis_unite = false;
+        o.avis_echec = false;
         return importe_texte(table, chemin, o);
     }
     QString cellule(const char* colonne, int ligne) const
@@ -191,7 +192,8 @@ TEST_F(import_texte_test, unites)
 TEST_F(import_texte_test, sans_unite_le_panneau_demande)
 {
     options_import_texte o;
-    o.messages = false;
+    o.avis_unite = false;
+    o.avis_echec = false;
     const resultat_import_texte r = importe_texte(table, fichier(QStringLiteral("g.txt"), "Nom\tCa\nP1\t1\n"), o);
     EXPECT_EQ(r.issue, issue_import::unite_a_choisir);
     EXPECT_TRUE(inchangee());
@@ -248,7 +250,8 @@ TEST_F(import_texte_test, arret_et_calcul)
     int calculs = 0;
     options_import_texte o;
     o.unite = unite_import::mg_l;
-    o.messages = false;
+    o.avis_unite = false;
+    o.avis_echec = false;
     o.calcul = [&] { ++calculs; };
     int appels = 0;
     o.progression = [&](int fait, int total) {

@@ -1,56 +1,99 @@
+#include "app/dialogue.h"
 #include "app/etat.h"
+#include "chem/constantes.h"
+#include "commun/environnement_test.h"
+#include "groups/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/nombre.h"
 #include "ui/fenetre_principale.h"
-#include "ui/import_texte_ui.h"
 
-#include <QButtonGroup>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-QString ecrit(const QTemporaryDir& d, const QString& nom, const QByteArray& octets)
-{
-    QFile f(d.filePath(nom));
-    f.open(QIODevice::WriteOnly);
-    f.write(octets);
-    return f.fileName();
-}
+
+class import_ui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rep = nouveau_rep_programme();
+        // What the constants window does at program start: ion table and constants.
+        initialise_tables_chimie();
+        installe_afficheur_information([this](const QString& t) { avis << t; });
+        fenetre = std::make_unique<TForm1>();
+        fenetre->show();
+    }
+    void TearDown() override
+    {
+        fenetre.reset();
+        installe_afficheur_information({});
+    }
+
+    QString ecrit(const QString& nom, const QByteArray& octets)
+    {
+        QFile f(dossier.filePath(nom));
+        f.open(QIODevice::WriteOnly);
+        f.write(octets);
+        return f.fileName();
+    }
+    QString cellule(const char* colonne, int ligne) const
+    {
+        const grille_texte& t = fenetre->table;
+        return t.cellule(cherche_colonne(t, QString::fromUtf8(colonne)), ligne);
+    }
+    QGroupBox* groupe_unite() const { return fenetre->findChild<QGroupBox*>(QStringLiteral("unite")); }
+    void traiter_en(int unite)
+    {
+        fenetre->findChild<QRadioButton*>(QStringLiteral("unite_%1").arg(unite))->setChecked(true);
+        fenetre->findChild<QPushButton*>(QStringLiteral("bouton_traiter"))->click();
+    }
+
+    std::unique_ptr<QTemporaryDir> rep;
+    QTemporaryDir dossier;
+    std::unique_ptr<TForm1> fenetre;
+    QStringList avis;
+};
+
 } // namespace
 
-TEST(import_ui, unite_choisie_dans_le_panneau_puis_calcul)
+TEST_F(import_ui, unite_choisie_dans_le_panneau_puis_calcul)
 {
-    QTemporaryDir d;
-    int calculs = 0;
-    installe_calcul_import([&] { ++calculs; });
-    TForm1 f;
-    f.show();
-    f.importe_fichier_texte(ecrit(d, QStringLiteral("a.txt"), "Nom\tCa\tpH\nP1\t2\t7\nP2\t1\t8\n"));
+    fenetre->importe_fichier_texte(ecrit(QStringLiteral("a.txt"), "Nom\tCa\tHCO3\tpH\nP1\t2\t2\t7\nP2\t1\t1\t8\n"));
     // No unit in the file: the panel asks and nothing is read yet.
-    auto* groupe = f.findChild<QGroupBox*>(QStringLiteral("unite"));
-    auto* traiter = f.findChild<QPushButton*>(QStringLiteral("bouton_traiter"));
-    ASSERT_TRUE(groupe && traiter);
-    EXPECT_TRUE(groupe->isVisible());
-    EXPECT_EQ(f.table.nb_analyses, 0);
-    EXPECT_EQ(calculs, 0);
+    ASSERT_TRUE(groupe_unite());
+    EXPECT_TRUE(groupe_unite()->isVisible());
+    EXPECT_EQ(fenetre->table.nb_analyses, 0);
 
-    f.findChild<QRadioButton*>(QStringLiteral("unite_1"))->setChecked(true);
-    traiter->click();
-    ASSERT_EQ(f.table.nb_analyses, 2);
-    EXPECT_DOUBLE_EQ(double(valeur_nombre(f.table.cellule(cherche_colonne(f.table, QStringLiteral("Ca")), 1))), 40.08);
-    EXPECT_EQ(calculs, 1);
-    EXPECT_FALSE(groupe->isVisible());
+    traiter_en(1);
+    ASSERT_EQ(fenetre->table.nb_analyses, 2);
+    EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 40.08);
+    EXPECT_FALSE(groupe_unite()->isVisible());
+    // The calculation pass ran at the end: 2 meq/L of Ca and of HCO3 balance each other.
+    EXPECT_NEAR(double(valeur_nombre(cellule("Cations[meq]", 1))), 2.0, 0.01);
+    EXPECT_NEAR(double(valeur_nombre(cellule("Anions[meq]", 1))), 2.0, 0.05);
+    EXPECT_TRUE(fenetre->windowTitle().contains(QStringLiteral("a.txt")));
+}
 
+TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
+{
     // A file naming its unit is read at once, and the panel's choice follows it.
-    f.importe_fichier_texte(ecrit(d, QStringLiteral("b.txt"), "#unit=mmol/L\nNom\tCa\nP1\t1\n"));
-    EXPECT_EQ(f.table.nb_analyses, 1);
-    EXPECT_TRUE(f.findChild<QRadioButton*>(QStringLiteral("unite_2"))->isChecked());
-    EXPECT_EQ(calculs, 2);
-    installe_calcul_import({});
+    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("b.txt"), "#unit=mmol/L\nNom\tCa\nP1\t1\n"), true));
+    EXPECT_EQ(fenetre->table.nb_analyses, 1);
+    EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 40.08);
+    EXPECT_TRUE(fenetre->findChild<QRadioButton*>(QStringLiteral("unite_2"))->isChecked());
+
+    // Without a unit the reader refuses for now, the table stays, and "Traiter" goes on.
+    avis.clear();
+    EXPECT_FALSE(ouvre_fichier_dia(ecrit(QStringLiteral("c.csv"), "Code;Ca\nS1;3\nS2;4\n"), true));
+    EXPECT_EQ(fenetre->table.nb_analyses, 1);
+    EXPECT_EQ(avis.size(), 1);
+    EXPECT_TRUE(groupe_unite()->isVisible());
+    traiter_en(0);
+    EXPECT_EQ(fenetre->table.nb_analyses, 2);
+    EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 2))), 4);
 }
