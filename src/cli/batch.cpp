@@ -191,23 +191,45 @@ QStringList lignes_tsv(const grille_texte& table)
     QStringList lignes;
     lignes.reserve(table.nb_analyses + 1);
     for (int r = 0; r <= table.nb_analyses && r < table.RowCount(); ++r) {
+        const QStringList& cellules = table.ligne(r);
+        qsizetype longueur = 0;
+        for (const QString& c : cellules)
+            longueur += c.size() + 4;
         QString ligne;
+        ligne.reserve(longueur);
         for (int c = 0; c < table.ColCount(); ++c) {
             if (c > 0)
                 ligne += QLatin1Char('\t');
-            QString cellule = table.cellule(c, r);
-            if (r > 0) {
-                qsizetype reste = tabulations.at(c);
-                for (QChar& ch : cellule)
-                    if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                        if (ch == QLatin1Char('\t') && reste > 0)
-                            --reste;
-                        else
-                            ch = QLatin1Char(' ');
-                    }
-                cellule += QString(reste, QLatin1Char('\t'));
+            const QString& cellule = cellules.at(c);
+            if (r == 0) {
+                ligne += cellule;
+                continue;
             }
-            ligne += cellule;
+            qsizetype reste = tabulations.at(c);
+            bool propre = true;
+            for (QChar ch : cellule)
+                if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                    propre = false;
+                    break;
+                }
+            if (propre) {
+                ligne += cellule;
+                for (; reste > 0; --reste)
+                    ligne += QLatin1Char('\t');
+                continue;
+            }
+            for (QChar ch : cellule) {
+                if (ch == QLatin1Char('\t') && reste > 0) {
+                    --reste;
+                    ligne += ch;
+                } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                    ligne += QLatin1Char(' ');
+                } else {
+                    ligne += ch;
+                }
+            }
+            for (; reste > 0; --reste)
+                ligne += QLatin1Char('\t');
         }
         lignes.append(ligne);
     }
