@@ -1,5 +1,6 @@
 // Fuzz target of the text import: any bytes, read as a TXT or a CSV file, must give a result
 // (a table or one of the import's failures), never a crash, a hang or an out-of-range access.
+#include "app/dialogue.h"
 #include "app/rep_programme.h"
 #include "table/grille_texte.h"
 #include "table/import_texte.h"
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_dossier = new QTemporaryDir;
     qputenv("VADROLINES_HOME", g_dossier->filePath(QStringLiteral("home")).toLocal8Bit());
     initialise_rep_programme();
+    // Notices (an unreadable number) would only slow the runs down.
+    installe_afficheur_information([](const QString&) {});
     return 0;
 }
 

@@ -200,7 +200,6 @@ void TForm1::construit_import()
     p->panneau = new QGroupBox(this);
     p->panneau->setObjectName(QStringLiteral("panneau_fichier_texte"));
     p->panneau->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    p->panneau->setMaximumWidth(260);
     enregistre_texte(p->panneau, 989);
     auto* disposition = new QVBoxLayout(p->panneau);
     p->fichier = new QLabel(p->panneau);
