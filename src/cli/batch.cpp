@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
 
 namespace {
@@ -340,5 +341,10 @@ int lance_batch(const QStringList& arguments)
     initialise_rep_programme();
     if (QFileInfo::exists(chemin_programme(etat().fichier_langue)))
         lire_fichier_langue(etat().fichier_langue);
-    return execute_batch(o);
+    const int code = execute_batch(o);
+    // Everything is written and flushed: the process ends here rather than free the table's
+    // cells one by one, which takes a good part of the run on 10 500 analyses.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
