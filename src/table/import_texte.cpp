@@ -243,14 +243,13 @@ QStringList decoupe_champs(const QString& ligne, QChar separateur)
     return lecteur_enregistrements(une, separateur).lit(0, suivante);
 }
 
-std::optional<QString> nombre_source(const QString& champ)
+namespace {
+// First pass of nombre_source: is the field one number, and does its text need any change?
+bool lit_nombre_source(QStringView t, bool& a_changer)
 {
-    const QStringView t = QStringView(champ).trimmed();
     const qsizetype n = t.size();
     const QChar sep = separateur_decimal();
-    // First pass: is it a number, and is it already written as a cell holds it?
     qsizetype i = 0;
-    bool a_changer = t.size() != champ.size();
     if (i < n && t[i] == QLatin1Char('<')) {
         ++i;
         while (i < n && t[i].isSpace()) {
@@ -274,7 +273,7 @@ std::optional<QString> nombre_source(const QString& champ)
         }
     }
     if (chiffres == 0)
-        return std::nullopt;
+        return false;
     if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         a_changer = a_changer || t[i] == QLatin1Char('e');
         qsizetype j = i + 1;
@@ -284,10 +283,27 @@ std::optional<QString> nombre_source(const QString& champ)
         while (j < n && t[j] >= QLatin1Char('0') && t[j] <= QLatin1Char('9'))
             ++j;
         if (j == avant)
-            return std::nullopt;
+            return false;
         i = j;
     }
-    if (i != n)
+    return i == n;
+}
+
+// A field already cleaned by nombre_source is a number written as a cell holds it.
+bool est_nombre_source(const QString& champ)
+{
+    bool a_changer = false;
+    return lit_nombre_source(QStringView(champ), a_changer);
+}
+} // namespace
+
+std::optional<QString> nombre_source(const QString& champ)
+{
+    const QStringView t = QStringView(champ).trimmed();
+    const qsizetype n = t.size();
+    const QChar sep = separateur_decimal();
+    bool a_changer = t.size() != champ.size();
+    if (!lit_nombre_source(t, a_changer))
         return std::nullopt;
     if (!a_changer)
         return champ;
@@ -587,13 +603,14 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         table.fixe_cellule(c, 0, g.cellule(c, 0));
     const QString oui = QStringLiteral("oui");
     const QString un = QStringLiteral("1");
+    const QString vide;
     for (int a = 1; a <= nb; ++a) {
         const QStringList& champs = analyses.at(a - 1);
         table.fixe_cellule(col_nom, a, champs.at(k));
         if (une_colonne_lue)
             table.fixe_cellule(col_stat, a, oui);
         for (const regle_colonne& rc : regles) {
-            const QString champ = rc.champ >= 0 && rc.champ < champs.size() ? champs.at(rc.champ) : QString();
+            const QString& champ = rc.champ >= 0 && rc.champ < champs.size() ? champs.at(rc.champ) : vide;
             QString cellule;
             if (rc.champ < 0) {
                 cellule = rc.est_n ? format_fixe(4, 0, a) : un;
@@ -603,7 +620,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             } else if (rc.est_groupe) {
                 cellule = champ;
             } else {
-                cellule = nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ;
+                cellule = est_nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ;
                 if (rc.convertible)
                     cellule = convertit_valeur(cellule, rc.nom, r.unite);
             }

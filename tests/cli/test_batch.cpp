@@ -82,7 +82,7 @@ TEST(batch, options)
 // The batch writes, cell for cell, what the table holds after the same read and calculation.
 TEST(batch, sortie_identique_au_tableau)
 {
-    const auto rep = nouveau_rep_programme();
+    const rep_programme_temporaire rep;
     QTemporaryDir d;
     const QString entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
     options_batch o;
@@ -135,7 +135,7 @@ TEST(batch, sortie_identique_au_tableau)
 
 TEST(batch, entrees_refusees)
 {
-    const auto rep = nouveau_rep_programme();
+    const rep_programme_temporaire rep;
     QTemporaryDir d;
     options_batch o;
     o.sortie = d.filePath(QStringLiteral("jamais.tsv"));

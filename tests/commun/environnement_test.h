@@ -31,3 +31,22 @@ inline std::unique_ptr<QTemporaryDir> nouveau_rep_programme()
     initialise_rep_programme();
     return d;
 }
+
+// A fresh program folder for the life of the object; the folder in use before comes back at
+// its end, so the tests that follow never work in a folder that no longer exists.
+class rep_programme_temporaire {
+public:
+    rep_programme_temporaire() : m_ancien(qgetenv("VADROLINES_HOME")), m_dossier(nouveau_rep_programme()) {}
+    ~rep_programme_temporaire()
+    {
+        m_dossier.reset();
+        qputenv("VADROLINES_HOME", m_ancien);
+        initialise_rep_programme();
+    }
+    rep_programme_temporaire(const rep_programme_temporaire&) = delete;
+    rep_programme_temporaire& operator=(const rep_programme_temporaire&) = delete;
+
+private:
+    QByteArray m_ancien;
+    std::unique_ptr<QTemporaryDir> m_dossier;
+};

@@ -21,7 +21,7 @@ class import_texte_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rep = nouveau_rep_programme();
+        rep = std::make_unique<rep_programme_temporaire>();
         fixe_separateur_decimal(QLatin1Char(','));
         // The ion table the unit conversion reads, as at program start.
         initialise_table_ions();
@@ -57,7 +57,7 @@ protected:
     long double valeur(const char* colonne, int ligne) const { return valeur_nombre(cellule(colonne, ligne)); }
     bool inchangee() const { return table.nb_analyses == 1 && cellule("Nom", 1) == QLatin1String("ancienne"); }
 
-    std::unique_ptr<QTemporaryDir> rep;
+    std::unique_ptr<rep_programme_temporaire> rep;
     QTemporaryDir dossier;
     grille_texte table;
 };

@@ -7,21 +7,32 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::unique_ptr<QTemporaryDir> g_rep;
+std::unique_ptr<rep_programme_temporaire> g_rep;
 
 // Writes the correspondence file of a fresh program folder (an empty list writes none).
 void ecrit_correspondance(const QStringList& lignes)
 {
-    g_rep = nouveau_rep_programme();
+    g_rep.reset();
+    g_rep = std::make_unique<rep_programme_temporaire>();
     const QString chemin = chemin_programme(QStringLiteral("Vadrolines_correspondance.txt"));
     QFile::remove(chemin);
     if (!lignes.isEmpty())
         ecrire_lignes(chemin, lignes);
     recharge_correspondance();
 }
+
+// Every test leaves the program folder it found.
+class reconnaissance_colonnes : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        g_rep.reset();
+        recharge_correspondance();
+    }
+};
 } // namespace
 
-TEST(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
+TEST_F(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
 {
     ecrit_correspondance({});
     const std::pair<const char*, const char*> cas[] = {
@@ -36,7 +47,7 @@ TEST(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
         EXPECT_EQ(traduit_entete(QString::fromUtf8(entree)), QString::fromUtf8(attendu)) << entree;
 }
 
-TEST(reconnaissance_colonnes, fichier_de_correspondance)
+TEST_F(reconnaissance_colonnes, fichier_de_correspondance)
 {
     ecrit_correspondance({QStringLiteral("' commentaire"), QString(), QStringLiteral("SO4, SULPHATE , SULPHATES"),
                           QStringLiteral("Cl,CHLORIDE"), QStringLiteral("SiO2,SILICA,SULPHATE")});
@@ -53,7 +64,7 @@ TEST(reconnaissance_colonnes, fichier_de_correspondance)
     EXPECT_EQ(traduit_entete(QStringLiteral("SULPHATE")), QStringLiteral("SULPHATE"));
 }
 
-TEST(reconnaissance_colonnes, reconnait_entete_de_classeur)
+TEST_F(reconnaissance_colonnes, reconnait_entete_de_classeur)
 {
     ecrit_correspondance({});
     struct cas_t {
@@ -79,7 +90,7 @@ TEST(reconnaissance_colonnes, reconnait_entete_de_classeur)
     }
 }
 
-TEST(reconnaissance_colonnes, conductivite_et_libelle)
+TEST_F(reconnaissance_colonnes, conductivite_et_libelle)
 {
     bool ms = false;
     EXPECT_EQ(reconnait_entete(QStringLiteral("Cond. (mS/cm)"), QStringLiteral("c25°C"), false, &ms), QStringLiteral("c25°C"));
@@ -92,7 +103,7 @@ TEST(reconnaissance_colonnes, conductivite_et_libelle)
     EXPECT_NE(reconnait_entete(QStringLiteral("SampleSiteName"), QStringLiteral("Libellé"), true), QStringLiteral("Libellé"));
 }
 
-TEST(reconnaissance_colonnes, cherche_entete_et_cherche_nom)
+TEST_F(reconnaissance_colonnes, cherche_entete_et_cherche_nom)
 {
     // Row 1: a title; row 2: headers with two pH columns, the first one empty below.
     const QList<QStringList> feuille = {
@@ -121,7 +132,7 @@ TEST(reconnaissance_colonnes, cherche_entete_et_cherche_nom)
     EXPECT_EQ(cherche_nom(lit, 5, QStringLiteral("NAME")).ligne, -1);
 }
 
-TEST(reconnaissance_colonnes, repare_utf8)
+TEST_F(reconnaissance_colonnes, repare_utf8)
 {
     EXPECT_EQ(repare_utf8(QString::fromLatin1("Magn\xC3\xA9sium")), QStringLiteral("Magnésium"));
     EXPECT_EQ(repare_utf8(QString::fromLatin1("T\xC2\xB0\x43")), QStringLiteral("T°C"));

@@ -21,7 +21,7 @@ class import_ui : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rep = nouveau_rep_programme();
+        rep = std::make_unique<rep_programme_temporaire>();
         // What the constants window does at program start: ion table and constants.
         initialise_tables_chimie();
         installe_afficheur_information([this](const QString& t) { avis << t; });
@@ -53,7 +53,7 @@ protected:
         fenetre->findChild<QPushButton*>(QStringLiteral("bouton_traiter"))->click();
     }
 
-    std::unique_ptr<QTemporaryDir> rep;
+    std::unique_ptr<rep_programme_temporaire> rep;
     QTemporaryDir dossier;
     std::unique_ptr<TForm1> fenetre;
     QStringList avis;
