@@ -3,7 +3,9 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "app/fichier_texte.h"
 #include "app/parametres.h"
+#include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/grille_analyses.h"
@@ -178,6 +180,10 @@ void TForm1::construit_cadre()
     aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
     droite->addWidget(zone_aide);
 
+    label_dedicace = new QLabel(centre);
+    label_dedicace->setObjectName(QStringLiteral("dedicace"));
+    droite->addWidget(label_dedicace);
+    lit_dedicace();
     label_statut = new QLabel(centre);
     label_fichier = new QLabel(centre);
     droite->addWidget(label_fichier);
@@ -236,6 +242,15 @@ void TForm1::construit_cadre()
 QString TForm1::titre_de_base() const
 {
     return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
+}
+
+void TForm1::lit_dedicace()
+{
+    // A dedication file is recognised by "di" at its third character.
+    const QStringList lignes = lire_lignes(chemin_programme(QStringLiteral("vadrolines.~ded")));
+    const bool valable = !lignes.isEmpty() && lignes[0].indexOf(QLatin1String("di")) == 2;
+    label_dedicace->setText(valable ? lignes.mid(0, 3).join(QLatin1Char('\n')) : QString());
+    label_dedicace->setVisible(valable);
 }
 
 int TForm1::ligne_courante() const { return grille->ligne_courante(); }

@@ -93,6 +93,8 @@ public:
 
     // Help lines and the floating help.
     QLabel* lignes_aide[3] = {nullptr, nullptr, nullptr};
+    QLabel* label_dedicace = nullptr;  // "vadrolines.~ded", when there is one
+    void lit_dedicace();
     QCheckBox* case_aide_flottante = nullptr;
     QAction* menu_aide_flottante = nullptr;
     void affiche_aide(const QString& a, const QString& b, const QString& c);

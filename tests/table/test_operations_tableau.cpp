@@ -1,5 +1,7 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/fichier_texte.h"
+#include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/nombre.h"
 #include "table/operations_tableau.h"
@@ -243,6 +245,12 @@ TEST(colonnes, colonne_manquante)
 
 TEST(colonnes, vocabulaire_standard_et_colonnes_supplementaires)
 {
+    const QString liste = chemin_programme(QStringLiteral("colonnes_supplementaires.txt"));
+    const QStringList avant = lire_lignes(liste);
+    ASSERT_TRUE(ecrire_lignes(liste, {"' commentaire", "  Ba  ", "", "'Sr", "Zn"}));
+    EXPECT_EQ(lire_colonnes_supplementaires(), (QStringList{"Ba", "Zn"}));
+    ecrire_lignes(liste, avant);
+
     const QStringList& s = colonnes_standard();
     ASSERT_EQ(s.size(), 113);
     EXPECT_EQ(s[0], QStringLiteral("n"));

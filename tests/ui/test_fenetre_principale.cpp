@@ -1,5 +1,7 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/fichier_texte.h"
+#include "app/rep_programme.h"
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "table/colonnes.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,6 +384,20 @@ TEST_F(fenetre_principale, traite_parametre)
     EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx"}));
     EXPECT_TRUE(etat().lecture_dia);
     EXPECT_FALSE(etat().donnees_modifiees);
+}
+
+TEST_F(fenetre_principale, dedicace)
+{
+    EXPECT_TRUE(f->label_dedicace->isHidden());
+    const QString chemin = chemin_programme(QStringLiteral("vadrolines.~ded"));
+    ASSERT_TRUE(ecrire_lignes(chemin, {"A diane, ma fille", "ligne 2", "ligne 3", "ligne 4"}));
+    f->lit_dedicace();
+    EXPECT_FALSE(f->label_dedicace->isHidden());
+    EXPECT_EQ(f->label_dedicace->text(), QStringLiteral("A diane, ma fille\nligne 2\nligne 3"));
+    ASSERT_TRUE(ecrire_lignes(chemin, {"Pour Diane"}));
+    f->lit_dedicace();
+    EXPECT_TRUE(f->label_dedicace->isHidden());
+    QFile::remove(chemin);
 }
 
 TEST(demarrage, geometrie_de_la_fenetre)
