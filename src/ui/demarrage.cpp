@@ -53,10 +53,10 @@ int lance_interface()
     if (accueil)
         accueil->repaint();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        // Placed by hand as well, for desktops whose window manager does not maximise.
         const QRect ecran = s->geometry();
-        if (ecran.width() > 1920 || ecran.height() > 1080)
-            principale->setGeometry(TForm1::geometrie_initiale(ecran, s->availableGeometry()));
-        else
+        principale->setGeometry(TForm1::geometrie_initiale(ecran, s->availableGeometry()));
+        if (ecran.width() <= 1920 && ecran.height() <= 1080)
             principale->setWindowState(Qt::WindowMaximized);
     }
     principale->show();
