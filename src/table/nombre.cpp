@@ -429,31 +429,28 @@ public:
     }
 
 private:
-    bool somme(long double& r)
+    bool somme(long double& r) { return niveau(r, '+', '-', &evaluateur::produit); }
+    bool produit(long double& r) { return niveau(r, '*', '/', &evaluateur::operande); }
+
+    // One priority level: operands of the level below joined by either operator.
+    bool niveau(long double& r, char op1, char op2, bool (evaluateur::*dessous)(long double&))
     {
-        if (!produit(r))
+        if (!(this->*dessous)(r))
             return false;
-        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('+') || m_t[m_i] == QLatin1Char('-'))) {
-            const bool plus = m_t[m_i++] == QLatin1Char('+');
+        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char(op1) || m_t[m_i] == QLatin1Char(op2))) {
+            const char op = m_t[m_i++].toLatin1();
             long double b = 0;
-            if (!produit(b))
+            if (!(this->*dessous)(b))
                 return false;
-            r = plus ? r + b : r - b;
-        }
-        return true;
-    }
-    bool produit(long double& r)
-    {
-        if (!operande(r))
-            return false;
-        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('*') || m_t[m_i] == QLatin1Char('/'))) {
-            const bool fois = m_t[m_i++] == QLatin1Char('*');
-            long double b = 0;
-            if (!operande(b))
-                return false;
-            if (!fois && b == 0)
-                return false;
-            r = fois ? r * b : r / b;
+            switch (op) {
+            case '+': r += b; break;
+            case '-': r -= b; break;
+            case '*': r *= b; break;
+            default:
+                if (b == 0)
+                    return false;
+                r /= b;
+            }
         }
         return true;
     }
