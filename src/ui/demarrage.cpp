@@ -1,6 +1,8 @@
 #include "ui/demarrage.h"
 
 #include "app/etat.h"
+#include "app/messages.h"
+#include "table/colonnes.h"
 #include "ui/dialogue_qt.h"
 #include "ui/ecran_accueil.h"
 #include "ui/fenetre_principale.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QScreen>
+#include <cstdlib>
 
 std::unique_ptr<QLockFile> verrou_instance_unique()
 {
@@ -40,6 +43,12 @@ QString fichier_a_ouvrir_depuis(const QStringList& arguments)
 int lance_interface()
 {
     installe_dialogue_qt();
+    // "Quitter" at the missing-column question: the process stops at once. Files are saved
+    // atomically, so nothing is left half written; no other program's process is touched.
+    installe_arret_immediat([] {
+        liste_messages().clear();
+        std::_Exit(0);
+    });
     QPointer<ecran_accueil> accueil = new ecran_accueil;
     accueil->show();
     accueil->repaint();

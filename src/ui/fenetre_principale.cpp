@@ -453,6 +453,11 @@ void TForm1::a_propos()
     enregistre_texte(fermer, 211);
     connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
+    // The box goes as soon as it loses the focus.
+    connect(qApp, &QApplication::focusChanged, d, [d](QWidget*, QWidget* nouveau) {
+        if (nouveau && !d->isAncestorOf(nouveau) && nouveau != d)
+            d->reject();
+    });
     d->exec();
 }
 

@@ -7,11 +7,26 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/nombre.h"
+#include "ui/fenetre_choix_feuille.h"
+#include "ui/fenetre_classification.h"
+#include "ui/fenetre_export_image.h"
+#include "ui/fenetre_groupes.h"
+#include "ui/fenetre_korjinski.h"
+#include "ui/fenetre_riverside_wilcox.h"
+#include "ui/fenetre_schoeller.h"
+#include "ui/fenetre_stabler.h"
+#include "ui/fenetre_statistiques.h"
+#include "ui/fenetre_stiff.h"
+#include "ui/fenetre_titrage.h"
+#include "ui/fenetre_xy.h"
+#include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
+#include "ui/fenetres.h"
 #include "ui/grille_analyses.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
@@ -398,6 +413,47 @@ TEST_F(fenetre_principale, dedicace)
     f->lit_dedicace();
     EXPECT_TRUE(f->label_dedicace->isHidden());
     QFile::remove(chemin);
+}
+
+TEST_F(fenetre_principale, fenetre_outil_et_aide)
+{
+    QStringList sauvegardes;
+    f->sauvegarde_auto = [&](const QString& mode) { sauvegardes.append(mode); };
+    TForm3 piper;
+    f->ouvre_fenetre_outil(&piper);
+    EXPECT_FALSE(f->isEnabled());
+    EXPECT_EQ(sauvegardes, QStringList{QStringLiteral("sauvegarde")});
+    EXPECT_EQ(piper.geometry(), f->geometry());
+    piper.close();
+    EXPECT_TRUE(f->isEnabled());
+
+    // The three help lines always show; the floating panel follows its check box.
+    f->affiche_aide(QStringLiteral("un"), QString(), QStringLiteral("trois"));
+    EXPECT_EQ(f->lignes_aide[0]->text(), QStringLiteral("un"));
+    EXPECT_EQ(f->lignes_aide[2]->text(), QStringLiteral("trois"));
+    QTest::mouseClick(f->case_aide_flottante, Qt::LeftButton);
+    EXPECT_TRUE(f->menu_aide_flottante->isChecked());
+    f->bascule_grand_tableau();
+    EXPECT_FALSE(f->champ_recherche->isVisible());
+    f->bascule_grand_tableau();
+    EXPECT_TRUE(f->champ_recherche->isVisible());
+}
+
+TEST(demarrage, fenetres_creees_dans_l_ordre)
+{
+    fenetres_application& w = cree_fenetres();
+    ASSERT_NE(w.Form1, nullptr);
+    EXPECT_EQ(Form1(), w.Form1);
+    for (QWidget* x : std::initializer_list<QWidget*>{w.Form3, w.Form4, w.Form5, w.Form2, w.Form6, w.Form7, w.Form8,
+                                                     w.FormStat, w.Form9_pH, w.Form10, w.Form_choix_xls, w.Form11,
+                                                     w.Form_CHD})
+        EXPECT_NE(x, nullptr);
+    ASSERT_NE(w.Form3->Imprimer, nullptr);
+    EXPECT_EQ(&cree_fenetres(), &w);
+    // The picture export window is the one hidden at exit.
+    EXPECT_EQ(w.Form1->fenetre_export_image(), static_cast<QWidget*>(w.Form6));
+    detruit_fenetres();
+    EXPECT_EQ(Form1(), nullptr);
 }
 
 TEST(demarrage, geometrie_de_la_fenetre)
