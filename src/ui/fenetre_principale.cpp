@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStorageInfo>
 #include <QTableView>
@@ -62,7 +63,7 @@ public:
                 const QList<int>& m = m_f->aides[w];
                 auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
-            } else if (o == m_f->centralWidget()) {
+            } else if (o == m_f->Panel1->parentWidget()) {
                 m_f->affiche_aide({}, {}, {});
             }
         }
@@ -125,6 +126,7 @@ TForm1::~TForm1()
 {
     if (filtre_longue)
         qApp->removeEventFilter(filtre_longue);
+    delete aide_flottante;
     if (g_form1 == this)
         g_form1 = nullptr;
 }
@@ -189,7 +191,18 @@ void TForm1::construit_cadre()
     droite->addWidget(label_fichier);
     droite->addWidget(label_statut);
     principal->addLayout(droite, 1);
-    setCentralWidget(centre);
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    if (ecran && ecran->geometry().height() <= 660) {
+        // Small screens scroll the content over the height it was laid out for.
+        auto* defile = new QScrollArea(this);
+        defile->setWidgetResizable(true);
+        defile->setFrameShape(QFrame::NoFrame);
+        centre->setMinimumHeight(660);
+        defile->setWidget(centre);
+        setCentralWidget(defile);
+    } else {
+        setCentralWidget(centre);
+    }
     centre->installEventFilter(filtre);
 
     // The progress panel floats above the table while a long loop runs.
@@ -209,7 +222,6 @@ void TForm1::construit_cadre()
     aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     aide_flottante->setMargin(4);
     aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
-    connect(this, &QObject::destroyed, aide_flottante, &QObject::deleteLater);
 
     // Menus of the frame.
     auto* quitter = menu_fichier->addAction(QString());
@@ -355,8 +367,9 @@ void TForm1::debut_operation_longue(const QString& fichier_lu)
     Panel1->adjustSize();
     Panel1->setMinimumWidth(360);
     Panel1->adjustSize();
-    const QPoint haut_recherche = zone_haut->mapTo(centralWidget(), QPoint(0, 0));
-    Panel1->move((centralWidget()->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
+    QWidget* centre = Panel1->parentWidget();
+    const QPoint haut_recherche = zone_haut->mapTo(centre, QPoint(0, 0));
+    Panel1->move((centre->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
     Panel1->show();
     Panel1->raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);

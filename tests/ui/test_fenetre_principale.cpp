@@ -185,6 +185,12 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
 
 TEST_F(fenetre_principale, inserer_par_le_panneau)
 {
+    reponses = {QLatin1Char('N')};  // an empty table uses its one empty row
+    clique("Inserer");
+    EXPECT_EQ(t().RowCount(), 2);
+    EXPECT_EQ(t().nb_analyses, 1);
+    questions.clear();
+
     remplit({"a", "b", "c"});
     f->fixe_cellule_courante(1, 2);
     reponses = {QLatin1Char('O')};  // before
