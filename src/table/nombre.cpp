@@ -217,6 +217,15 @@ QString texte_general(long double x, QChar sep)
     return texte_fixe(d, std::max(0, d.n - 1 - d.exposant), sep);
 }
 
+// Narrows [i, n) to the text without its leading and trailing blanks.
+void sans_blancs(QStringView t, qsizetype& i, qsizetype& n)
+{
+    while (i < n && est_blanc(t[i]))
+        ++i;
+    while (n > i && est_blanc(t[n - 1]))
+        --n;
+}
+
 // Step 1 of reading a cell: the first "." (or, failing that, the first ",") stands for
 // the system separator. Returns the position that now counts as the separator, or -1.
 qsizetype position_separateur(QStringView t, QChar sep)
@@ -245,10 +254,7 @@ long double valeur_nombre(QStringView texte)
     const QChar sep = separateur_decimal();
     const qsizetype remplace = position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
-    while (i < n && est_blanc(texte[i]))
-        ++i;
-    while (n > i && est_blanc(texte[n - 1]))
-        --n;
+    sans_blancs(texte, i, n);
     if (i < n && texte[i] == QLatin1Char('<'))
         ++i;
     char tampon[128];
@@ -282,10 +288,7 @@ bool est_nombre(QStringView texte)
     const QChar sep = separateur_decimal();
     const qsizetype remplace = position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
-    while (i < n && est_blanc(texte[i]))
-        ++i;
-    while (n > i && est_blanc(texte[n - 1]))
-        --n;
+    sans_blancs(texte, i, n);
     if (i == n || (n - i == 1 && texte[i] == QLatin1Char('-')))
         return false;
     int barres = 0;
