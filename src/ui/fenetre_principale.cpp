@@ -112,6 +112,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
     construit_cadre();
     construit_tableau();
+    repertoire_presse_papier = lire_parametre(QStringLiteral("repertoire_presse_papier"), rep_programme());
+    if (!QFileInfo(repertoire_presse_papier).isDir())
+        repertoire_presse_papier = rep_programme();
 
     construit_langue();
     construit_fichiers();

@@ -103,6 +103,7 @@ public:
 
     // Start and end.
     QAction* menu_quitter_sans_confirmation = nullptr;
+    QString repertoire_presse_papier;  // where copies for other programs are written
     bool termine = false;  // set once sortie ends the process
     void Traite_parametre();
     void ouvre_fenetre_outil(QWidget* fenetre);

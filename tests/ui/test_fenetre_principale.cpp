@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,6 +315,21 @@ TEST_F(fenetre_principale, navigation)
     EXPECT_EQ(f->grille->premiere_colonne_visible(), col("HCO3") - 10);
     f->navigue(QStringLiteral("Debut"));
     EXPECT_EQ(f->grille->premiere_colonne_visible(), 2);
+
+    // The wheel moves the current row by one.
+    remplit({"a", "b", "c"});
+    f->fixe_cellule_courante(col("Ca"), 1);
+    QWidget* cellules = f->StringGrid1->viewport();
+    const QPointF centre(cellules->width() / 2.0, cellules->height() / 2.0);
+    QWheelEvent bas(centre, cellules->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cellules, &bas);
+    EXPECT_EQ(f->ligne_courante(), 2);
+    QWheelEvent haut(centre, cellules->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cellules, &haut);
+    QApplication::sendEvent(cellules, &haut);
+    EXPECT_EQ(f->ligne_courante(), 1);
 }
 
 TEST_F(fenetre_principale, echap_pendant_une_operation_longue)
