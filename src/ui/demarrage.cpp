@@ -11,8 +11,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <cstdlib>
+
+namespace {
+// Hints show after 50 ms and stay 12 s, so the help of a panel comes while the pointer moves.
+class style_bulles : public QProxyStyle {
+public:
+    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override
+    {
+        if (h == SH_ToolTip_WakeUpDelay)
+            return 50;
+        if (h == SH_ToolTip_FallAsleepDelay)
+            return 12000;
+        return QProxyStyle::styleHint(h, o, w, r);
+    }
+};
+} // namespace
 
 std::unique_ptr<QLockFile> verrou_instance_unique()
 {
@@ -42,6 +58,7 @@ QString fichier_a_ouvrir_depuis(const QStringList& arguments)
 
 int lance_interface()
 {
+    QApplication::setStyle(new style_bulles);
     installe_dialogue_qt();
     // "Quitter" at the missing-column question: the process stops at once. Files are saved
     // atomically, so nothing is left half written; no other program's process is touched.

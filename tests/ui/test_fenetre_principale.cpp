@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -435,6 +436,51 @@ TEST_F(fenetre_principale, dedicace)
     f->lit_dedicace();
     EXPECT_TRUE(f->label_dedicace->isHidden());
     QFile::remove(chemin);
+}
+
+TEST_F(fenetre_principale, couleurs_des_entetes_et_des_lignes)
+{
+    auto* entete = static_cast<entete_analyses*>(f->StringGrid1->horizontalHeader());
+    struct cas {
+        const char* colonne;
+        QColor fond, texte;
+        bool gras;
+    };
+    const QColor beige = entete->style_colonne(col("Nom")).fond;
+    const cas table[] = {
+        {"T°C", QColor(243, 227, 195), QColor(128, 0, 0), true}, {"c25°C", QColor(243, 227, 195), QColor(128, 0, 0), true},
+        {"Ca", beige, Qt::red, false},          {"K", beige, Qt::red, false},
+        {"HCO3", Qt::white, Qt::darkBlue, false}, {"Br", Qt::white, Qt::darkBlue, false},
+        {"IEB", Qt::white, Qt::darkBlue, false},  {"Piper", Qt::white, Qt::blue, false},
+        {"Stat", Qt::white, Qt::blue, false},     {"Groupe", beige, Qt::darkBlue, false},
+        {"FI", beige, Qt::darkBlue, false},
+    };
+    for (const cas& c : table) {
+        const auto s = entete->style_colonne(col(c.colonne));
+        EXPECT_EQ(s.fond, c.fond) << c.colonne;
+        EXPECT_EQ(s.texte, c.texte) << c.colonne;
+        EXPECT_EQ(s.gras, c.gras) << c.colonne;
+    }
+
+    // Group colours come from the seam; the current row is lime, its current cell yellow.
+    remplit({"a", "b", "c"});
+    t().fixe_cellule(col("Groupe"), 1, QStringLiteral("2"));
+    t().fixe_cellule(col("Groupe"), 3, QStringLiteral("31"));
+    f->couleur_groupe = [](int g) { return g == 2 ? QColor(0, 0, 200) : QColor(); };
+    f->fixe_cellule_courante(col("Piper"), 2);
+    const QImage image = f->grille->grab().toImage();
+    auto couleur = [&](int c, int ligne) {
+        QTableView* v = f->grille->vue_de_colonne(c);
+        const QRect r = v->visualRect(t().index(ligne - 1, c));
+        return image.pixelColor(v->viewport()->mapTo(f->grille, r.topLeft() + QPoint(3, 3)));
+    };
+    EXPECT_EQ(couleur(col("Groupe"), 1), QColor(0, 0, 200));
+    EXPECT_EQ(couleur(0, 1), QColor(0, 0, 200));
+    EXPECT_EQ(couleur(col("Groupe"), 3), QColor(184, 252, 240));  // 31: no group colour
+    EXPECT_EQ(couleur(col("Piper"), 2), QColor(Qt::yellow));
+    EXPECT_EQ(couleur(col("Groupe"), 2), QColor(Qt::green));
+    EXPECT_EQ(brillance(QColor(255, 255, 0)), 246);
+    EXPECT_LT(brillance(QColor(0, 0, 200)), 130);
 }
 
 TEST_F(fenetre_principale, fenetre_outil_et_aide)
