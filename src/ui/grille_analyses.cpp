@@ -216,10 +216,13 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
         });
     }
     vue_figee->setSelectionModel(vue->selectionModel());
-    // The face the grid was designed for, with its metrics.
+    // The face and size the column widths were designed for.
     QFont police(QStringLiteral("Liberation Sans"));
-    police.setPointSize(9);
-    setFont(police);
+    police.setPixelSize(12);
+    for (QTableView* v : {vue_figee, vue}) {
+        v->setFont(police);
+        v->horizontalHeader()->setFont(police);
+    }
     vue_figee->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vue_figee->setFocusPolicy(Qt::StrongFocus);
     l->addWidget(vue_figee);
