@@ -3,7 +3,9 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "app/fichier_texte.h"
 #include "app/parametres.h"
+#include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/grille_analyses.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStorageInfo>
 #include <QTableView>
@@ -60,7 +63,7 @@ public:
                 const QList<int>& m = m_f->aides[w];
                 auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
-            } else if (o == m_f->centralWidget()) {
+            } else if (o == m_f->Panel1->parentWidget()) {
                 m_f->affiche_aide({}, {}, {});
             }
         }
@@ -109,6 +112,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
     construit_cadre();
     construit_tableau();
+    repertoire_presse_papier = lire_parametre(QStringLiteral("repertoire_presse_papier"), rep_programme());
+    if (!QFileInfo(repertoire_presse_papier).isDir())
+        repertoire_presse_papier = rep_programme();
 
     construit_langue();
     construit_fichiers();
@@ -123,6 +129,7 @@ TForm1::~TForm1()
 {
     if (filtre_longue)
         qApp->removeEventFilter(filtre_longue);
+    delete aide_flottante;
     if (g_form1 == this)
         g_form1 = nullptr;
 }
@@ -178,12 +185,27 @@ void TForm1::construit_cadre()
     aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
     droite->addWidget(zone_aide);
 
+    label_dedicace = new QLabel(centre);
+    label_dedicace->setObjectName(QStringLiteral("dedicace"));
+    droite->addWidget(label_dedicace);
+    lit_dedicace();
     label_statut = new QLabel(centre);
     label_fichier = new QLabel(centre);
     droite->addWidget(label_fichier);
     droite->addWidget(label_statut);
     principal->addLayout(droite, 1);
-    setCentralWidget(centre);
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    if (ecran && ecran->geometry().height() <= 660) {
+        // Small screens scroll the content over the height it was laid out for.
+        auto* defile = new QScrollArea(this);
+        defile->setWidgetResizable(true);
+        defile->setFrameShape(QFrame::NoFrame);
+        centre->setMinimumHeight(660);
+        defile->setWidget(centre);
+        setCentralWidget(defile);
+    } else {
+        setCentralWidget(centre);
+    }
     centre->installEventFilter(filtre);
 
     // The progress panel floats above the table while a long loop runs.
@@ -203,7 +225,6 @@ void TForm1::construit_cadre()
     aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     aide_flottante->setMargin(4);
     aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
-    connect(this, &QObject::destroyed, aide_flottante, &QObject::deleteLater);
 
     // Menus of the frame.
     auto* quitter = menu_fichier->addAction(QString());
@@ -236,6 +257,15 @@ void TForm1::construit_cadre()
 QString TForm1::titre_de_base() const
 {
     return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
+}
+
+void TForm1::lit_dedicace()
+{
+    // A dedication file is recognised by "di" at its third character.
+    const QStringList lignes = lire_lignes(chemin_programme(QStringLiteral("vadrolines.~ded")));
+    const bool valable = !lignes.isEmpty() && lignes[0].indexOf(QLatin1String("di")) == 2;
+    label_dedicace->setText(valable ? lignes.mid(0, 3).join(QLatin1Char('\n')) : QString());
+    label_dedicace->setVisible(valable);
 }
 
 int TForm1::ligne_courante() const { return grille->ligne_courante(); }
@@ -340,8 +370,9 @@ void TForm1::debut_operation_longue(const QString& fichier_lu)
     Panel1->adjustSize();
     Panel1->setMinimumWidth(360);
     Panel1->adjustSize();
-    const QPoint haut_recherche = zone_haut->mapTo(centralWidget(), QPoint(0, 0));
-    Panel1->move((centralWidget()->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
+    QWidget* centre = Panel1->parentWidget();
+    const QPoint haut_recherche = zone_haut->mapTo(centre, QPoint(0, 0));
+    Panel1->move((centre->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
     Panel1->show();
     Panel1->raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -438,6 +469,11 @@ void TForm1::a_propos()
     enregistre_texte(fermer, 211);
     connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
+    // The box goes as soon as it loses the focus.
+    connect(qApp, &QApplication::focusChanged, d, [d](QWidget*, QWidget* nouveau) {
+        if (nouveau && !d->isAncestorOf(nouveau) && nouveau != d)
+            d->reject();
+    });
     d->exec();
 }
 

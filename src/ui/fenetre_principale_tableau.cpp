@@ -354,8 +354,9 @@ void TForm1::inserer_analyse()
                                      texte_message(297), texte_message(296));
     if (r != QLatin1Char('O') && r != QLatin1Char('N'))
         return;
-    passe_en_saisie_globale();
+    // Insert first: switching to global entry counts the empty row of an empty table.
     const int nouvelle = ::inserer_analyse(table, ligne, r == QLatin1Char('O'));
+    passe_en_saisie_globale();
     if (nouvelle < 0) {
         affiche_message(49);
         return;
