@@ -3,7 +3,8 @@
 #include "app/etat.h"
 #include "app/messages.h"
 #include "table/colonnes.h"
-#include "ui/dialogue_qt.h"
+#include "ui/fenetre_message.h"
+#include "ui/textes_ui.h"
 #include "ui/ecran_accueil.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
@@ -59,7 +60,7 @@ QString fichier_a_ouvrir_depuis(const QStringList& arguments)
 int lance_interface()
 {
     QApplication::setStyle(new style_bulles);
-    installe_dialogue_qt();
+    installe_dialogues_graphiques();
     // "Quitter" at the missing-column question: the process stops at once. Files are saved
     // atomically, so nothing is left half written; no other program's process is touched.
     installe_arret_immediat([] {
@@ -74,7 +75,8 @@ int lance_interface()
     etat().fichier_a_ouvrir = fichier_a_ouvrir_depuis(QCoreApplication::arguments());
     fenetres_application& f = cree_fenetres();
     TForm1* principale = f.Form1;
-    // Language texts are applied to every window here, once they all exist.
+    // Language texts are applied to every window once they all exist.
+    applique_langue();
 
     if (accueil)
         accueil->repaint();

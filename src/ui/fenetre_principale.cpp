@@ -245,13 +245,6 @@ void TForm1::construit_cadre()
     auto* propos = menu_aide->addAction(QString());
     enregistre_texte(propos, 206);
     connect(propos, &QAction::triggered, this, &TForm1::a_propos);
-
-    valeurs_parametres.insert(QStringLiteral("langage"), [] { return etat().fichier_langue; });
-    valeurs_parametres.insert(QStringLiteral("aide_flottante"),
-                              [this] { return case_aide_flottante->isChecked() ? QStringLiteral("true") : QStringLiteral("false"); });
-    valeurs_parametres.insert(QStringLiteral("quit_direct"), [this] {
-        return menu_quitter_sans_confirmation->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
-    });
 }
 
 QString TForm1::titre_de_base() const
@@ -529,15 +522,9 @@ void TForm1::sortie()
             return;
         }
     }
-    static const char* const cles[] = {"langage", "options_minimum", "aide_flottante", "ne_pas_vider_groupe",
-                                       "librairie", "tableur", "Feuille1-Only", "quit_direct", "TDS_sans_SiO2",
-                                       "f_mul", "f_div", "coef_085_TDS_EC", "limite_correction_TDS",
-                                       "floutage_gaussien", "balance_limite_correction", "floutage_balance"};
-    for (const char* c : cles) {
-        const QString cle = QString::fromLatin1(c);
-        if (valeurs_parametres.contains(cle))
-            ecrire_parametre(cle, valeurs_parametres.value(cle)());
-    }
+    parametres().quit_direct = menu_quitter_sans_confirmation->isChecked();
+    parametres().aide_flottante = case_aide_flottante->isChecked();
+    ecrire_variables_fichier_parametre();
     if (menu_quitter_sans_confirmation->isChecked()) {
         termine_application();
         return;

@@ -141,8 +141,6 @@ public:
     std::function<void()> verifie_tableur;                              // activation question
     std::function<void(const QStringList& fichiers)> ouvre_dans_editeur;
     std::function<QWidget*()> fenetre_export_image;                     // hidden at exit
-    // Settings written at exit: key -> current value, filled by each key's owner.
-    QMap<QString, std::function<QString()>> valeurs_parametres;
 
 private:
     friend class filtre_fenetre_principale;
