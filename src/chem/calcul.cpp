@@ -1,3 +1,5 @@
+// Concatenations build each cell text in one allocation.
+#define QT_USE_QSTRINGBUILDER
 #include "chem/calcul.h"
 
 #include "app/dialogue.h"
@@ -681,37 +683,42 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
         calculs.push_back(std::make_unique<calcul_ligne>(m));
-    std::vector<entree_ligne> entrees(static_cast<size_t>(std::min(nb, k_bloc)));
-    std::vector<sortie_ligne> sorties(entrees.size());
+    const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
-    std::vector<contexte_ligne> contextes(avec_correction ? entrees.size() : 0);
-
-    for (int debut = 1; debut <= nb && !b.arrete && !b.force_invalide; debut += k_bloc) {
-        const int taille = std::min(k_bloc, nb - debut + 1);
-        for (int j = 0; j < taille; ++j)
-            lit_ligne(debut + j, entrees[static_cast<size_t>(j)]);
-        auto tranche = [&](int f) {
-            calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
-            for (int j = f; j < taille; j += fils) {
-                cl.calcule(entrees[static_cast<size_t>(j)], sorties[static_cast<size_t>(j)]);
-                if (avec_correction)
-                    contextes[static_cast<size_t>(j)] = cl.x;
-            }
-        };
-        if (fils == 1) {
-            tranche(0);
-        } else {
-            std::vector<std::thread> travail;
-            for (int f = 1; f < fils; ++f)
-                travail.emplace_back(tranche, f);
-            tranche(0);
-            for (std::thread& th : travail)
-                th.join();
+    // Two sets of buffers: while the threads work out one block, this thread copies the block
+    // before into the table and reads the block after.
+    struct bloc {
+        int debut = 0, taille = 0;
+        std::vector<entree_ligne> entrees;
+        std::vector<sortie_ligne> sorties;
+        std::vector<contexte_ligne> contextes;
+    };
+    bloc blocs[2];
+    for (bloc& bl : blocs) {
+        bl.entrees.resize(capacite);
+        bl.sorties.resize(capacite);
+        bl.contextes.resize(avec_correction ? capacite : 0);
+    }
+    auto lit_bloc = [&](bloc& bl, int debut) {
+        bl.debut = debut;
+        bl.taille = std::max(0, std::min(k_bloc, nb - debut + 1));
+        for (int j = 0; j < bl.taille; ++j)
+            lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
+    };
+    auto calcule_tranche = [&](bloc& bl, int f) {
+        calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
+        for (int j = f; j < bl.taille; j += fils) {
+            cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
+            if (avec_correction)
+                bl.contextes[static_cast<size_t>(j)] = cl.x;
         }
-        for (int j = 0; j < taille; ++j) {
-            const int r = debut + j;
-            const entree_ligne& e = entrees[static_cast<size_t>(j)];
-            sortie_ligne& s = sorties[static_cast<size_t>(j)];
+    };
+    // Copies a worked-out block into the table, row after row; false once the pass must stop.
+    auto applique_bloc = [&](bloc& bl) {
+        for (int j = 0; j < bl.taille; ++j) {
+            const int r = bl.debut + j;
+            const entree_ligne& e = bl.entrees[static_cast<size_t>(j)];
+            sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
@@ -720,19 +727,55 @@ bilan_calcul passe::lance(const progression_calcul& p)
                     t.fixe_cellule(col, r, texte);
             if (s.force_invalide) {
                 b.force_invalide = true;
-                break;
+                return false;
             }
             if (s.bal_calculee)
                 cumule(s.bal, b.somme_bal, b.min_bal, b.max_bal);
             if (s.cc_calcule)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
             if (avec_correction)
-                o.correction_ligne(t, r, contextes[static_cast<size_t>(j)]);
+                o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;
-                break;
+                return false;
             }
+        }
+        return true;
+    };
+
+    if (!b.arrete) {
+        int courant = 0;
+        lit_bloc(blocs[0], 1);
+        if (fils == 1) {
+            while (blocs[courant].taille > 0) {
+                calcule_tranche(blocs[courant], 0);
+                if (!applique_bloc(blocs[courant]))
+                    break;
+                lit_bloc(blocs[courant], blocs[courant].debut + blocs[courant].taille);
+            }
+        } else {
+            bool suite = true;
+            bloc* precedent = nullptr;
+            while (blocs[courant].taille > 0) {
+                bloc& bl = blocs[courant];
+                std::vector<std::thread> travail;
+                for (int f = 0; f < fils; ++f)
+                    travail.emplace_back(calcule_tranche, std::ref(bl), f);
+                if (precedent)
+                    suite = applique_bloc(*precedent);
+                bloc& suivant = blocs[1 - courant];
+                if (suite)
+                    lit_bloc(suivant, bl.debut + bl.taille);
+                for (std::thread& th : travail)
+                    th.join();
+                if (!suite)
+                    break;
+                precedent = &bl;
+                courant = 1 - courant;
+            }
+            if (suite && precedent)
+                applique_bloc(*precedent);
         }
     }
 

@@ -1,5 +1,7 @@
 // Carbonate equilibria, saturation indices, scaling indices, hardness, ionic ratios, Durov
 // coordinates, redox potential and the isotope columns of each analysis.
+// Concatenations build each cell text in one allocation.
+#define QT_USE_QSTRINGBUILDER
 #include "chem/calcul_interne.h"
 #include "chem/ions.h"
 #include "table/nombre.h"
