@@ -290,9 +290,6 @@ private:
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
-    // Cells rewritten earlier in the row, read again by the decoration.
-    QString h3o_texte, oh_texte, hco3_texte, al_texte;
-    bool h3o_ecrit = false, oh_ecrit = false, hco3_ecrit = false, al_ecrit = false;
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
@@ -398,15 +395,14 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
         ion.gamma = puissance(10, ion.log_gamma);
         ion.activite = ion.gamma * ion.mmol;
+        // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
+        // HCO3, Al) or as the table holds it.
         const QString* ancienne = &e.anciens[j];
-        if (ci.col == c.H3O && h3o_ecrit)
-            ancienne = &h3o_texte;
-        else if (ci.col == c.OH && oh_ecrit)
-            ancienne = &oh_texte;
-        else if (ci.col == c.HCO3 && hco3_ecrit)
-            ancienne = &hco3_texte;
-        else if (ci.col == c.Al && al_ecrit)
-            ancienne = &al_texte;
+        for (auto k = s.cellules.rbegin(); k != s.cellules.rend(); ++k)
+            if (k->first == ci.col) {
+                ancienne = &k->second;
+                break;
+            }
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
             s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
@@ -419,7 +415,6 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
     x = contexte_ligne();
-    h3o_ecrit = oh_ecrit = hco3_ecrit = al_ecrit = false;
     x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
     x.ions[static_cast<size_t>(n.OH)].gamma = 1;
     x.ions[0] = calcul_ion();
@@ -435,11 +430,8 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         h_mg = oh_mg = 0;
         fixe_mg(n.H3O, 0);
         fixe_mg(n.OH, 0);
-        h3o_texte = oh_texte = QStringLiteral("0");
-        h3o_ecrit = c.H3O >= 0;
-        oh_ecrit = c.OH >= 0;
-        s.ecrit(c.H3O, h3o_texte);
-        s.ecrit(c.OH, oh_texte);
+        s.ecrit(c.H3O, QStringLiteral("0"));
+        s.ecrit(c.OH, QStringLiteral("0"));
         if (!concentrations_ligne()) {
             s.force_invalide = true;
             return;
@@ -456,16 +448,10 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
             }
             activites_25();
         }
-        if (c.H3O >= 0) {
-            h3o_texte = nombre_en_texte_local(h_mg);
-            h3o_ecrit = true;
-            s.ecrit(c.H3O, h3o_texte);
-        }
-        if (c.OH >= 0) {
-            oh_texte = nombre_en_texte_local(oh_mg);
-            oh_ecrit = true;
-            s.ecrit(c.OH, oh_texte);
-        }
+        if (c.H3O >= 0)
+            s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
+        if (c.OH >= 0)
+            s.ecrit(c.OH, nombre_en_texte_local(oh_mg));
         const long double M_hco3 = masse(n.HCO3), M_h3o = masse(n.H3O);
         const int option = m.o->option_hco3;
         long double nouveau = NAN;
@@ -476,9 +462,7 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         else if (option == 3)
             nouveau = 0;
         if (std::isfinite(nouveau) && c.HCO3 >= 0) {
-            hco3_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau);
-            hco3_ecrit = true;
-            s.ecrit(c.HCO3, hco3_texte);
+            s.ecrit(c.HCO3, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau));
             fixe_mg(n.HCO3, nouveau);
         }
         if (!concentrations_ligne()) {
@@ -492,11 +476,8 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
     if (m.o->calcul_al && m.o->option_al != 2 && c.Al >= 0) {
         const int option = m.o->option_al;
         const long double al = option == 3 ? 0 : quotient(masse(m.ion_al) * h_mg, masse(n.H3O)) * (option == 1 ? 4 : 1);
-        if (std::isfinite(al)) {
-            al_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al);
-            al_ecrit = true;
-            s.ecrit(c.Al, al_texte);
-        }
+        if (std::isfinite(al))
+            s.ecrit(c.Al, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al));
     }
 
     x.T_K = x.T + 273.15L;
