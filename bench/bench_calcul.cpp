@@ -117,3 +117,16 @@ static void passe_calcul_10500_analyses_fenetre(benchmark::State& state)
     }
 }
 BENCHMARK(passe_calcul_10500_analyses_fenetre)->Unit(benchmark::kMillisecond);
+
+// What the text of the results alone costs on one thread: about 180 numbers per analysis.
+static void textes_des_resultats_10500_analyses(benchmark::State& state)
+{
+    long double x = 0.123456789L;
+    for (auto _ : state) {
+        qsizetype n = 0;
+        for (int i = 0; i < 180 * k_lignes; ++i)
+            n += format_fixe(5, 5, x + i * 1e-7L).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(textes_des_resultats_10500_analyses)->Unit(benchmark::kMillisecond);

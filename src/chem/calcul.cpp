@@ -283,7 +283,7 @@ class calcul_ligne {
 public:
     explicit calcul_ligne(const modele_passe& m) : m(m), c(m.c), n(m.n) {}
     contexte_ligne x;
-    void calcule(const entree_ligne& e, sortie_ligne& s);
+    void calcule(entree_ligne& e, sortie_ligne& s);
 
 private:
     const modele_passe& m;
@@ -411,7 +411,7 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
     }
 }
 
-void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
+void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
     x = contexte_ligne();
@@ -507,6 +507,9 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.HCO3, format_fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
     ecrit_isotopes_redox(s, x, c, n, m.rp);
     ecrit_force_ionique(s, x, c);
+    // The old cell texts are released here rather than on the copying thread.
+    for (QString& a : e.anciens)
+        a = QString();
 }
 
 class passe {
@@ -631,7 +634,7 @@ int nb_fils(int lignes)
     if (lignes < 64)
         return 1;
     const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 6u));
+    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
 }
 
 void cumule(long double v, long double& somme, long double& mini, long double& maxi)
@@ -703,9 +706,13 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
-            for (auto& [col, texte] : s.cellules)
-                if (!texte.isEmpty() || !t.cellule(col, r).isEmpty())
-                    t.fixe_cellule(col, r, texte);
+            for (auto& [col, texte] : s.cellules) {
+                const QString& avant = t.cellule(col, r);
+                if (texte.isEmpty() && avant.isEmpty())
+                    continue;
+                s.remplaces.push_back(avant);
+                t.fixe_cellule(col, r, texte);
+            }
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;
