@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <system_error>
 #include <thread>
 
 options_calcul& options_courantes()
@@ -748,8 +749,16 @@ bilan_calcul passe::lance(const progression_calcul& p)
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
                 std::vector<std::thread> travail;
-                for (int f = 0; f < fils; ++f)
-                    travail.emplace_back(calcule_tranche, std::ref(bl), f);
+                std::vector<int> sans_fil;
+                for (int f = 0; f < fils; ++f) {
+                    try {
+                        travail.emplace_back(calcule_tranche, std::ref(bl), f);
+                    } catch (const std::system_error&) {
+                        sans_fil.push_back(f);   // no thread to be had: this one does it
+                    }
+                }
+                for (int f : sans_fil)
+                    calcule_tranche(bl, f);
                 if (precedent)
                     suite = applique_bloc(*precedent);
                 bloc& suivant = blocs[1 - courant];

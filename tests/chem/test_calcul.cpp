@@ -199,6 +199,13 @@ TEST_F(passe_calcul, balance_tds_et_conductivite)
     EXPECT_NEAR(static_cast<double>(champ("TDS", 1)), 274, 0.5);
     EXPECT_NEAR(static_cast<double>(champ("TDS", 2)), 274, 0.5);   // no HCO3: dry residue = TDS
 
+    // Ratios of row 1 from its meq/L and mmol/L.
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Cl/Na", 1))), 0.9, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("IEB", 1))), 1 - 5 / 4.5, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Na+K", 1))), 5.0, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Durov_X_SO4_HCO3", 1))), 50.0, 1e-3);
+    EXPECT_TRUE(cellule("Mg/Ca", 1).isEmpty());
+
     // Conductivity from the activities the row shows, at Tc = 25 °C.
     const long double attendu =
         (champ("Na", 4) * 50.11L + champ("Cl", 4) * 68) * 1.109L;
