@@ -341,7 +341,7 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
 
 // ---- long operations ----
 
-bool TForm1::operation_en_cours() const { return Panel1->isVisible(); }
+bool TForm1::operation_en_cours() const { return !Panel1->isHidden(); }
 
 void TForm1::debut_operation_longue(const QString& fichier_lu)
 {
@@ -375,7 +375,7 @@ void TForm1::debut_operation_longue(const QString& fichier_lu)
 void TForm1::fin_operation_longue()
 {
     static_cast<filtre_fenetre_principale*>(filtre_longue)->longue = false;
-    if (!Panel1->isVisible())
+    if (Panel1->isHidden())
         return;
     Panel1->hide();
     pile_tableau->setCurrentWidget(grille);

@@ -17,7 +17,9 @@
 #include "ui/fenetre_titrage.h"
 #include "ui/fenetre_xy.h"
 
+#include "chem/calcul.h"
 #include "chem/ions.h"
+#include "groups/document_dia.h"
 #include "table/operations_tableau.h"
 #include "ui/textes_ui.h"
 
@@ -57,6 +59,17 @@ fenetres_application& cree_fenetres()
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
+    // The default temperature and the constants window's temperature are linked.
+    f.Form1->sur_temperature_calcul = [](const QString& t) { g_fenetres.Form_Constante->fixe_temperature(t); };
+    f.Form_Constante->sur_temperature_validee = [](const QString& t) {
+        g_fenetres.Form1->temperature_depuis_constantes(t);
+    };
+    // Every read of a file and every deletion ends with the calculation pass.
+    f.Form1->calcul_apres_modification = [] { g_fenetres.Form1->calcul_general_tableau(); };
+    installe_apres_lecture([] {
+        options_courantes().calcul_seul = false;
+        g_fenetres.Form1->calcul_general_tableau();
+    });
     auto* constantes = f.Form1->menu_calcul->addAction(QString());
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
