@@ -148,6 +148,8 @@ void TForm1::construit_cadre()
     colonne_panneaux = new QVBoxLayout(zone_gauche);
     colonne_panneaux->setAlignment(Qt::AlignTop);
     colonne_panneaux->setContentsMargins(0, 0, 0, 0);
+    // The tool panels keep to a column; the table takes the rest of the width.
+    zone_gauche->setMaximumWidth(400);
     principal->addWidget(zone_gauche);
 
     auto* droite = new QVBoxLayout;
