@@ -1,11 +1,9 @@
 #include "ui/fenetre_principale.h"
 
-#include "app/dialogue.h"
-#include "app/etat.h"
 #include "app/messages.h"
 #include "app/parametres.h"
+#include "app/progression.h"
 #include "app/rep_programme.h"
-#include "chem/calcul.h"
 #include "table/colonnes.h"
 #include "table/fichier_dia.h"
 #include "table/grille_texte.h"
@@ -13,14 +11,11 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -30,8 +25,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-// While an import runs, events keep flowing so the window repaints, but user input reaches
-// only Esc and the "ESC" button: nothing else can re-enter the table meanwhile.
+// The text-file panel: the file read last, the unit choice and "Traiter". Every read goes
+// the data-file road (table swapped on success, calculation pass, recent files), which hands
+// TXT and CSV files to lit_pour_fichier_dia.
 struct TForm1::panneau_import : QObject {
     explicit panneau_import(TForm1* f) : QObject(f), fenetre(f) {}
 
@@ -42,140 +38,70 @@ struct TForm1::panneau_import : QObject {
     QGroupBox* groupe_unite = nullptr;
     QButtonGroup* unite = nullptr;
     QPushButton* traiter = nullptr;
-    QLabel* progression = nullptr;
-    QPushButton* esc = nullptr;
     QLabel* lieu = nullptr;
     QString chemin;
+    std::optional<unite_import> unite_choisie;  // set by "Traiter" for the read it starts
     bool en_cours = false;
 
-    void demande_arret()
+    // The data-file reader's road for TXT and CSV files.
+    bool lit_pour_fichier_dia(const QString& lu, grille_texte& cible, QString* erreur)
     {
-        if (dialogue_message(QString(), QStringLiteral("ON"), texte_message(1026)) == QLatin1Char('O'))
-            etat().arret_demande = true;
-    }
-
-    bool eventFilter(QObject* objet, QEvent* e) override
-    {
-        if (!en_cours)
+        if (en_cours)
             return false;
-        switch (e->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                demande_arret();
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-            return objet != esc;
-        default:
-            return false;
-        }
-    }
-
-    // Progress label, ESC button, hourglass and the input filter while a file is read.
-    void debut()
-    {
-        en_cours = true;
-        etat().arret_demande = false;
-        etat().lecture_dia = true;
-        qApp->installEventFilter(this);
-        progression->setText(QStringLiteral("-/-"));
-        progression->show();
-        esc->show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    void fin()
-    {
-        QApplication::restoreOverrideCursor();
-        qApp->removeEventFilter(this);
-        progression->clear();
-        esc->hide();
-        en_cours = false;
-    }
-
-    resultat_import_texte lit(grille_texte& cible, std::optional<unite_import> choix, bool avis_echec)
-    {
+        montre_fichier(lu);
         options_import_texte o;
-        o.unite = choix;
-        o.avis_echec = avis_echec;
+        o.unite = unite_choisie;
+        o.avis_echec = false;  // the reader shows the failure with its own closing line
         const QStringList liste = liste_import_texte();
-        o.progression = [this, &liste](int fait, int total) {
+        const progression p = fenetre->progression_longue();
+        o.progression = [this, &liste, &p](int fait, int total) {
             const QString nom = fait >= 1 && fait <= liste.size() ? liste.at(fait - 1) : QString();
-            progression->setText(QString::number(fait) + QLatin1Char('/') + QString::number(total) + QLatin1Char(' ') + nom
-                                 + QString(10, QLatin1Char(' ')));
-            QCoreApplication::processEvents();
-            return !etat().arret_demande;
+            fenetre->lignes_progression[1]->setText(QString::number(fait) + QLatin1Char('/') + QString::number(total)
+                                                    + QLatin1Char(' ') + nom + QString(10, QLatin1Char(' ')));
+            return p.continuer(fait, total);
         };
-        debut();
-        const resultat_import_texte r = importe_texte(cible, chemin, o);
-        fin();
-        switch (r.issue) {
-        case issue_import::unite_a_choisir:
-            // The file names no unit: the panel waits for the user's choice and "Traiter".
-            groupe_unite->show();
-            traiter->show();
-            panneau->show();
-            return r;
-        case issue_import::reussi:
+        en_cours = true;
+        fenetre->debut_operation_longue(lu);
+        fenetre->lignes_progression[1]->setText(QStringLiteral("-/-"));
+        const resultat_import_texte r = importe_texte(cible, lu, o);
+        fenetre->fin_operation_longue();
+        en_cours = false;
+
+        const bool attend_unite = r.issue == issue_import::unite_a_choisir;
+        // The file names no unit: the panel waits for the user's choice and "Traiter".
+        groupe_unite->setVisible(attend_unite);
+        traiter->setVisible(attend_unite);
+        if (r.issue == issue_import::reussi) {
             if (r.unite_du_fichier)
                 if (QAbstractButton* b = unite->button(static_cast<int>(r.unite)))
                     b->setChecked(true);
             lieu->setText(r.lieu);
-            break;
-        case issue_import::sans_entete:
+            return true;
+        }
+        if (r.issue == issue_import::sans_entete) {
             // Both working files side by side, so the user sees what was read.
             QDesktopServices::openUrl(QUrl::fromLocalFile(r.copie_source));
             QDesktopServices::openUrl(QUrl::fromLocalFile(r.copie_normalisee));
-            break;
-        default:
-            break;
         }
-        groupe_unite->hide();
-        traiter->hide();
-        return r;
-    }
-
-    // The panel's own road (menu item, "Traiter"): straight into the table, then the
-    // calculation pass and what follows every read.
-    void lance(std::optional<unite_import> choix)
-    {
-        if (en_cours)
-            return;
-        const qint64 debut_ms = QDateTime::currentMSecsSinceEpoch();
-        const resultat_import_texte r = lit(fenetre->table, choix, true);
-        if (r.issue == issue_import::reussi) {
-            etat().donnees_modifiees = false;
-            // The end of a read, not a stand-alone run: the timing counts the reading too.
-            options_courantes().calcul_seul = false;
-            options_courantes().debut_operation_ms = debut_ms;
-            fenetre->calcul_general_tableau();
-            fenetre->finalise_lecture(chemin);
-        }
-        fenetre->af_nb_analyse();
-    }
-
-    // The data-file reader's road for TXT and CSV files: it swaps the table and calculates.
-    bool lit_pour_fichier_dia(const QString& fichier, grille_texte& cible, QString* erreur)
-    {
-        if (en_cours)
-            return false;
-        montre_fichier(fichier);
-        const resultat_import_texte r = lit(cible, std::nullopt, false);
-        if (r.issue == issue_import::reussi)
-            return true;
         if (erreur)
-            *erreur = r.issue == issue_import::unite_a_choisir ? texte_message(997) : r.detail;
+            *erreur = attend_unite ? texte_message(997) : r.detail;
         return false;
     }
 
-    void montre_fichier(const QString& fichier)
+    // The menu item and "Traiter": the file of the panel, through the data-file road.
+    void lance(std::optional<unite_import> choix)
     {
-        chemin = fichier;
-        this->fichier->setText(QFileInfo(fichier).fileName() + QLatin1Char('\n') + QFileInfo(fichier).absoluteFilePath());
+        if (en_cours || chemin.isEmpty())
+            return;
+        unite_choisie = choix;
+        fenetre->ouvre_selon_table(chemin, texte_message(178), true);
+        unite_choisie.reset();
+    }
+
+    void montre_fichier(const QString& lu)
+    {
+        chemin = lu;
+        fichier->setText(QFileInfo(lu).fileName() + QLatin1Char('\n') + QFileInfo(lu).absoluteFilePath());
         panneau->show();
     }
 };
@@ -228,15 +154,6 @@ void TForm1::construit_import()
     disposition->addWidget(p->traiter);
     connect(p->traiter, &QPushButton::clicked, this,
             [p] { p->lance(static_cast<unite_import>(std::max(0, p->unite->checkedId()))); });
-
-    p->progression = new QLabel(p->panneau);
-    p->progression->setObjectName(QStringLiteral("progression_import"));
-    disposition->addWidget(p->progression);
-    p->esc = new QPushButton(QStringLiteral("ESC"), p->panneau);
-    p->esc->setObjectName(QStringLiteral("bouton_esc_import"));
-    p->esc->hide();
-    connect(p->esc, &QPushButton::clicked, p, [p] { p->demande_arret(); });
-    disposition->addWidget(p->esc);
 
     p->lieu = new QLabel(QStringLiteral("Lieu :"), p->panneau);
     p->lieu->setObjectName(QStringLiteral("label_lieu"));

@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "chem/calcul.h"
 #include "chem/constantes.h"
 #include "commun/environnement_test.h"
 #include "groups/document_dia.h"
@@ -27,9 +28,15 @@ protected:
         installe_afficheur_information([this](const QString& t) { avis << t; });
         fenetre = std::make_unique<TForm1>();
         fenetre->show();
+        // As the window set wires it at start: every read ends with the calculation pass.
+        installe_apres_lecture([this] {
+            options_courantes().calcul_seul = false;
+            fenetre->calcul_general_tableau();
+        });
     }
     void TearDown() override
     {
+        installe_apres_lecture({});
         fenetre.reset();
         installe_afficheur_information({});
     }
@@ -65,6 +72,7 @@ TEST_F(import_ui, unite_choisie_dans_le_panneau_puis_calcul)
 {
     fenetre->importe_fichier_texte(ecrit(QStringLiteral("a.txt"), "Nom\tCa\tHCO3\tpH\nP1\t2\t2\t7\nP2\t1\t1\t8\n"));
     // No unit in the file: the panel asks and nothing is read yet.
+    EXPECT_EQ(avis.size(), 1);
     ASSERT_TRUE(groupe_unite());
     EXPECT_TRUE(groupe_unite()->isVisible());
     EXPECT_EQ(fenetre->table.nb_analyses, 0);
