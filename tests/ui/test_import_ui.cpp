@@ -1,6 +1,8 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/fichier_texte.h"
 #include "chem/calcul.h"
+#include "cli/batch.h"
 #include "chem/constantes.h"
 #include "commun/environnement_test.h"
 #include "groups/document_dia.h"
@@ -104,4 +106,23 @@ TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
     traiter_en(0);
     EXPECT_EQ(fenetre->table.nb_analyses, 2);
     EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 2))), 4);
+}
+
+// What the batch writes is, cell for cell, what the window shows after reading the same file.
+TEST_F(import_ui, batch_identique_a_la_fenetre)
+{
+    const QString entree = ecrit(QStringLiteral("d.csv"),
+                                 "#unit=meq/L\nCode;Calcium;Magn\xE9sium;Na+;K+;Chlorures;Sulfates;HCO3-;SiO2;pH;T\xB0" "C\n"
+                                 "S1;4;1,5;1;0,1;1;1,2;3,5;0,2;7,4;12\n"
+                                 "S2;2;0,5;0,3;0,05;0,4;0,3;2;;8,2;\n");
+    ASSERT_TRUE(ouvre_fichier_dia(entree, true));
+    ASSERT_EQ(fenetre->table.nb_analyses, 2);
+    const QStringList fenetre_tsv = lignes_tsv(fenetre->table);
+    EXPECT_FALSE(fenetre->table.cellule(cherche_colonne(fenetre->table, QStringLiteral("IsCalcite")), 1).trimmed().isEmpty());
+
+    options_batch o;
+    o.entree = entree;
+    o.sortie = dossier.filePath(QStringLiteral("d.tsv"));
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    EXPECT_EQ(lire_lignes(o.sortie), fenetre_tsv);
 }
