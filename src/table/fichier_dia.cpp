@@ -35,7 +35,7 @@ qint64 etendue_section(const QString& nom, qint64 n)
         return 2 * n + 1;
     if (nom.startsWith(QLatin1String("~& piper")))
         return 6 * n;
-    if (nom == QLatin1String("~& XY étiquettes xy_i"))
+    if (nom == QStringLiteral("~& XY étiquettes xy_i"))
         return 2 + 6 * n;
     return n;
 }
@@ -68,7 +68,7 @@ QStringList section_par_defaut(const QString& nom)
         l << QStringLiteral("0");
     } else if (nom == QLatin1String("~XY")) {
         l << QStringLiteral("4") << QString() << QString() << QStringLiteral("0") << QStringLiteral("0");
-    } else if (nom == QLatin1String("~& XY étiquettes xy_i")) {
+    } else if (nom == QStringLiteral("~& XY étiquettes xy_i")) {
         l << QStringLiteral("0") << QString() << QString();
     } else if (nom != k_fin) {
         l << QStringLiteral("0");
@@ -260,8 +260,8 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
             return echec(erreur, texte_message(1071));
         const QString nom = lignes.at(pos).trimmed();
         if (nom == k_fin) {
-            if (attendue < noms.size())
-                return echec(erreur, texte_message(1072) + QStringLiteral(" <") + noms.at(attendue) + QLatin1Char('>'));
+            // A whole file that stops before the last sections was written by a version that
+            // knew fewer of them: the missing ones keep what the windows hold.
             fin = true;
             break;
         }

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
+#include "chem/calcul.h"
 #include "groups/document_dia.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,6 +64,28 @@ bool est_fichier_donnees(const QString& chemin)
     const QString nom = QFileInfo(chemin).fileName().toUpper();
     return nom.contains(QLatin1String(".DIA")) || est_fichier_texte(chemin);
 }
+
+// The spreadsheet choice "text files only": no workbook, hence no appending offered.
+bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
+
+// The answer to "replace or append": Yes reads the file in place of the table, No appends it.
+bool remplace_ou_ajoute(const QString& chemin, QChar reponse, bool complet)
+{
+    if (reponse == u'O') {
+        if (!ouvre_fichier_dia(chemin, complet))
+            return false;
+        etat().donnees_modifiees = false;
+        return true;
+    }
+    if (reponse == u'N' && ajoute_fichier_dia(chemin)) {
+        etat().donnees_modifiees = true;
+        return true;
+    }
+    return false;
+}
+
+// The path as the file label and the title show it.
+QString chemin_court(const QString& chemin) { return chemin.left(100); }
 
 }  // namespace
 
@@ -106,6 +130,21 @@ void TForm1::construit_fichiers()
 
     lire_fichiers_recents();
     init_menu_anc_fic_nom();
+
+    // The frame's seams for the data file, the recovery copy and the group colours.
+    ouvrir_fichier_donnees = [this](const QString& chemin) { return ouvre_fichier_ligne_commande(chemin); };
+    sauvegarde_auto = [this](const QString& mode) { sauvegarde_auto_fenetre(mode); };
+    enregistrer_sous = [this] { return enregistre_tableau(); };
+    couleur_groupe = [](int g) { return couleur_fond_groupe(g); };
+    // Every read ends with the calculation pass; the guard covers a window already gone.
+    QPointer<TForm1> moi(this);
+    installe_apres_lecture([moi] {
+        if (moi)
+            moi->calcul_general_tableau();
+    });
+    if (StringGrid1)
+        connect(&notificateur_groupes::instance(), &notificateur_groupes::groupes_modifies,
+                StringGrid1->viewport(), qOverload<>(&QWidget::update));
 }
 
 void TForm1::init_menu_anc_fic_nom()
@@ -129,8 +168,8 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
 {
     const QString chemin = QDir::cleanPath(QFileInfo(chemin_donne).absoluteFilePath());
     fichier_courant = chemin;
-    label_fichier->setText(chemin.left(100));
-    setWindowTitle(titre_de_base() + chemin);
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
     ajoute_fichier_recent(chemin);
     const QString dossier = QFileInfo(chemin).absolutePath();
     ecrire_parametre(QStringLiteral("rep_dia"), dossier);
@@ -151,15 +190,7 @@ bool TForm1::ouvre_selon_table(const QString& chemin, const QString& titre, bool
         const QChar r = dialogue_message(titre, QStringLiteral("NOE"),
                                          texte_message(180) + QStringLiteral("\r\r") + texte_message(181),
                                          texte_message(183), texte_message(182));
-        if (r == u'O') {
-            ok = ouvre_fichier_dia(chemin, complet);
-            if (ok)
-                etat().donnees_modifiees = false;
-        } else if (r == u'N') {
-            ok = ajoute_fichier_dia(chemin);
-            if (ok)
-                etat().donnees_modifiees = true;
-        }
+        ok = remplace_ou_ajoute(chemin, r, complet);
     }
     if (ok)
         finalise_lecture(chemin);
@@ -192,7 +223,7 @@ bool TForm1::enregistre_tableau()
         texte_message(176) + QStringLiteral(" (*.dia);;") + texte_message(682) + QStringLiteral(" (*)"));
     if (chemin.isEmpty())
         return false;
-    if (!chemin.toUpper().contains(QLatin1String(".DIA")))
+    if (!QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".DIA")))
         chemin += QStringLiteral(".dia");
     if (!enregistre_fichier_dia(chemin))
         return false;
@@ -204,7 +235,7 @@ bool TForm1::enregistre_tableau()
 bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 {
     etat().lecture_dia = true;
-    label_fichier->setText(chemin.left(100));
+    label_fichier->setText(chemin_court(chemin));
     if (!ouvre_fichier_dia(chemin, true))
         return false;
     etat().donnees_modifiees = false;
@@ -215,19 +246,61 @@ bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 void TForm1::rouvre_fichier_affiche()
 {
     const QString chemin = fichier_courant;
-    if (chemin.isEmpty() || !QFileInfo(chemin).isFile() || !est_fichier_donnees(chemin))
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
         return;
+    if (!est_fichier_donnees(chemin)) {
+        if (ouvrir_classeur)
+            ouvrir_classeur(chemin);
+        return;
+    }
     etat().lecture_dia = true;
-    ouvre_selon_table(chemin, texte_message(178), true);
+    bool ok = false;
+    if (table.nb_analyses == 0) {
+        ok = remplace_ou_ajoute(chemin, u'O', true);
+    } else {
+        // Every kind of data file is asked about here; without workbooks there is no appending.
+        QString texte = QFileInfo(chemin).fileName() + QStringLiteral("\r\r") + texte_message(180) + QStringLiteral("\r\r");
+        if (!texte_seul())
+            texte += texte_message(181);
+        QChar r = dialogue_message(texte_message(178), texte_seul() ? QStringLiteral("OE") : QStringLiteral("NOE"),
+                                   texte, texte_message(183), texte_message(182));
+        if (texte_seul() && r == u'N')
+            r = u'O';
+        ok = remplace_ou_ajoute(chemin, r, true);
+    }
+    if (ok)
+        finalise_lecture(chemin);
 }
 
 void TForm1::rouvre_fichier_recent(int k)
 {
     const QString chemin = etat().fichiers_recents.value(k);
-    if (chemin.isEmpty() || !est_fichier_donnees(chemin))
+    if (chemin.isEmpty())
         return;
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
+    if (!est_fichier_donnees(chemin)) {
+        if (ouvrir_classeur)
+            ouvrir_classeur(chemin);
+        return;
+    }
     etat().lecture_dia = true;
-    ouvre_selon_table(chemin, texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'), true);
+    bool ok = false;
+    if (table.nb_analyses == 0) {
+        ok = remplace_ou_ajoute(chemin, u'O', true);
+    } else {
+        // A text file, or no workbooks at all: replacing is the only choice offered.
+        const bool seul_remplacer = texte_seul() || est_fichier_texte(chemin);
+        QString texte = texte_message(180) + QStringLiteral("\r\r");
+        if (!seul_remplacer)
+            texte += texte_message(181);
+        const QChar r = dialogue_message(texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'),
+                                         seul_remplacer ? QStringLiteral("OE") : QStringLiteral("NOE"), texte,
+                                         texte_message(183), texte_message(182));
+        ok = remplace_ou_ajoute(chemin, r, true);
+    }
+    if (ok)
+        finalise_lecture(chemin);
 }
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
@@ -236,8 +309,8 @@ void TForm1::sauvegarde_auto_fenetre(const QString& mode)
         return;
     // The recovery copy was read back.
     const QString chemin = chemin_recuperation();
-    label_fichier->setText(chemin.left(100));
-    setWindowTitle(titre_de_base() + chemin);
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
     af_nb_analyse();
     StringGrid2->viewport()->update();
 }
