@@ -2,6 +2,7 @@
 
 #include "app/fichier_texte.h"
 #include "app/messages.h"
+#include "table/colonnes.h"
 #include "table/nombre.h"
 #include "table/texte_virgule.h"
 
@@ -476,4 +477,21 @@ int lire_liste_cochee(const QString& chemin, grille_texte& g)
         remplit_ligne_virgule(g, r, l.at(3 + r));
     g.fin_lot();
     return static_cast<int>(negatif ? -nombre : nombre);
+}
+
+int coche_depuis_liste(const grille_texte& liste, grille_texte& appelant)
+{
+    if (liste.RowCount() < 2 || appelant.RowCount() < 2)
+        return 0;
+    int cochees = 0;
+    for (int c = 0; c < liste.ColCount(); ++c) {
+        if (liste.cellule(c, 1).trimmed() != QLatin1String("x"))
+            continue;
+        const int j = cherche_colonne(appelant, liste.cellule(c, 0));
+        if (j < 0)
+            continue;
+        appelant.fixe_cellule(j, 1, QStringLiteral("x"));
+        ++cochees;
+    }
+    return cochees;
 }

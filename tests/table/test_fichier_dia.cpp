@@ -207,6 +207,18 @@ TEST(fichier_dia, liste_cochee)
     EXPECT_EQ(lu.ColCount(), 3);
     EXPECT_EQ(lu.cellule(1, 0), "Mg Na");
     EXPECT_EQ(lu.cellule(1, 1), "x");
+
+    // The ticks go under the same headers of the caller's grid, whatever their order.
+    lu.fixe_cellule(0, 1, " x ");
+    lu.fixe_cellule(2, 0, "absente");
+    lu.fixe_cellule(2, 1, "x");
+    grille_texte appelant(3, 2);
+    appelant.fixe_cellule(0, 0, "Mg Na");
+    appelant.fixe_cellule(2, 0, "Ca");
+    EXPECT_EQ(coche_depuis_liste(lu, appelant), 2);
+    EXPECT_EQ(appelant.cellule(0, 1), "x");
+    EXPECT_EQ(appelant.cellule(2, 1), "x");
+    EXPECT_EQ(appelant.cellule(1, 1), "");
 }
 
 TEST(fichier_dia, relire_ce_qui_a_ete_ecrit_donne_les_memes_lignes)
