@@ -280,6 +280,17 @@ void TForm1::rouvre_fichier_recent(int k)
     label_fichier->setText(chemin_court(chemin));
     setWindowTitle(titre_de_base() + chemin_court(chemin));
     if (!est_fichier_donnees(chemin)) {
+        // Excel cannot open a LibreOffice workbook: offer to switch the spreadsheet first.
+        parametres_programme& p = parametres();
+        if (QFileInfo(chemin).suffix().compare(QLatin1String("ods"), Qt::CaseInsensitive) == 0
+            && p.tableur == QLatin1String("Excel")) {
+            const QString question = texte_message(1114) + QFileInfo(chemin).fileName() + texte_message(1115)
+                + QStringLiteral("\n\n") + texte_message(1116);
+            if (dialogue_message(QString(), QStringLiteral("OE"), question) != u'O')
+                return;
+            p.tableur = QStringLiteral("OpenLibreOffice");
+            p.librairie = QStringLiteral("librairie OpenLibreOffice");
+        }
         if (ouvrir_classeur)
             ouvrir_classeur(chemin);
         return;
