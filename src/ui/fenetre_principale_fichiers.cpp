@@ -8,7 +8,6 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
-#include "chem/calcul.h"
 #include "groups/document_dia.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
@@ -22,7 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -131,17 +129,13 @@ void TForm1::construit_fichiers()
     lire_fichiers_recents();
     init_menu_anc_fic_nom();
 
-    // The frame's seams for the data file, the recovery copy and the group colours.
-    ouvrir_fichier_donnees = [this](const QString& chemin) { return ouvre_fichier_ligne_commande(chemin); };
-    sauvegarde_auto = [this](const QString& mode) { sauvegarde_auto_fenetre(mode); };
+    // The frame's start, exit and tool windows reach the data file through these.
+    ouvrir_fichier_donnees = [this](const QString& c) { return ouvre_fichier_ligne_commande(c); };
+    sauvegarde_auto = [this](const QString& m) { sauvegarde_auto_fenetre(m); };
     enregistrer_sous = [this] { return enregistre_tableau(); };
     couleur_groupe = [](int g) { return couleur_fond_groupe(g); };
-    // Every read ends with the calculation pass; the guard covers a window already gone.
-    QPointer<TForm1> moi(this);
-    installe_apres_lecture([moi] {
-        if (moi)
-            moi->calcul_general_tableau();
-    });
+    StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
+    // A colour chosen in any group grid shows at once in the analysis table.
     if (StringGrid1)
         connect(&notificateur_groupes::instance(), &notificateur_groupes::groupes_modifies,
                 StringGrid1->viewport(), qOverload<>(&QWidget::update));
