@@ -112,6 +112,11 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
         for (const fenetre_sections& f : g_fenetres())
             if (f.lire)
                 f.lire(lues);
+        // A file that stops before the last sections leaves those settings as they were.
+        for (const QString& nom : noms_sections_dia())
+            if (!lues.section(nom))
+                if (const section_dia* avant = sections_courantes().section(nom))
+                    lues.fixe_section(nom, avant->lignes);
         sections_courantes() = std::move(lues);
     }
     apres_lecture();

@@ -2,6 +2,7 @@
 
 #include "app/fichier_texte.h"
 #include "app/messages.h"
+#include "table/colonnes.h"
 #include "table/nombre.h"
 #include "table/texte_virgule.h"
 
@@ -35,7 +36,7 @@ qint64 etendue_section(const QString& nom, qint64 n)
         return 2 * n + 1;
     if (nom.startsWith(QLatin1String("~& piper")))
         return 6 * n;
-    if (nom == QLatin1String("~& XY étiquettes xy_i"))
+    if (nom == QStringLiteral("~& XY étiquettes xy_i"))
         return 2 + 6 * n;
     return n;
 }
@@ -68,7 +69,7 @@ QStringList section_par_defaut(const QString& nom)
         l << QStringLiteral("0");
     } else if (nom == QLatin1String("~XY")) {
         l << QStringLiteral("4") << QString() << QString() << QStringLiteral("0") << QStringLiteral("0");
-    } else if (nom == QLatin1String("~& XY étiquettes xy_i")) {
+    } else if (nom == QStringLiteral("~& XY étiquettes xy_i")) {
         l << QStringLiteral("0") << QString() << QString();
     } else if (nom != k_fin) {
         l << QStringLiteral("0");
@@ -260,8 +261,8 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
             return echec(erreur, texte_message(1071));
         const QString nom = lignes.at(pos).trimmed();
         if (nom == k_fin) {
-            if (attendue < noms.size())
-                return echec(erreur, texte_message(1072) + QStringLiteral(" <") + noms.at(attendue) + QLatin1Char('>'));
+            // A whole file that stops before the last sections was written by a version that
+            // knew fewer of them: the missing ones keep what the windows hold.
             fin = true;
             break;
         }
@@ -476,4 +477,21 @@ int lire_liste_cochee(const QString& chemin, grille_texte& g)
         remplit_ligne_virgule(g, r, l.at(3 + r));
     g.fin_lot();
     return static_cast<int>(negatif ? -nombre : nombre);
+}
+
+int coche_depuis_liste(const grille_texte& liste, grille_texte& appelant)
+{
+    if (liste.RowCount() < 2 || appelant.RowCount() < 2)
+        return 0;
+    int cochees = 0;
+    for (int c = 0; c < liste.ColCount(); ++c) {
+        if (liste.cellule(c, 1).trimmed() != QLatin1String("x"))
+            continue;
+        const int j = cherche_colonne(appelant, liste.cellule(c, 0));
+        if (j < 0)
+            continue;
+        appelant.fixe_cellule(j, 1, QStringLiteral("x"));
+        ++cochees;
+    }
+    return cochees;
 }

@@ -69,6 +69,9 @@ bool analyse_ajout_dia(const QStringList& lignes_fichier, const grille_texte& ta
 bool ecrire_liste_cochee(const QString& chemin, int nombre, const grille_texte& g);
 // Restores `g` from the file and returns the number (-1 on failure).
 int lire_liste_cochee(const QString& chemin, grille_texte& g);
+// For each column ticked in row 1 of `liste` ("x" once trimmed), ticks row 1 of `appelant`
+// under the same header; returns how many were ticked. A header `appelant` lacks is skipped.
+int coche_depuis_liste(const grille_texte& liste, grille_texte& appelant);
 
 // Text files (".txt", ".csv") given to the reader go to the text import, which another module
 // provides; without it they are refused with a message.

@@ -63,6 +63,28 @@ bool est_fichier_donnees(const QString& chemin)
     return nom.contains(QLatin1String(".DIA")) || est_fichier_texte(chemin);
 }
 
+// The spreadsheet choice "text files only": no workbook, hence no appending offered.
+bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
+
+// The answer to "replace or append": Yes reads the file in place of the table, No appends it.
+bool remplace_ou_ajoute(const QString& chemin, QChar reponse, bool complet)
+{
+    if (reponse == u'O') {
+        if (!ouvre_fichier_dia(chemin, complet))
+            return false;
+        etat().donnees_modifiees = false;
+        return true;
+    }
+    if (reponse == u'N' && ajoute_fichier_dia(chemin)) {
+        etat().donnees_modifiees = true;
+        return true;
+    }
+    return false;
+}
+
+// The path as the file label and the title show it.
+QString chemin_court(const QString& chemin) { return chemin.left(100); }
+
 }  // namespace
 
 void TForm1::construit_fichiers()
@@ -113,6 +135,10 @@ void TForm1::construit_fichiers()
     enregistrer_sous = [this] { return enregistre_tableau(); };
     couleur_groupe = [](int g) { return couleur_fond_groupe(g); };
     StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
+    // A colour chosen in any group grid shows at once in the analysis table.
+    if (StringGrid1)
+        connect(&notificateur_groupes::instance(), &notificateur_groupes::groupes_modifies,
+                StringGrid1->viewport(), qOverload<>(&QWidget::update));
 }
 
 void TForm1::init_menu_anc_fic_nom()
@@ -136,8 +162,8 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
 {
     const QString chemin = QDir::cleanPath(QFileInfo(chemin_donne).absoluteFilePath());
     fichier_courant = chemin;
-    label_fichier->setText(chemin.left(100));
-    setWindowTitle(titre_de_base() + chemin);
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
     ajoute_fichier_recent(chemin);
     const QString dossier = QFileInfo(chemin).absolutePath();
     ecrire_parametre(QStringLiteral("rep_dia"), dossier);
@@ -158,15 +184,7 @@ bool TForm1::ouvre_selon_table(const QString& chemin, const QString& titre, bool
         const QChar r = dialogue_message(titre, QStringLiteral("NOE"),
                                          texte_message(180) + QStringLiteral("\r\r") + texte_message(181),
                                          texte_message(183), texte_message(182));
-        if (r == u'O') {
-            ok = ouvre_fichier_dia(chemin, complet);
-            if (ok)
-                etat().donnees_modifiees = false;
-        } else if (r == u'N') {
-            ok = ajoute_fichier_dia(chemin);
-            if (ok)
-                etat().donnees_modifiees = true;
-        }
+        ok = remplace_ou_ajoute(chemin, r, complet);
     }
     if (ok)
         finalise_lecture(chemin);
@@ -199,7 +217,7 @@ bool TForm1::enregistre_tableau()
         texte_message(176) + QStringLiteral(" (*.dia);;") + texte_message(682) + QStringLiteral(" (*)"));
     if (chemin.isEmpty())
         return false;
-    if (!chemin.toUpper().contains(QLatin1String(".DIA")))
+    if (!QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".DIA")))
         chemin += QStringLiteral(".dia");
     if (!enregistre_fichier_dia(chemin))
         return false;
@@ -211,7 +229,7 @@ bool TForm1::enregistre_tableau()
 bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 {
     etat().lecture_dia = true;
-    label_fichier->setText(chemin.left(100));
+    label_fichier->setText(chemin_court(chemin));
     if (!ouvre_fichier_dia(chemin, true))
         return false;
     etat().donnees_modifiees = false;
@@ -222,19 +240,72 @@ bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 void TForm1::rouvre_fichier_affiche()
 {
     const QString chemin = fichier_courant;
-    if (chemin.isEmpty() || !QFileInfo(chemin).isFile() || !est_fichier_donnees(chemin))
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
         return;
+    if (!est_fichier_donnees(chemin)) {
+        if (ouvrir_classeur)
+            ouvrir_classeur(chemin);
+        return;
+    }
     etat().lecture_dia = true;
-    ouvre_selon_table(chemin, texte_message(178), true);
+    bool ok = false;
+    if (table.nb_analyses == 0) {
+        ok = remplace_ou_ajoute(chemin, u'O', true);
+    } else {
+        // Every kind of data file is asked about here; without workbooks there is no appending.
+        QString texte = QFileInfo(chemin).fileName() + QStringLiteral("\r\r") + texte_message(180) + QStringLiteral("\r\r");
+        if (!texte_seul())
+            texte += texte_message(181);
+        QChar r = dialogue_message(texte_message(178), texte_seul() ? QStringLiteral("OE") : QStringLiteral("NOE"),
+                                   texte, texte_message(183), texte_message(182));
+        if (texte_seul() && r == u'N')
+            r = u'O';
+        ok = remplace_ou_ajoute(chemin, r, true);
+    }
+    if (ok)
+        finalise_lecture(chemin);
 }
 
 void TForm1::rouvre_fichier_recent(int k)
 {
     const QString chemin = etat().fichiers_recents.value(k);
-    if (chemin.isEmpty() || !est_fichier_donnees(chemin))
+    if (chemin.isEmpty())
         return;
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
+    if (!est_fichier_donnees(chemin)) {
+        // Excel cannot open a LibreOffice workbook: offer to switch the spreadsheet first.
+        parametres_programme& p = parametres();
+        if (QFileInfo(chemin).suffix().compare(QLatin1String("ods"), Qt::CaseInsensitive) == 0
+            && p.tableur == QLatin1String("Excel")) {
+            const QString question = texte_message(1114) + QFileInfo(chemin).fileName() + texte_message(1115)
+                + QStringLiteral("\n\n") + texte_message(1116);
+            if (dialogue_message(QString(), QStringLiteral("OE"), question) != u'O')
+                return;
+            p.tableur = QStringLiteral("OpenLibreOffice");
+            p.librairie = QStringLiteral("librairie OpenLibreOffice");
+        }
+        if (ouvrir_classeur)
+            ouvrir_classeur(chemin);
+        return;
+    }
     etat().lecture_dia = true;
-    ouvre_selon_table(chemin, texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'), true);
+    bool ok = false;
+    if (table.nb_analyses == 0) {
+        ok = remplace_ou_ajoute(chemin, u'O', true);
+    } else {
+        // A text file, or no workbooks at all: replacing is the only choice offered.
+        const bool seul_remplacer = texte_seul() || est_fichier_texte(chemin);
+        QString texte = texte_message(180) + QStringLiteral("\r\r");
+        if (!seul_remplacer)
+            texte += texte_message(181);
+        const QChar r = dialogue_message(texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'),
+                                         seul_remplacer ? QStringLiteral("OE") : QStringLiteral("NOE"), texte,
+                                         texte_message(183), texte_message(182));
+        ok = remplace_ou_ajoute(chemin, r, true);
+    }
+    if (ok)
+        finalise_lecture(chemin);
 }
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
@@ -243,8 +314,8 @@ void TForm1::sauvegarde_auto_fenetre(const QString& mode)
         return;
     // The recovery copy was read back.
     const QString chemin = chemin_recuperation();
-    label_fichier->setText(chemin.left(100));
-    setWindowTitle(titre_de_base() + chemin);
+    label_fichier->setText(chemin_court(chemin));
+    setWindowTitle(titre_de_base() + chemin_court(chemin));
     af_nb_analyse();
     StringGrid2->viewport()->update();
 }

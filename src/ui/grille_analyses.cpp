@@ -1,5 +1,6 @@
 #include "ui/grille_analyses.h"
 
+#include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "table/nombre.h"
@@ -19,20 +20,9 @@ const QColor k_beige(245, 240, 220);
 const QColor k_beige_clair(243, 227, 195);
 constexpr int k_hauteur_entete = 18;
 constexpr int k_hauteur_ligne = 20;
-
-int groupe_de(const QString& cellule)
-{
-    bool ok = false;
-    const int g = cellule.trimmed().toInt(&ok);
-    return ok && g >= 1 && g <= 30 ? g : 0;
-}
 } // namespace
 
-int brillance(const QColor& c)
-{
-    const double r = c.red(), g = c.green(), b = c.blue();
-    return static_cast<int>(std::nearbyint(std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b)));
-}
+int brillance(const QColor& c) { return luminosite(c); }
 
 // ---- header ----
 
@@ -119,11 +109,10 @@ void delegue_analyses::initStyleOption(QStyleOptionViewItem* o, const QModelInde
             colore(Qt::green, QColor(128, 0, 0));
         return;
     }
-    if (!m_grille.couleur_groupe || (col != 0 && col != m_grille.colonne_groupe))
+    if (!m_grille.couleur_groupe || (col != 0 && col != m_grille.colonne_groupe) || ligne > m_grille.table.nb_analyses)
         return;
-    const int g = groupe_de(m_grille.table.cellule(m_grille.colonne_groupe, ligne));
-    if (g == 0)
-        return;
+    // A cell that is not exactly "1".."30" ("03", "+3", empty) is no group: entry 0 colours.
+    const int g = numero_groupe(m_grille.table.cellule(m_grille.colonne_groupe, ligne));
     const QColor c = m_grille.couleur_groupe(g);
     if (c.isValid())
         colore(c, brillance(c) >= 130 ? QColor(Qt::black) : QColor(Qt::white));

@@ -100,6 +100,30 @@ TEST_F(document_dia, sections_des_fenetres)
     EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
 }
 
+TEST_F(document_dia, fichier_sans_les_dernieres_sections)
+{
+    // Written up to the Schoeller settings, then the end mark: the table and the Schoeller
+    // place are read, the Stiff settings held before the read stay.
+    const QString chemin = chemin_programme("court.dia");
+    sections_courantes().fixe_section_simple("~SCHOELLER", {"Causse"});
+    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    bool ok = false;
+    QStringList l = lire_lignes(chemin, &ok);
+    ASSERT_TRUE(ok);
+    l = l.mid(0, l.indexOf("~STIFF"));
+    l << "~END";
+    ASSERT_TRUE(ecrire_lignes(chemin, l));
+
+    sections_courantes() = {};
+    sections_courantes().fixe_section_simple("~STIFF", {"Vallée", "1", "2", "3", "4"});
+    table_deux_analyses();
+    tableau_principal().fixe_cellule(1, 1, "autre");
+    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    EXPECT_EQ(tableau_principal().cellule(1, 1), "P1");
+    EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
+    EXPECT_EQ(sections_courantes().donnees_section("~STIFF").value(0), "Vallée");
+}
+
 TEST_F(document_dia, echec_de_lecture_ne_touche_a_rien)
 {
     const QString chemin = chemin_programme("abime.dia");

@@ -154,3 +154,31 @@ TEST_F(groupes, cercle_proportionnel_au_tds)
     EXPECT_NE(img.pixelColor(30, 30 - 22), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(30 + 22, 30 + 22), QColor(Qt::white));
 }
+
+// The 30 default symbols on one sheet, each in its group's colours. With
+// VADROLINES_CAPTURE_SYMBOLES set, the sheet is saved there for a person to look at.
+TEST_F(groupes, planche_des_trente_symboles)
+{
+    const int pas = 60;
+    QImage img(10 * pas, 3 * pas, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    options_symbole opt;
+    opt.taille_dessin = 2500;  // size 9 -> 22 px radius, outline 5 px
+    for (int k = 1; k <= k_nb_groupes; ++k) {
+        const QPoint centre(((k - 1) % 10) * pas + pas / 2, ((k - 1) / 10) * pas + pas / 2);
+        ASSERT_TRUE(dessiner_symbole(p, centre, QString::number(k), 0, grille_options_groupes(), opt)) << k;
+    }
+    p.end();
+    for (int k = 1; k <= k_nb_groupes; ++k) {
+        const int x = ((k - 1) % 10) * pas + pas / 2, y = ((k - 1) / 10) * pas + pas / 2;
+        EXPECT_EQ(img.pixelColor(x, y), table_groupes()[k].couleur_fond) << k;
+        // Circles (13, 14, 15, 28, 29, 30) have their outline on the axis, a radius up.
+        if ((k + 2) % 15 < 3) {
+            EXPECT_EQ(img.pixelColor(x, y - 21), table_groupes()[k].couleur_bord) << k;
+        }
+    }
+    const QString capture = qEnvironmentVariable("VADROLINES_CAPTURE_SYMBOLES");
+    if (!capture.isEmpty())
+        img.save(capture);
+}

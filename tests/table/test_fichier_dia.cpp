@@ -207,6 +207,18 @@ TEST(fichier_dia, liste_cochee)
     EXPECT_EQ(lu.ColCount(), 3);
     EXPECT_EQ(lu.cellule(1, 0), "Mg Na");
     EXPECT_EQ(lu.cellule(1, 1), "x");
+
+    // The ticks go under the same headers of the caller's grid, whatever their order.
+    lu.fixe_cellule(0, 1, " x ");
+    lu.fixe_cellule(2, 0, "absente");
+    lu.fixe_cellule(2, 1, "x");
+    grille_texte appelant(3, 2);
+    appelant.fixe_cellule(0, 0, "Mg Na");
+    appelant.fixe_cellule(2, 0, "Ca");
+    EXPECT_EQ(coche_depuis_liste(lu, appelant), 2);
+    EXPECT_EQ(appelant.cellule(0, 1), "x");
+    EXPECT_EQ(appelant.cellule(2, 1), "x");
+    EXPECT_EQ(appelant.cellule(1, 1), "");
 }
 
 TEST(fichier_dia, relire_ce_qui_a_ete_ecrit_donne_les_memes_lignes)
@@ -226,4 +238,39 @@ TEST(fichier_dia, relire_ce_qui_a_ete_ecrit_donne_les_memes_lignes)
         EXPECT_EQ(t2.ColCount(), t.ColCount());
         EXPECT_EQ(lignes_fichier_dia(t2, s2), ecrites) << f.join('|').toStdString();
     }
+}
+
+TEST(fichier_dia, etiquettes_xy_avec_les_noms_des_variables)
+{
+    const QStringList bon = fichier_valide();
+    const qsizetype i = bon.indexOf("~& XY étiquettes xy_i");
+    ASSERT_GE(i, 0);
+    // With no label moved, the two variable names are still written before the end mark.
+    EXPECT_EQ(bon.mid(i + 1), QStringList({"0", "", "", "~END"}));
+
+    // One moved label: the count, the X and Y names, then six lines.
+    QStringList un = bon.mid(0, i + 1);
+    un << "1" << "pH" << "Ca" << "12" << "400" << "500" << "420" << "480" << "A" << "~END";
+    grille_texte t;
+    donnees_dia s;
+    QString erreur;
+    ASSERT_TRUE(analyse_lignes_dia(un, t, s, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(s.donnees_section("~& XY étiquettes xy_i").mid(0, 3), QStringList({"pH", "Ca", "12"}));
+    EXPECT_EQ(lignes_fichier_dia(t, s), un);
+}
+
+TEST(fichier_dia, fichier_complet_sans_les_dernieres_sections)
+{
+    // A file whose writer stopped at the XY grids, with its end mark: it opens, and the
+    // sections it lacks are written with what an untouched window holds.
+    const QStringList bon = fichier_valide();
+    QStringList court = bon.mid(0, bon.indexOf("~& piper étiquettes xy_i_A"));
+    court << "~END";
+    grille_texte t;
+    donnees_dia s;
+    QString erreur;
+    ASSERT_TRUE(analyse_lignes_dia(court, t, s, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(t.nb_analyses, 3);
+    EXPECT_EQ(s.section("~& piper étiquettes xy_i_A"), nullptr);
+    EXPECT_EQ(lignes_fichier_dia(t, s), bon);
 }

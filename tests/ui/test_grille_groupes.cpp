@@ -1,4 +1,5 @@
 #include "app/dialogue.h"
+#include "app/etat.h"
 #include "groups/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
@@ -6,6 +7,8 @@
 #include "ui/grille_groupes.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -147,4 +150,40 @@ TEST(grille_groupes, fenetre_principale_avec_l_exemple)
     const QString capture = qEnvironmentVariable("VADROLINES_CAPTURE");
     if (!capture.isEmpty())
         f.grab().save(capture);
+}
+
+// Reopening with analyses in the table asks first. The file label's question names the file;
+// a recent text file can only replace the table (Yes or Cancel), a data file can be appended.
+TEST(grille_groupes, rouvrir_pose_la_question_du_fichier)
+{
+    TForm1 f;
+    const QString exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.dia");
+    ASSERT_TRUE(f.ouvre_fichier_ligne_commande(exemple));
+    QStringList modes, textes;
+    installe_repondeur_dialogue([&](const QString&, const QString& mode, const QString& texte, const QString&,
+                                    const QString&) {
+        modes << mode;
+        textes << texte;
+        return QChar('E');
+    });
+    f.rouvre_fichier_affiche();
+    ASSERT_EQ(modes.size(), 1);
+    EXPECT_EQ(modes.last(), "NOE");
+    EXPECT_TRUE(textes.last().startsWith("exemple.dia\r\r")) << textes.last().toStdString();
+
+    QTemporaryDir d;
+    const QString texte = d.filePath("a.txt");
+    QFile fichier(texte);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("Nom\tCa\nA\t10\n");
+    fichier.close();
+    etat().fichiers_recents = QStringList({texte, exemple, {}, {}, {}});
+    f.rouvre_fichier_recent(0);
+    ASSERT_EQ(modes.size(), 2);
+    EXPECT_EQ(modes.last(), "OE");
+    f.rouvre_fichier_recent(1);
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_EQ(modes.last(), "NOE");
+    installe_repondeur_dialogue({});
+    EXPECT_EQ(f.table.nb_analyses, 50);  // Cancel every time: the table is as it was
 }
