@@ -14,6 +14,10 @@
 #include <QStringList>
 
 QString ecrire_texte_virgule(const QStringList& cellules);
+// The same quoting without the two mends above: every empty cell is an empty field, even the
+// last (its reader keeps the width by itself), and a cell of one blank is quoted. For files
+// whose cells are read back as they are, empty ones empty (the saved constants table).
+QString ecrire_texte_virgule_simple(const QStringList& cellules);
 // The fields of one line, as read (empty fields are empty texts here).
 QStringList lire_texte_virgule(QStringView ligne);
 
