@@ -220,7 +220,7 @@ void table_constantes::prepare() const
     m_lignes.clear();
     m_coef.assign(static_cast<size_t>(grille.RowCount()), coefficients{});
     for (int r = 0; r < grille.RowCount(); ++r) {
-        const QString nom = grille.cellule(cc_cste, r).trimmed().toLower();
+        const QString nom = grille.cellule(cc_cste, r).toLower();
         if (!m_lignes.contains(nom))
             m_lignes.insert(nom, r);
         if (r > 0)
@@ -234,7 +234,7 @@ void table_constantes::invalide() { m_valide = false; }
 int table_constantes::ligne_cste(const QString& nom) const
 {
     prepare();
-    return m_lignes.value(nom.trimmed().toLower(), -1);
+    return m_lignes.value(nom.toLower(), -1);
 }
 
 long double table_constantes::log_K_cache(int ligne, long double T_K) const

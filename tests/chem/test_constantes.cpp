@@ -85,6 +85,7 @@ TEST_F(constantes_test, regles_de_calcul)
     // The lookup ignores letter case, a missing name gives 0, and an edit is seen at once.
     EXPECT_EQ(d(cste(t, QStringLiteral("kx7"), 298.15L)), -4.58);
     EXPECT_EQ(d(cste(t, QStringLiteral("Kinconnue"), 298.15L)), 0);
+    EXPECT_EQ(d(cste(t, QStringLiteral("Kx7 "), 298.15L)), 0);  // the name as it is, untrimmed
     t.grille.fixe_cellule(cc_log_k25, 7, QStringLiteral("-4.6"));
     EXPECT_EQ(d(cste(t, QStringLiteral("Kx7"), 298.15L)), -4.6);
 }
