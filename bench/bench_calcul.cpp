@@ -4,10 +4,13 @@
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "table/nombre.h"
+#include "ui/fenetre_principale.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr int k_lignes = 10500;
@@ -21,31 +24,32 @@ void remplit_analyses(grille_texte& t)
     t.fixe_RowCount(k_lignes + 1);
     std::mt19937 alea(4242);
     std::uniform_real_distribution<double> u(0, 1);
-    auto col = [&t](const char* nom) { return cherche_colonne(t, QString::fromUtf8(nom)); };
-    const int cT = col("T°C"), cpH = col("pH"), cc = col("c25°C"), cCa = col("Ca"), cMg = col("Mg"),
-              cNa = col("Na"), cK = col("K"), cHCO3 = col("HCO3"), cCl = col("Cl"), cSO4 = col("SO4"),
-              cNO3 = col("NO3"), cSiO2 = col("SiO2"), c3H = col("3H"), c13C = col("13C"), ceH = col("eH"),
-              cn = col("n"), cNom = col("Nom");
-    auto v = [&](double a, double b, int d) { return format_fixe(4, d, a + (b - a) * u(alea)); };
+    // Column, range and decimals of each measured value; the last three on one row in five.
+    struct mesure {
+        const char* nom;
+        double mini, maxi;
+        int decimales;
+    };
+    const mesure mesures[] = {
+        {"T°C", 6, 22, 1},   {"pH", 6.2, 8.4, 2}, {"Ca", 5, 180, 1},   {"Mg", 1, 60, 1},
+        {"Na", 2, 120, 1},   {"K", 0.3, 12, 2},   {"HCO3", 20, 500, 1}, {"Cl", 3, 200, 1},
+        {"SO4", 2, 250, 1},  {"NO3", 0, 70, 1},   {"SiO2", 3, 40, 1},  {"c25°C", 80, 1500, 0},
+        {"3H", 0.5, 9, 1},   {"13C", -16, -8, 2}, {"eH", -100, 400, 0},
+    };
+    constexpr int k_isotopes = 3;
+    std::vector<int> colonnes;
+    for (const mesure& m : mesures)
+        colonnes.push_back(cherche_colonne(t, QString::fromUtf8(m.nom)));
+    const int cn = cherche_colonne(t, QStringLiteral("n")), cNom = cherche_colonne(t, QStringLiteral("Nom"));
+    const int nb_mesures = static_cast<int>(std::size(mesures));
     for (int r = 1; r <= k_lignes; ++r) {
         t.fixe_cellule(cn, r, format_fixe(4, 0, r));
         t.fixe_cellule(cNom, r, QStringLiteral("F") + QString::number(r));
-        t.fixe_cellule(cT, r, v(6, 22, 1));
-        t.fixe_cellule(cpH, r, v(6.2, 8.4, 2));
-        t.fixe_cellule(cCa, r, v(5, 180, 1));
-        t.fixe_cellule(cMg, r, v(1, 60, 1));
-        t.fixe_cellule(cNa, r, v(2, 120, 1));
-        t.fixe_cellule(cK, r, v(0.3, 12, 2));
-        t.fixe_cellule(cHCO3, r, v(20, 500, 1));
-        t.fixe_cellule(cCl, r, v(3, 200, 1));
-        t.fixe_cellule(cSO4, r, v(2, 250, 1));
-        t.fixe_cellule(cNO3, r, v(0, 70, 1));
-        t.fixe_cellule(cSiO2, r, v(3, 40, 1));
-        t.fixe_cellule(cc, r, v(80, 1500, 0));
-        if (r % 5 == 0) {
-            t.fixe_cellule(c3H, r, v(0.5, 9, 1));
-            t.fixe_cellule(c13C, r, v(-16, -8, 2));
-            t.fixe_cellule(ceH, r, v(-100, 400, 0));
+        const int fin = r % 5 == 0 ? nb_mesures : nb_mesures - k_isotopes;
+        for (int i = 0; i < fin; ++i) {
+            const mesure& m = mesures[i];
+            t.fixe_cellule(colonnes[static_cast<size_t>(i)], r,
+                           format_fixe(4, m.decimales, m.mini + (m.maxi - m.mini) * u(alea)));
         }
     }
     t.nb_analyses = k_lignes;
@@ -95,3 +99,34 @@ static void passe_calcul_10500_analyses_decorees(benchmark::State& state)
     }
 }
 BENCHMARK(passe_calcul_10500_analyses_decorees)->Unit(benchmark::kMillisecond);
+
+// The same pass started from the main window, with its progress display and the events let
+// through after every row.
+static void passe_calcul_10500_analyses_fenetre(benchmark::State& state)
+{
+    initialise_table_ions();
+    construit_table_constantes(constantes(), 25, QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b"));
+    TForm1 f;
+    f.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        remplit_analyses(f.table);
+        state.ResumeTiming();
+        const bilan_calcul b = f.recalcule_tableau();
+        benchmark::DoNotOptimize(b.lignes);
+    }
+}
+BENCHMARK(passe_calcul_10500_analyses_fenetre)->Unit(benchmark::kMillisecond);
+
+// What the text of the results alone costs on one thread: about 180 numbers per analysis.
+static void textes_des_resultats_10500_analyses(benchmark::State& state)
+{
+    long double x = 0.123456789L;
+    for (auto _ : state) {
+        qsizetype n = 0;
+        for (int i = 0; i < 180 * k_lignes; ++i)
+            n += format_fixe(5, 5, x + i * 1e-7L).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(textes_des_resultats_10500_analyses)->Unit(benchmark::kMillisecond);

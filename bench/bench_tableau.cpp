@@ -150,3 +150,24 @@ static void defilement_vue(benchmark::State& state)
     state.counters["cellules_du_tableau"] = static_cast<double>(t.ColCount()) * k_lignes;
 }
 BENCHMARK(defilement_vue)->Unit(benchmark::kMillisecond);
+
+// The calculation pass reads about a million cells and writes back as many results.
+static void lecture_un_million_de_cellules(benchmark::State& state)
+{
+    const auto& source = textes_source();
+    for (auto _ : state) {
+        long double somme = 0;
+        for (int i = 0; i < 1000000; ++i)
+            somme += valeur_nombre(source[static_cast<size_t>(i % k_lignes)].at(i % 100 + 2));
+        benchmark::DoNotOptimize(somme);
+    }
+}
+BENCHMARK(lecture_un_million_de_cellules)->Unit(benchmark::kMillisecond);
+
+static void ecriture_un_million_de_resultats(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int i = 0; i < 1000000; ++i)
+            benchmark::DoNotOptimize(format_fixe(4, 3, i * 0.013L));
+}
+BENCHMARK(ecriture_un_million_de_resultats)->Unit(benchmark::kMillisecond);

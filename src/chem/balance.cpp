@@ -1,6 +1,8 @@
 // Quality-control columns of each analysis: ionic balance, TDS and dry residue, cation and
 // anion sums, calculated conductivity against the measured one, what to re-measure, the HCO3
 // or Ca that would close the balance, and the ionic strength.
+// Concatenations build each cell text in one allocation.
+#define QT_USE_QSTRINGBUILDER
 #include "chem/calcul_interne.h"
 #include "chem/ions.h"
 #include "table/nombre.h"
@@ -8,10 +10,13 @@
 #include <cmath>
 
 namespace {
-// "+5%" for values above -0.5 (so anything rounding to 0 shows "+0%"), "-5%" below.
+// "+5%" for values above -0.5 (so anything rounding to 0 shows "+0%"), "-5%" below: the
+// percentage rounded to an integer, halves to even, without padding.
 QString pourcentage_signe(long double v)
 {
-    return v > -0.5L ? format_nombre(QStringLiteral("+0%"), std::fabs(v)) : format_nombre(QStringLiteral("0%"), v);
+    if (v > -0.5L)
+        return QLatin1Char('+') + format_fixe(18, -1, std::fabs(v)) + QLatin1Char('%');
+    return format_fixe(18, -1, v) + QLatin1Char('%');
 }
 } // namespace
 
@@ -137,13 +142,12 @@ void etiquettes_resume(bilan_calcul& b, int nb)
     if (nb <= 0)
         return;
     auto entier = [](long double v) { return format_nombre(QStringLiteral("0"), v); };
-    b.etiquette_bal = QStringLiteral(" Bal% = ") + entier(b.somme_bal / nb) + QStringLiteral(" % ");
-    b.etiquette_cc = QStringLiteral("  cC% = ") + entier(b.somme_cc / nb) + QStringLiteral(" % ");
-    // With no balance at all the range is not defined: the totals keep their start values.
-    b.etendue_bal = b.max_bal >= b.min_bal
-                        ? QStringLiteral(" étendue = ") + entier(b.max_bal - b.min_bal) + QStringLiteral(" % ")
-                        : QStringLiteral(" étendue = ") + QStringLiteral(" % ");
-    b.etendue_cc = b.max_cc >= b.min_cc
-                       ? QStringLiteral(" étendue = ") + entier(b.max_cc - b.min_cc) + QStringLiteral(" % ")
-                       : QStringLiteral(" étendue = ") + QStringLiteral(" % ");
+    // With no value at all the range is not defined (the totals keep their start values).
+    auto etendue = [&entier](long double mini, long double maxi) -> QString {
+        return QStringLiteral(" étendue = ") % (maxi >= mini ? entier(maxi - mini) : QString()) % QStringLiteral(" % ");
+    };
+    b.etiquette_bal = QStringLiteral(" Bal% = ") % entier(b.somme_bal / nb) % QStringLiteral(" % ");
+    b.etiquette_cc = QStringLiteral("  cC% = ") % entier(b.somme_cc / nb) % QStringLiteral(" % ");
+    b.etendue_bal = etendue(b.min_bal, b.max_bal);
+    b.etendue_cc = etendue(b.min_cc, b.max_cc);
 }

@@ -1,3 +1,5 @@
+// Concatenations build each cell text in one allocation.
+#define QT_USE_QSTRINGBUILDER
 #include "chem/calcul.h"
 
 #include "app/dialogue.h"
@@ -19,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <system_error>
 #include <thread>
 
 options_calcul& options_courantes()
@@ -281,16 +284,13 @@ class calcul_ligne {
 public:
     explicit calcul_ligne(const modele_passe& m) : m(m), c(m.c), n(m.n) {}
     contexte_ligne x;
-    void calcule(const entree_ligne& e, sortie_ligne& s);
+    void calcule(entree_ligne& e, sortie_ligne& s);
 
 private:
     const modele_passe& m;
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
-    // Cells rewritten earlier in the row, read again by the decoration.
-    QString h3o_texte, oh_texte, hco3_texte, al_texte;
-    bool h3o_ecrit = false, oh_ecrit = false, hco3_ecrit = false, al_ecrit = false;
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
@@ -396,15 +396,14 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
         ion.gamma = puissance(10, ion.log_gamma);
         ion.activite = ion.gamma * ion.mmol;
+        // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
+        // HCO3, Al) or as the table holds it.
         const QString* ancienne = &e.anciens[j];
-        if (ci.col == c.H3O && h3o_ecrit)
-            ancienne = &h3o_texte;
-        else if (ci.col == c.OH && oh_ecrit)
-            ancienne = &oh_texte;
-        else if (ci.col == c.HCO3 && hco3_ecrit)
-            ancienne = &hco3_texte;
-        else if (ci.col == c.Al && al_ecrit)
-            ancienne = &al_texte;
+        for (auto k = s.cellules.rbegin(); k != s.cellules.rend(); ++k)
+            if (k->first == ci.col) {
+                ancienne = &k->second;
+                break;
+            }
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
             s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
@@ -413,11 +412,10 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
     }
 }
 
-void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
+void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
     x = contexte_ligne();
-    h3o_ecrit = oh_ecrit = hco3_ecrit = al_ecrit = false;
     x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
     x.ions[static_cast<size_t>(n.OH)].gamma = 1;
     x.ions[0] = calcul_ion();
@@ -433,11 +431,8 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         h_mg = oh_mg = 0;
         fixe_mg(n.H3O, 0);
         fixe_mg(n.OH, 0);
-        h3o_texte = oh_texte = QStringLiteral("0");
-        h3o_ecrit = c.H3O >= 0;
-        oh_ecrit = c.OH >= 0;
-        s.ecrit(c.H3O, h3o_texte);
-        s.ecrit(c.OH, oh_texte);
+        s.ecrit(c.H3O, QStringLiteral("0"));
+        s.ecrit(c.OH, QStringLiteral("0"));
         if (!concentrations_ligne()) {
             s.force_invalide = true;
             return;
@@ -454,16 +449,10 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
             }
             activites_25();
         }
-        if (c.H3O >= 0) {
-            h3o_texte = nombre_en_texte_local(h_mg);
-            h3o_ecrit = true;
-            s.ecrit(c.H3O, h3o_texte);
-        }
-        if (c.OH >= 0) {
-            oh_texte = nombre_en_texte_local(oh_mg);
-            oh_ecrit = true;
-            s.ecrit(c.OH, oh_texte);
-        }
+        if (c.H3O >= 0)
+            s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
+        if (c.OH >= 0)
+            s.ecrit(c.OH, nombre_en_texte_local(oh_mg));
         const long double M_hco3 = masse(n.HCO3), M_h3o = masse(n.H3O);
         const int option = m.o->option_hco3;
         long double nouveau = NAN;
@@ -474,9 +463,7 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         else if (option == 3)
             nouveau = 0;
         if (std::isfinite(nouveau) && c.HCO3 >= 0) {
-            hco3_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau);
-            hco3_ecrit = true;
-            s.ecrit(c.HCO3, hco3_texte);
+            s.ecrit(c.HCO3, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau));
             fixe_mg(n.HCO3, nouveau);
         }
         if (!concentrations_ligne()) {
@@ -490,11 +477,8 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
     if (m.o->calcul_al && m.o->option_al != 2 && c.Al >= 0) {
         const int option = m.o->option_al;
         const long double al = option == 3 ? 0 : quotient(masse(m.ion_al) * h_mg, masse(n.H3O)) * (option == 1 ? 4 : 1);
-        if (std::isfinite(al)) {
-            al_texte = option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al);
-            al_ecrit = true;
-            s.ecrit(c.Al, al_texte);
-        }
+        if (std::isfinite(al))
+            s.ecrit(c.Al, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al));
     }
 
     x.T_K = x.T + 273.15L;
@@ -524,6 +508,9 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.HCO3, format_fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
     ecrit_isotopes_redox(s, x, c, n, m.rp);
     ecrit_force_ionique(s, x, c);
+    // The old cell texts are released here rather than on the copying thread.
+    for (QString& a : e.anciens)
+        a = QString();
 }
 
 class passe {
@@ -648,7 +635,7 @@ int nb_fils(int lignes)
     if (lignes < 64)
         return 1;
     const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 6u));
+    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
 }
 
 void cumule(long double v, long double& somme, long double& mini, long double& maxi)
@@ -681,58 +668,111 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
         calculs.push_back(std::make_unique<calcul_ligne>(m));
-    std::vector<entree_ligne> entrees(static_cast<size_t>(std::min(nb, k_bloc)));
-    std::vector<sortie_ligne> sorties(entrees.size());
+    const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
-    std::vector<contexte_ligne> contextes(avec_correction ? entrees.size() : 0);
-
-    for (int debut = 1; debut <= nb && !b.arrete && !b.force_invalide; debut += k_bloc) {
-        const int taille = std::min(k_bloc, nb - debut + 1);
-        for (int j = 0; j < taille; ++j)
-            lit_ligne(debut + j, entrees[static_cast<size_t>(j)]);
-        auto tranche = [&](int f) {
-            calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
-            for (int j = f; j < taille; j += fils) {
-                cl.calcule(entrees[static_cast<size_t>(j)], sorties[static_cast<size_t>(j)]);
-                if (avec_correction)
-                    contextes[static_cast<size_t>(j)] = cl.x;
-            }
-        };
-        if (fils == 1) {
-            tranche(0);
-        } else {
-            std::vector<std::thread> travail;
-            for (int f = 1; f < fils; ++f)
-                travail.emplace_back(tranche, f);
-            tranche(0);
-            for (std::thread& th : travail)
-                th.join();
+    // Two sets of buffers: while the threads work out one block, this thread copies the block
+    // before into the table and reads the block after.
+    struct bloc {
+        int debut = 0, taille = 0;
+        std::vector<entree_ligne> entrees;
+        std::vector<sortie_ligne> sorties;
+        std::vector<contexte_ligne> contextes;
+    };
+    bloc blocs[2];
+    for (bloc& bl : blocs) {
+        bl.entrees.resize(capacite);
+        bl.sorties.resize(capacite);
+        bl.contextes.resize(avec_correction ? capacite : 0);
+    }
+    auto lit_bloc = [&](bloc& bl, int debut) {
+        bl.debut = debut;
+        bl.taille = std::max(0, std::min(k_bloc, nb - debut + 1));
+        for (int j = 0; j < bl.taille; ++j)
+            lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
+    };
+    auto calcule_tranche = [&](bloc& bl, int f) {
+        calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
+        for (int j = f; j < bl.taille; j += fils) {
+            cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
+            if (avec_correction)
+                bl.contextes[static_cast<size_t>(j)] = cl.x;
         }
-        for (int j = 0; j < taille; ++j) {
-            const int r = debut + j;
-            const entree_ligne& e = entrees[static_cast<size_t>(j)];
-            sortie_ligne& s = sorties[static_cast<size_t>(j)];
+    };
+    // Copies a worked-out block into the table, row after row; false once the pass must stop.
+    auto applique_bloc = [&](bloc& bl) {
+        for (int j = 0; j < bl.taille; ++j) {
+            const int r = bl.debut + j;
+            const entree_ligne& e = bl.entrees[static_cast<size_t>(j)];
+            sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
-            for (auto& [col, texte] : s.cellules)
-                if (!texte.isEmpty() || !t.cellule(col, r).isEmpty())
-                    t.fixe_cellule(col, r, texte);
+            for (auto& [col, texte] : s.cellules) {
+                const QString& avant = t.cellule(col, r);
+                if (texte.isEmpty() && avant.isEmpty())
+                    continue;
+                s.remplaces.push_back(avant);
+                t.fixe_cellule(col, r, texte);
+            }
             if (s.force_invalide) {
                 b.force_invalide = true;
-                break;
+                return false;
             }
             if (s.bal_calculee)
                 cumule(s.bal, b.somme_bal, b.min_bal, b.max_bal);
             if (s.cc_calcule)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
             if (avec_correction)
-                o.correction_ligne(t, r, contextes[static_cast<size_t>(j)]);
+                o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;
-                break;
+                return false;
             }
+        }
+        return true;
+    };
+
+    if (!b.arrete) {
+        int courant = 0;
+        lit_bloc(blocs[0], 1);
+        if (fils == 1) {
+            while (blocs[courant].taille > 0) {
+                calcule_tranche(blocs[courant], 0);
+                if (!applique_bloc(blocs[courant]))
+                    break;
+                lit_bloc(blocs[courant], blocs[courant].debut + blocs[courant].taille);
+            }
+        } else {
+            bool suite = true;
+            bloc* precedent = nullptr;
+            while (blocs[courant].taille > 0) {
+                bloc& bl = blocs[courant];
+                std::vector<std::thread> travail;
+                std::vector<int> sans_fil;
+                for (int f = 0; f < fils; ++f) {
+                    try {
+                        travail.emplace_back(calcule_tranche, std::ref(bl), f);
+                    } catch (const std::system_error&) {
+                        sans_fil.push_back(f);   // no thread to be had: this one does it
+                    }
+                }
+                for (int f : sans_fil)
+                    calcule_tranche(bl, f);
+                if (precedent)
+                    suite = applique_bloc(*precedent);
+                bloc& suivant = blocs[1 - courant];
+                if (suite)
+                    lit_bloc(suivant, bl.debut + bl.taille);
+                for (std::thread& th : travail)
+                    th.join();
+                if (!suite)
+                    break;
+                precedent = &bl;
+                courant = 1 - courant;
+            }
+            if (suite && precedent)
+                applique_bloc(*precedent);
         }
     }
 

@@ -51,6 +51,9 @@ struct reglages_passe {
 // copied into it in order, so several rows can be worked out at once.
 struct sortie_ligne {
     std::vector<std::pair<int, QString>> cellules;
+    // The texts these cells held before: released by the thread that works out the next row
+    // in this buffer, so that the copying thread does not spend its time freeing memory.
+    std::vector<QString> remplaces;
     bool bal_calculee = false, cc_calcule = false, force_invalide = false, notice_ph = false;
     long double bal = 0, cc = 0;
     void ecrit(int col, const QString& texte)
@@ -66,6 +69,7 @@ struct sortie_ligne {
     void efface()
     {
         cellules.clear();
+        remplaces.clear();
         bal_calculee = cc_calcule = force_invalide = notice_ph = false;
         bal = cc = 0;
     }

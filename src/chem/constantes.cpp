@@ -215,7 +215,10 @@ long double table_constantes::evalue(const coefficients& k, long double T)
 
 void table_constantes::prepare() const
 {
-    if (m_valide)
+    if (m_valide.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard<std::mutex> verrou(m_verrou);
+    if (m_valide.load(std::memory_order_relaxed))
         return;
     m_lignes.clear();
     m_coef.assign(static_cast<size_t>(grille.RowCount()), coefficients{});
@@ -226,7 +229,7 @@ void table_constantes::prepare() const
         if (r > 0)
             m_coef[static_cast<size_t>(r)] = lit_coefficients(r);
     }
-    m_valide = true;
+    m_valide.store(true, std::memory_order_release);
 }
 
 void table_constantes::invalide() { m_valide = false; }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 // Column indices of the constants grid (13 columns, row 0 = headers).
@@ -53,7 +55,10 @@ private:
     // any change of the grid: the pass asks for constants thousands of times per second.
     mutable QHash<QString, int> m_lignes;
     mutable std::vector<coefficients> m_coef;
-    mutable bool m_valide = false;
+    // Several threads of the pass may read at once while the grid does not change; the first
+    // reader after a change rebuilds under the lock.
+    mutable std::atomic<bool> m_valide{false};
+    mutable std::mutex m_verrou;
     // Set while Log(K(T)) and K(T) are written: the reset that ends that batch keeps the cache.
     bool m_ecriture_kt = false;
     void prepare() const;

@@ -1,5 +1,7 @@
 // Carbonate equilibria, saturation indices, scaling indices, hardness, ionic ratios, Durov
 // coordinates, redox potential and the isotope columns of each analysis.
+// Concatenations build each cell text in one allocation.
+#define QT_USE_QSTRINGBUILDER
 #include "chem/calcul_interne.h"
 #include "chem/ions.h"
 #include "table/nombre.h"
@@ -213,22 +215,19 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     const long double nak = e(n.Na) + e(n.K), camg = e(n.Ca) + e(n.Mg);
     rapport(c.NaK, nak > 0, 4, 3, nak);
     rapport(c.CaMg, camg > 0, 4, 3, camg);
-    const long double S = camg + nak, D = camg - nak;
-    if (c.CaMg_NaK >= 0) {
-        if (S > 0)
-            s.ecrit(c.CaMg_NaK, F(4, 3, D / S * 100) + QStringLiteral(" | ") + F(4, 3, D));
+    // "difference as a percentage of the sum | difference", when the sum is positive.
+    auto ecart = [&s](int col, long double somme, long double difference) {
+        if (somme > 0)
+            s.ecrit(col, F(4, 3, difference / somme * 100) + QStringLiteral(" | ") + F(4, 3, difference));
         else
-            s.vide(c.CaMg_NaK);
-    }
+            s.vide(col);
+    };
+    const long double S = camg + nak, D = camg - nak;
+    ecart(c.CaMg_NaK, S, D);
     rapport(c.Durov_Y, S > 0, 4, 3, (1 - (0.5L * e(n.Mg) + e(n.Na) + e(n.K)) / S) * 100);
     const long double carb = e(n.CO3) + e(n.HCO3), clso4 = e(n.Cl) + e(n.SO4);
     const long double Sa = carb + clso4, Da = carb - clso4;
-    if (c.HCO3CO3_ClSO4 >= 0) {
-        if (Sa > 0)
-            s.ecrit(c.HCO3CO3_ClSO4, F(4, 3, Da / Sa * 100) + QStringLiteral(" | ") + F(4, 3, Da));
-        else
-            s.vide(c.HCO3CO3_ClSO4);
-    }
+    ecart(c.HCO3CO3_ClSO4, Sa, Da);
     rapport(c.Durov_X, Sa > 0, 4, 3, (1 - (0.5L * e(n.Cl) + e(n.SO4)) / Sa) * 100);
     rapport(c.Br_Cl, m(n.Cl) > 0 && m(n.Br) > 0, 4, 5,
             n.masse[static_cast<size_t>(n.Br)] * m(n.Br) / (m(n.Cl) * n.masse[static_cast<size_t>(n.Cl)]));

@@ -6,6 +6,7 @@
 #include "app/rep_programme.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 void arret_par_defaut() { std::exit(1); }
@@ -79,17 +80,50 @@ QStringList lire_colonnes_supplementaires()
     return noms;
 }
 
-void init_tableau_standard(grille_texte& t, const QStringList& supplementaires)
+namespace {
+indices_en_cache g_indices;
+std::vector<std::function<void()>>& abonnes()
+{
+    static std::vector<std::function<void()>> liste;
+    return liste;
+}
+} // namespace
+
+const indices_en_cache& colonnes_en_cache() { return g_indices; }
+void abonne_vocabulaire(std::function<void()> f) { abonnes().push_back(std::move(f)); }
+
+void init_stringGrid1_n_analyse(grille_texte& t)
 {
     const QStringList& standard = colonnes_standard();
     t.debut_lot();
-    t.fixe_dimensions(static_cast<int>(standard.size() + supplementaires.size()), 2);
+    t.fixe_dimensions(k_nb_colonnes_base, 2);
     t.vide();
-    int c = 0;
-    for (const QString& h : standard)
-        t.fixe_cellule(c++, 0, h);
-    for (const QString& h : supplementaires)
-        t.fixe_cellule(c++, 0, h);
+    t.fixe_ligne(0, standard.mid(0, k_nb_colonnes_base));
+    t.fin_lot();
+}
+
+void complement_initialisation(grille_texte& t, const QStringList& supplementaires)
+{
+    const QStringList entetes = colonnes_standard() + supplementaires;
+    t.debut_lot();
+    if (t.ColCount() < entetes.size())
+        t.fixe_ColCount(static_cast<int>(entetes.size()));
+    t.fixe_ligne(0, entetes);
+    t.fin_lot();
+    if (&t != &tableau_principal())
+        return;
+    g_indices.groupe = cherche_colonne(t, QStringLiteral("Groupe"));
+    g_indices.balance = cherche_colonne(t, QStringLiteral("Balance"));
+    g_indices.cc_pourcent = cherche_colonne(t, QStringLiteral("cC±%"));
+    for (const auto& f : abonnes())
+        f();
+}
+
+void init_tableau_standard(grille_texte& t, const QStringList& supplementaires)
+{
+    t.debut_lot();
+    init_stringGrid1_n_analyse(t);
+    complement_initialisation(t, supplementaires);
     t.fin_lot();
 }
 

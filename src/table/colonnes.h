@@ -3,6 +3,7 @@
 #include "table/grille_texte.h"
 
 #include <QStringList>
+#include <functional>
 
 // The analysis table of the process (the main window's StringGrid1 is a view on it).
 grille_texte& tableau_principal();
@@ -15,8 +16,25 @@ constexpr int k_nb_colonnes_base = 13;
 // The extra-column list "colonnes_supplementaires.txt" of the program folder.
 QStringList lire_colonnes_supplementaires();
 
-// Empties the table and writes the standard vocabulary plus the extra columns into row 0.
+// Empties the table and writes the standard vocabulary plus the extra columns into row 0:
+// init_stringGrid1_n_analyse then complement_initialisation.
 void init_tableau_standard(grille_texte& t, const QStringList& supplementaires);
+// The empty table: the 13 base columns and one empty row.
+void init_stringGrid1_n_analyse(grille_texte& t);
+// Writes the full vocabulary into row 0 (the table grows to hold it) and, on the analysis
+// table, refreshes the cached indices and tells the controls that depend on the headers.
+void complement_initialisation(grille_texte& t, const QStringList& supplementaires);
+
+// Indices kept for drawing and the calculation pass, refreshed with the vocabulary.
+struct indices_en_cache {
+    int groupe = -1;
+    int balance = -1;
+    int cc_pourcent = -1;  // "cC±%"
+};
+const indices_en_cache& colonnes_en_cache();
+// Called after each rewrite of the analysis table's vocabulary (the correction-factor grid
+// and the extraction column list rebuild themselves there).
+void abonne_vocabulaire(std::function<void()> f);
 
 // Index of the column whose trimmed header equals the trimmed name (the last one wins);
 // -1 for an empty name. Not found while lecture_dia is set: the column is created.

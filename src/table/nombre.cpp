@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string>
+#include <cstring>
 
 namespace {
 QChar g_separateur_force;
@@ -65,105 +65,142 @@ bool convertit(const char* debut, const char* fin, long double& x)
     return true;
 }
 
-// The decimal digits of a value: |x| = 0.d1d2d3... x 10^(exposant + 1), d1 not 0 unless x is 0.
+// The decimal digits of a value: |x| = d1.d2d3... x 10^exposant, d1 not 0 unless x is 0.
+// Held in a fixed buffer: results are written by the hundred thousand per calculation.
 struct decimal {
-    std::string chiffres;
+    char chiffres[24] = {'0'};
+    int n = 1;
     int exposant = 0;
     bool negatif = false;
 };
+
+bool est_zero(const decimal& d) { return d.n == 1 && d.chiffres[0] == '0'; }
 
 // Fifteen significant digits: what a double really holds, so 2.675 is treated as the text
 // the user typed, not as its binary neighbour 2.67499999...
 decimal decompose(long double x)
 {
     decimal d;
-    d.negatif = std::signbit(x);
     const long double a = std::fabs(x);
-    if (a == 0) {
-        d.chiffres = "0";
-        d.negatif = false;
+    if (a == 0)
         return d;
-    }
+    d.negatif = std::signbit(x);
+    // Through double: its conversion is many times faster than the long double one, and
+    // 15 digits are all a double-sized value carries anyway.
     char tampon[64];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, a, std::chars_format::scientific, 14);
-    const std::string s(tampon, r.ptr);
-    const size_t e = s.find('e');
-    d.exposant = std::stoi(s.substr(e + 1));
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.chiffres += s[i];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, static_cast<double>(a), std::chars_format::scientific, 14);
+    d.n = 0;
+    const char* p = tampon;
+    for (; p != r.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.chiffres[d.n++] = *p;
+    int e = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, e);
+    d.exposant = e;
     return d;
 }
 
 // Keeps `garder` leading digits, halves to even; the exponent grows when 9.99 becomes 10.0.
 decimal arrondit(decimal d, int garder)
 {
-    if (garder >= static_cast<int>(d.chiffres.size()))
+    if (garder >= d.n)
         return d;
-    if (garder < 0) {
-        d.chiffres = "0";
-        d.exposant = 0;
-        return d;
-    }
+    if (garder < 0)
+        return decimal{};
     bool haut = false;
-    const char suivant = d.chiffres[static_cast<size_t>(garder)];
+    const char suivant = d.chiffres[garder];
     if (suivant > '5') {
         haut = true;
     } else if (suivant == '5') {
         bool reste = false;
-        for (size_t i = static_cast<size_t>(garder) + 1; i < d.chiffres.size(); ++i)
+        for (int i = garder + 1; i < d.n; ++i)
             reste = reste || d.chiffres[i] != '0';
-        const bool impair = garder > 0 && ((d.chiffres[static_cast<size_t>(garder) - 1] - '0') % 2 == 1);
+        const bool impair = garder > 0 && ((d.chiffres[garder - 1] - '0') % 2 == 1);
         haut = reste || impair;
     }
-    d.chiffres.resize(static_cast<size_t>(garder));
+    d.n = garder;
     if (haut) {
         int i = garder - 1;
-        while (i >= 0 && d.chiffres[static_cast<size_t>(i)] == '9')
-            d.chiffres[static_cast<size_t>(i--)] = '0';
+        while (i >= 0 && d.chiffres[i] == '9')
+            d.chiffres[i--] = '0';
         if (i >= 0) {
-            ++d.chiffres[static_cast<size_t>(i)];
+            ++d.chiffres[i];
         } else {
-            d.chiffres.insert(d.chiffres.begin(), '1');
+            std::memmove(d.chiffres + 1, d.chiffres, static_cast<size_t>(d.n));
+            d.chiffres[0] = '1';
+            ++d.n;
             ++d.exposant;
         }
     }
-    if (d.chiffres.empty() || d.chiffres.find_first_not_of('0') == std::string::npos) {
-        d.chiffres = "0";
-        d.exposant = 0;
+    int zeros = 0;
+    while (zeros < d.n && d.chiffres[zeros] == '0')
+        ++zeros;
+    if (d.n == 0 || zeros == d.n) {
+        const bool negatif = d.negatif;
+        d = decimal{};
+        d.negatif = negatif;
     }
     return d;
 }
 
-bool est_zero(const decimal& d) { return d.chiffres == "0"; }
+// Digit at a decimal position: 0 = units, 1 = tens, -1 = tenths.
+char chiffre_en(const decimal& d, int position)
+{
+    const int i = d.exposant - position;
+    return est_zero(d) || i < 0 || i >= d.n ? '0' : d.chiffres[i];
+}
+
+// Fixed text of d (already rounded) with `decimales` decimals, sign included, written
+// after `paires_avant` pairs of blanks.
+QString texte_fixe(const decimal& d, int decimales, QChar sep, int paires_avant = 0)
+{
+    // At most 80 blanks, a sign, 91 integer digits, a separator and 60 decimals.
+    char16_t tampon[256];
+    int k = 0;
+    const int haut = est_zero(d) ? 0 : std::max(0, d.exposant);
+    if (haut > 90)
+        return {};
+    decimales = std::min(decimales, 60);
+    paires_avant = std::clamp(paires_avant, 0, 40);
+    for (int i = 0; i < 2 * paires_avant; ++i)
+        tampon[k++] = u' ';
+    if (d.negatif && !est_zero(d))
+        tampon[k++] = u'-';
+    for (int p = haut; p >= 0; --p)
+        tampon[k++] = static_cast<char16_t>(chiffre_en(d, p));
+    if (decimales > 0) {
+        tampon[k++] = sep.unicode();
+        for (int p = -1; p >= -decimales; --p)
+            tampon[k++] = static_cast<char16_t>(chiffre_en(d, p));
+    }
+    return QString(reinterpret_cast<const QChar*>(tampon), k);
+}
 
 // Integer part and `decimales` decimals of d (already rounded), no sign.
 void parties_fixes(const decimal& d, int decimales, QString& entiere, QString& fraction)
 {
     entiere.clear();
     fraction.clear();
-    const int n = static_cast<int>(d.chiffres.size());
-    auto chiffre = [&](int position) -> QChar {  // position 0 = units, 1 = tens, -1 = tenths
-        const int i = d.exposant - position;
-        return est_zero(d) || i < 0 || i >= n ? QLatin1Char('0') : QLatin1Char(d.chiffres[static_cast<size_t>(i)]);
-    };
-    for (int p = std::max(0, est_zero(d) ? 0 : d.exposant); p >= 0; --p)
-        entiere += chiffre(p);
+    for (int p = est_zero(d) ? 0 : std::max(0, d.exposant); p >= 0; --p)
+        entiere += QLatin1Char(chiffre_en(d, p));
     for (int p = -1; p >= -decimales; --p)
-        fraction += chiffre(p);
+        fraction += QLatin1Char(chiffre_en(d, p));
 }
 
 // "1.2345E8" form: mantissa digits without trailing zeros.
 QString texte_scientifique(const decimal& d, QChar sep)
 {
-    std::string m = d.chiffres;
-    while (m.size() > 1 && m.back() == '0')
-        m.pop_back();
-    QString r = QString(QLatin1Char(m[0]));
-    if (m.size() > 1)
-        r += sep + QString::fromLatin1(m.data() + 1, static_cast<qsizetype>(m.size() - 1));
+    int n = d.n;
+    while (n > 1 && d.chiffres[n - 1] == '0')
+        --n;
+    QString r;
+    if (d.negatif)
+        r += QLatin1Char('-');
+    r += QLatin1Char(d.chiffres[0]);
+    if (n > 1)
+        r += sep + QString::fromLatin1(d.chiffres + 1, n - 1);
     r += QLatin1Char('E') + QString::number(d.exposant);
-    return d.negatif ? QLatin1Char('-') + r : r;
+    return r;
 }
 
 QString texte_general(long double x, QChar sep)
@@ -173,15 +210,20 @@ QString texte_general(long double x, QChar sep)
     decimal d = decompose(x);
     if (est_zero(d))
         return QStringLiteral("0");
-    while (d.chiffres.size() > 1 && d.chiffres.back() == '0')
-        d.chiffres.pop_back();
+    while (d.n > 1 && d.chiffres[d.n - 1] == '0')
+        --d.n;
     if (d.exposant >= 15 || d.exposant < -5)
         return texte_scientifique(d, sep);
-    QString entiere, fraction;
-    const int decimales = std::max(0, static_cast<int>(d.chiffres.size()) - 1 - d.exposant);
-    parties_fixes(d, decimales, entiere, fraction);
-    QString r = fraction.isEmpty() ? entiere : entiere + sep + fraction;
-    return d.negatif ? QLatin1Char('-') + r : r;
+    return texte_fixe(d, std::max(0, d.n - 1 - d.exposant), sep);
+}
+
+// Narrows [i, n) to the text without its leading and trailing blanks.
+void sans_blancs(QStringView t, qsizetype& i, qsizetype& n)
+{
+    while (i < n && est_blanc(t[i]))
+        ++i;
+    while (n > i && est_blanc(t[n - 1]))
+        --n;
 }
 
 // Step 1 of reading a cell: the first "." (or, failing that, the first ",") stands for
@@ -212,10 +254,7 @@ long double valeur_nombre(QStringView texte)
     const QChar sep = separateur_decimal();
     const qsizetype remplace = position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
-    while (i < n && est_blanc(texte[i]))
-        ++i;
-    while (n > i && est_blanc(texte[n - 1]))
-        --n;
+    sans_blancs(texte, i, n);
     if (i < n && texte[i] == QLatin1Char('<'))
         ++i;
     char tampon[128];
@@ -249,10 +288,7 @@ bool est_nombre(QStringView texte)
     const QChar sep = separateur_decimal();
     const qsizetype remplace = position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
-    while (i < n && est_blanc(texte[i]))
-        ++i;
-    while (n > i && est_blanc(texte[n - 1]))
-        --n;
+    sans_blancs(texte, i, n);
     if (i == n || (n - i == 1 && texte[i] == QLatin1Char('-')))
         return false;
     int barres = 0;
@@ -324,22 +360,18 @@ QString format_fixe(int largeur, int decimales, long double x)
     const int precision = std::clamp(largeur, 1, 15);
     const QChar sep = separateur_decimal();
     decimal d = decompose(x);
-    QString t;
     // Significant digits first, then decimals: whichever keeps fewer digits decides.
     const decimal s = arrondit(d, precision);
     if (!est_zero(s) && s.exposant + 1 > largeur) {
-        t = texte_scientifique(s, sep);
-    } else {
-        d = arrondit(d, std::min(precision, d.exposant + 1 + decimales));
-        QString entiere, fraction;
-        parties_fixes(d, decimales, entiere, fraction);
-        t = fraction.isEmpty() ? entiere : entiere + sep + fraction;
-        if (d.negatif && !est_zero(d))
-            t.prepend(QLatin1Char('-'));
+        QString t = texte_scientifique(s, sep);
+        if (!sans_remplissage && t.size() < largeur)
+            t.prepend(QString(2 * (largeur - t.size()), QLatin1Char(' ')));
+        return t;
     }
-    if (!sans_remplissage && t.size() < largeur)
-        t.prepend(QString(2 * (largeur - t.size()), QLatin1Char(' ')));
-    return t;
+    d = arrondit(d, std::min(precision, d.exposant + 1 + decimales));
+    const int haut = est_zero(d) ? 0 : std::max(0, d.exposant);
+    const int longueur = (d.negatif && !est_zero(d) ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
+    return texte_fixe(d, decimales, sep, sans_remplissage ? 0 : std::max(0, largeur - longueur));
 }
 
 QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
@@ -429,31 +461,28 @@ public:
     }
 
 private:
-    bool somme(long double& r)
+    bool somme(long double& r) { return niveau(r, '+', '-', &evaluateur::produit); }
+    bool produit(long double& r) { return niveau(r, '*', '/', &evaluateur::operande); }
+
+    // One priority level: operands of the level below joined by either operator.
+    bool niveau(long double& r, char op1, char op2, bool (evaluateur::*dessous)(long double&))
     {
-        if (!produit(r))
+        if (!(this->*dessous)(r))
             return false;
-        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('+') || m_t[m_i] == QLatin1Char('-'))) {
-            const bool plus = m_t[m_i++] == QLatin1Char('+');
+        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char(op1) || m_t[m_i] == QLatin1Char(op2))) {
+            const char op = m_t[m_i++].toLatin1();
             long double b = 0;
-            if (!produit(b))
+            if (!(this->*dessous)(b))
                 return false;
-            r = plus ? r + b : r - b;
-        }
-        return true;
-    }
-    bool produit(long double& r)
-    {
-        if (!operande(r))
-            return false;
-        while (m_i < m_t.size() && (m_t[m_i] == QLatin1Char('*') || m_t[m_i] == QLatin1Char('/'))) {
-            const bool fois = m_t[m_i++] == QLatin1Char('*');
-            long double b = 0;
-            if (!operande(b))
-                return false;
-            if (!fois && b == 0)
-                return false;
-            r = fois ? r * b : r / b;
+            switch (op) {
+            case '+': r += b; break;
+            case '-': r -= b; break;
+            case '*': r *= b; break;
+            default:
+                if (b == 0)
+                    return false;
+                r /= b;
+            }
         }
         return true;
     }

@@ -1,7 +1,10 @@
 #include "ui/demarrage.h"
 
 #include "app/etat.h"
-#include "ui/dialogue_qt.h"
+#include "app/messages.h"
+#include "table/colonnes.h"
+#include "ui/fenetre_message.h"
+#include "ui/textes_ui.h"
 #include "ui/ecran_accueil.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
@@ -9,7 +12,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <cstdlib>
+
+namespace {
+// Hints show after 50 ms and stay 12 s, so the help of a panel comes while the pointer moves.
+class style_bulles : public QProxyStyle {
+public:
+    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override
+    {
+        if (h == SH_ToolTip_WakeUpDelay)
+            return 50;
+        if (h == SH_ToolTip_FallAsleepDelay)
+            return 12000;
+        return QProxyStyle::styleHint(h, o, w, r);
+    }
+};
+} // namespace
 
 std::unique_ptr<QLockFile> verrou_instance_unique()
 {
@@ -39,7 +59,14 @@ QString fichier_a_ouvrir_depuis(const QStringList& arguments)
 
 int lance_interface()
 {
-    installe_dialogue_qt();
+    QApplication::setStyle(new style_bulles);
+    installe_dialogues_graphiques();
+    // "Quitter" at the missing-column question: the process stops at once. Files are saved
+    // atomically, so nothing is left half written; no other program's process is touched.
+    installe_arret_immediat([] {
+        liste_messages().clear();
+        std::_Exit(0);
+    });
     QPointer<ecran_accueil> accueil = new ecran_accueil;
     accueil->show();
     accueil->repaint();
@@ -48,15 +75,16 @@ int lance_interface()
     etat().fichier_a_ouvrir = fichier_a_ouvrir_depuis(QCoreApplication::arguments());
     fenetres_application& f = cree_fenetres();
     TForm1* principale = f.Form1;
-    // Language texts are applied to every window here, once they all exist.
+    // Language texts are applied to every window once they all exist.
+    applique_langue();
 
     if (accueil)
         accueil->repaint();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        // Placed by hand as well, for desktops whose window manager does not maximise.
         const QRect ecran = s->geometry();
-        if (ecran.width() > 1920 || ecran.height() > 1080)
-            principale->setGeometry(TForm1::geometrie_initiale(ecran, s->availableGeometry()));
-        else
+        principale->setGeometry(TForm1::geometrie_initiale(ecran, s->availableGeometry()));
+        if (ecran.width() <= 1920 && ecran.height() <= 1080)
             principale->setWindowState(Qt::WindowMaximized);
     }
     principale->show();

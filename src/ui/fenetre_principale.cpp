@@ -3,7 +3,9 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "app/fichier_texte.h"
 #include "app/parametres.h"
+#include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/grille_analyses.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStorageInfo>
 #include <QTableView>
@@ -60,7 +63,7 @@ public:
                 const QList<int>& m = m_f->aides[w];
                 auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
-            } else if (o == m_f->centralWidget()) {
+            } else if (o == m_f->Panel1->parentWidget()) {
                 m_f->affiche_aide({}, {}, {});
             }
         }
@@ -109,6 +112,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
     construit_cadre();
     construit_tableau();
+    repertoire_presse_papier = lire_parametre(QStringLiteral("repertoire_presse_papier"), rep_programme());
+    if (!QFileInfo(repertoire_presse_papier).isDir())
+        repertoire_presse_papier = rep_programme();
 
     construit_langue();
     construit_fichiers();
@@ -123,6 +129,7 @@ TForm1::~TForm1()
 {
     if (filtre_longue)
         qApp->removeEventFilter(filtre_longue);
+    delete aide_flottante;
     if (g_form1 == this)
         g_form1 = nullptr;
 }
@@ -141,6 +148,8 @@ void TForm1::construit_cadre()
     colonne_panneaux = new QVBoxLayout(zone_gauche);
     colonne_panneaux->setAlignment(Qt::AlignTop);
     colonne_panneaux->setContentsMargins(0, 0, 0, 0);
+    // The tool panels keep to a column; the table takes the rest of the width.
+    zone_gauche->setMaximumWidth(400);
     principal->addWidget(zone_gauche);
 
     auto* droite = new QVBoxLayout;
@@ -178,12 +187,27 @@ void TForm1::construit_cadre()
     aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
     droite->addWidget(zone_aide);
 
+    label_dedicace = new QLabel(centre);
+    label_dedicace->setObjectName(QStringLiteral("dedicace"));
+    droite->addWidget(label_dedicace);
+    lit_dedicace();
     label_statut = new QLabel(centre);
     label_fichier = new QLabel(centre);
     droite->addWidget(label_fichier);
     droite->addWidget(label_statut);
     principal->addLayout(droite, 1);
-    setCentralWidget(centre);
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    if (ecran && ecran->geometry().height() <= 660) {
+        // Small screens scroll the content over the height it was laid out for.
+        auto* defile = new QScrollArea(this);
+        defile->setWidgetResizable(true);
+        defile->setFrameShape(QFrame::NoFrame);
+        centre->setMinimumHeight(660);
+        defile->setWidget(centre);
+        setCentralWidget(defile);
+    } else {
+        setCentralWidget(centre);
+    }
     centre->installEventFilter(filtre);
 
     // The progress panel floats above the table while a long loop runs.
@@ -203,7 +227,6 @@ void TForm1::construit_cadre()
     aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     aide_flottante->setMargin(4);
     aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
-    connect(this, &QObject::destroyed, aide_flottante, &QObject::deleteLater);
 
     // Menus of the frame.
     auto* quitter = menu_fichier->addAction(QString());
@@ -224,18 +247,20 @@ void TForm1::construit_cadre()
     auto* propos = menu_aide->addAction(QString());
     enregistre_texte(propos, 206);
     connect(propos, &QAction::triggered, this, &TForm1::a_propos);
-
-    valeurs_parametres.insert(QStringLiteral("langage"), [] { return etat().fichier_langue; });
-    valeurs_parametres.insert(QStringLiteral("aide_flottante"),
-                              [this] { return case_aide_flottante->isChecked() ? QStringLiteral("true") : QStringLiteral("false"); });
-    valeurs_parametres.insert(QStringLiteral("quit_direct"), [this] {
-        return menu_quitter_sans_confirmation->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
-    });
 }
 
 QString TForm1::titre_de_base() const
 {
     return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
+}
+
+void TForm1::lit_dedicace()
+{
+    // A dedication file is recognised by "di" at its third character.
+    const QStringList lignes = lire_lignes(chemin_programme(QStringLiteral("vadrolines.~ded")));
+    const bool valable = !lignes.isEmpty() && lignes[0].indexOf(QLatin1String("di")) == 2;
+    label_dedicace->setText(valable ? lignes.mid(0, 3).join(QLatin1Char('\n')) : QString());
+    label_dedicace->setVisible(valable);
 }
 
 int TForm1::ligne_courante() const { return grille->ligne_courante(); }
@@ -318,7 +343,7 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
 
 // ---- long operations ----
 
-bool TForm1::operation_en_cours() const { return Panel1->isVisible(); }
+bool TForm1::operation_en_cours() const { return !Panel1->isHidden(); }
 
 void TForm1::debut_operation_longue(const QString& fichier_lu)
 {
@@ -340,8 +365,9 @@ void TForm1::debut_operation_longue(const QString& fichier_lu)
     Panel1->adjustSize();
     Panel1->setMinimumWidth(360);
     Panel1->adjustSize();
-    const QPoint haut_recherche = zone_haut->mapTo(centralWidget(), QPoint(0, 0));
-    Panel1->move((centralWidget()->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
+    QWidget* centre = Panel1->parentWidget();
+    const QPoint haut_recherche = zone_haut->mapTo(centre, QPoint(0, 0));
+    Panel1->move((centre->width() - Panel1->width()) / 2, std::max(0, haut_recherche.y() + zone_haut->height()));
     Panel1->show();
     Panel1->raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -351,7 +377,7 @@ void TForm1::debut_operation_longue(const QString& fichier_lu)
 void TForm1::fin_operation_longue()
 {
     static_cast<filtre_fenetre_principale*>(filtre_longue)->longue = false;
-    if (!Panel1->isVisible())
+    if (Panel1->isHidden())
         return;
     Panel1->hide();
     pile_tableau->setCurrentWidget(grille);
@@ -438,6 +464,11 @@ void TForm1::a_propos()
     enregistre_texte(fermer, 211);
     connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
+    // The box goes as soon as it loses the focus.
+    connect(qApp, &QApplication::focusChanged, d, [d](QWidget*, QWidget* nouveau) {
+        if (nouveau && !d->isAncestorOf(nouveau) && nouveau != d)
+            d->reject();
+    });
     d->exec();
 }
 
@@ -493,15 +524,9 @@ void TForm1::sortie()
             return;
         }
     }
-    static const char* const cles[] = {"langage", "options_minimum", "aide_flottante", "ne_pas_vider_groupe",
-                                       "librairie", "tableur", "Feuille1-Only", "quit_direct", "TDS_sans_SiO2",
-                                       "f_mul", "f_div", "coef_085_TDS_EC", "limite_correction_TDS",
-                                       "floutage_gaussien", "balance_limite_correction", "floutage_balance"};
-    for (const char* c : cles) {
-        const QString cle = QString::fromLatin1(c);
-        if (valeurs_parametres.contains(cle))
-            ecrire_parametre(cle, valeurs_parametres.value(cle)());
-    }
+    parametres().quit_direct = menu_quitter_sans_confirmation->isChecked();
+    parametres().aide_flottante = case_aide_flottante->isChecked();
+    ecrire_variables_fichier_parametre();
     if (menu_quitter_sans_confirmation->isChecked()) {
         termine_application();
         return;

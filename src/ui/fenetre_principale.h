@@ -110,6 +110,8 @@ public:
 
     // Help lines and the floating help.
     QLabel* lignes_aide[3] = {nullptr, nullptr, nullptr};
+    QLabel* label_dedicace = nullptr;  // "vadrolines.~ded", when there is one
+    void lit_dedicace();
     QCheckBox* case_aide_flottante = nullptr;
     QAction* menu_aide_flottante = nullptr;
     void affiche_aide(const QString& a, const QString& b, const QString& c);
@@ -118,6 +120,7 @@ public:
 
     // Start and end.
     QAction* menu_quitter_sans_confirmation = nullptr;
+    QString repertoire_presse_papier;  // where copies for other programs are written
     bool termine = false;  // set once sortie ends the process
     void Traite_parametre();
     void ouvre_fenetre_outil(QWidget* fenetre);
@@ -138,8 +141,6 @@ public:
     std::function<void()> verifie_tableur;                              // activation question
     std::function<void(const QStringList& fichiers)> ouvre_dans_editeur;
     std::function<QWidget*()> fenetre_export_image;                     // hidden at exit
-    // Settings written at exit: key -> current value, filled by each key's owner.
-    QMap<QString, std::function<QString()>> valeurs_parametres;
 
 private:
     friend class filtre_fenetre_principale;

@@ -183,7 +183,13 @@ bilan_calcul TForm1::calcul_general_tableau()
     panneau_progression_calcul->setPalette(palette());
     panneau_progression_calcul->show();
 
+    // The pass is a long operation of its own unless a file read already opened one.
+    const bool dans_operation = operation_en_cours();
+    if (!dans_operation)
+        debut_operation_longue();
     const bilan_calcul b = calcul_general(table, options_courantes(), progression_calcul_gui);
+    if (!dans_operation)
+        fin_operation_longue();
 
     StringGrid1->setEnabled(true);
     RadioGroup_approximation->setEnabled(true);

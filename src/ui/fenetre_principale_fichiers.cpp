@@ -106,6 +106,13 @@ void TForm1::construit_fichiers()
 
     lire_fichiers_recents();
     init_menu_anc_fic_nom();
+
+    // The frame's start, exit and tool windows reach the data file through these.
+    ouvrir_fichier_donnees = [this](const QString& c) { return ouvre_fichier_ligne_commande(c); };
+    sauvegarde_auto = [this](const QString& m) { sauvegarde_auto_fenetre(m); };
+    enregistrer_sous = [this] { return enregistre_tableau(); };
+    couleur_groupe = [](int g) { return couleur_fond_groupe(g); };
+    StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
 }
 
 void TForm1::init_menu_anc_fic_nom()

@@ -1,4 +1,5 @@
 // The options menu toggles, the list-file items and the reduced / advanced display.
+#include <QCheckBox>
 #include "ui/fenetre_principale.h"
 
 #include "app/dialogue.h"
@@ -107,6 +108,8 @@ void TForm1::montre_parametres()
     MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
     MenuItem_zoom_molette->setChecked(p.zoom_molette);
     MenuItem_barres_defilement->setChecked(p.barres_defilement);
+    menu_quitter_sans_confirmation->setChecked(p.quit_direct);
+    case_aide_flottante->setChecked(p.aide_flottante);
     applique_affichage(p.options_minimum);
 }
 

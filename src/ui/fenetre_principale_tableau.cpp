@@ -70,8 +70,8 @@ void TForm1::construit_tableau()
     const QString style_champ = QStringLiteral("QLineEdit { background: rgb(184,252,240); }");
     // Panels on the left.
     auto* inserer = panneau(zone_gauche, 184, "Inserer");
-    auto* bas = panneau(zone_gauche, 835, "Supprimer_bas");
-    auto* haut = panneau(zone_gauche, 858, "Supprimer_haut");
+    auto* bas = panneau(zone_gauche, 215, "Supprimer_bas");
+    auto* haut = panneau(zone_gauche, 216, "Supprimer_haut");
     auto* tri_ab = panneau(zone_gauche, 185, "Tri_ab_croissant");
     auto* tri_nb = panneau(zone_gauche, 186, "Tri_nb_croissant");
     auto* tri_ab_d = panneau(zone_gauche, 187, "Tri_ab_decroissant");
@@ -354,8 +354,9 @@ void TForm1::inserer_analyse()
                                      texte_message(297), texte_message(296));
     if (r != QLatin1Char('O') && r != QLatin1Char('N'))
         return;
-    passe_en_saisie_globale();
+    // Insert first: switching to global entry counts the empty row of an empty table.
     const int nouvelle = ::inserer_analyse(table, ligne, r == QLatin1Char('O'));
+    passe_en_saisie_globale();
     if (nouvelle < 0) {
         affiche_message(49);
         return;

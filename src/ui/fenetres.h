@@ -14,6 +14,8 @@ class TFormStat;
 class TForm9_pH;
 class TForm_choix_xls;
 class TForm_CHD;
+class TForm_Constante;
+class TForm9;
 class QWidget;
 
 struct fenetres_application {
@@ -23,10 +25,12 @@ struct fenetres_application {
     TForm5* Form5 = nullptr;    // Stiff
     TForm2* Form2 = nullptr;    // XY
     TForm6* Form6 = nullptr;    // picture export
+    TForm_Constante* Form_Constante = nullptr;
     TForm7* Form7 = nullptr;    // groups
     TForm8* Form8 = nullptr;    // Korjinski
     TFormStat* FormStat = nullptr;
     TForm9_pH* Form9_pH = nullptr;
+    TForm9* Form9 = nullptr;    // message dialog (owned by its accessor)
     TForm10* Form10 = nullptr;  // Riverside / Wilcox
     TForm_choix_xls* Form_choix_xls = nullptr;
     TForm11* Form11 = nullptr;  // Stabler

@@ -99,6 +99,12 @@ void delegue_analyses::initStyleOption(QStyleOptionViewItem* o, const QModelInde
 {
     QStyledItemDelegate::initStyleOption(o, i);
     const int col = i.column(), ligne = i.row() + 1;
+    if (col == 0) {
+        // Sequence numbers are padded for right alignment; keep their last digits in sight.
+        o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        o->text = o->text.trimmed();
+        o->textElideMode = Qt::ElideLeft;
+    }
     const QModelIndex courant = m_grille.vue->currentIndex();
     auto colore = [&](const QColor& fond, const QColor& texte) {
         o->backgroundBrush = fond;
@@ -180,8 +186,9 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
     vue_figee = new QTableView(this);
     vue = new QTableView(this);
     vue->setObjectName(QStringLiteral("StringGrid1"));
-    auto* delegue = new delegue_analyses(*this);
     for (QTableView* v : {vue_figee, vue}) {
+        // One delegate per view: an editor reports back to the view that opened it only.
+        auto* delegue = new delegue_analyses(*this);
         v->setHorizontalHeader(new entete_analyses(table, v));
         v->setModel(&table);
         v->setItemDelegate(delegue);
@@ -209,6 +216,13 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
         });
     }
     vue_figee->setSelectionModel(vue->selectionModel());
+    // The face and size the column widths were designed for.
+    QFont police(QStringLiteral("Liberation Sans"));
+    police.setPixelSize(12);
+    for (QTableView* v : {vue_figee, vue}) {
+        v->setFont(police);
+        v->horizontalHeader()->setFont(police);
+    }
     vue_figee->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vue_figee->setFocusPolicy(Qt::StrongFocus);
     l->addWidget(vue_figee);
@@ -228,7 +242,8 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
             });
     for (QHeaderView* h : {vue->horizontalHeader(), vue_figee->horizontalHeader()})
         connect(h, &QHeaderView::sectionResized, this, [this, h](int c, int, int largeur) {
-            if (m_en_synchro)
+            // Hiding a section reports a width of 0: that is not a width to copy.
+            if (m_en_synchro || largeur == 0 || h->isSectionHidden(c))
                 return;
             m_en_synchro = true;
             QHeaderView* autre = h == vue->horizontalHeader() ? vue_figee->horizontalHeader() : vue->horizontalHeader();
@@ -236,7 +251,16 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
             m_en_synchro = false;
             synchronise_largeurs();
         });
-    connect(&table, &QAbstractItemModel::modelReset, this, [this] { applique_dimensions(); });
+    // A bulk change resets the model; the current cell stays where it was.
+    connect(&table, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_avant_reset = {colonne_courante(), ligne_courante()};
+    });
+    connect(&table, &QAbstractItemModel::modelReset, this, [this] {
+        applique_dimensions();
+        if (m_avant_reset.y() >= 1)
+            fixe_courante(std::clamp(m_avant_reset.x(), 0, table.ColCount() - 1),
+                          std::clamp(m_avant_reset.y(), 1, table.RowCount() - 1));
+    });
     connect(&table, &QAbstractItemModel::columnsInserted, this, [this] { applique_dimensions(); });
     connect(&table, &QAbstractItemModel::headerDataChanged, this, [this] { applique_dimensions(); });
     applique_dimensions();
@@ -341,7 +365,10 @@ void grille_analyses::montre_colonne_en_premier(int col)
 
 bool grille_analyses::eventFilter(QObject* o, QEvent* e)
 {
-    const bool sur_vue = o == vue || o == vue_figee;
+    // Keys an open cell editor did not use come up to the view: they are the editor's.
+    QWidget* focus = QApplication::focusWidget();
+    const bool depuis_editeur = focus && (vue->viewport()->isAncestorOf(focus) || vue_figee->viewport()->isAncestorOf(focus));
+    const bool sur_vue = (o == vue || o == vue_figee) && !depuis_editeur;
     const bool sur_cellules = o == vue->viewport() || o == vue_figee->viewport();
     if (sur_vue && e->type() == QEvent::KeyPress && sur_touche) {
         if (sur_touche(static_cast<QKeyEvent*>(e)))

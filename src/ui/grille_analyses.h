@@ -59,6 +59,7 @@ private:
     void synchronise_largeurs();
     void place_colonnes();
     int m_figees = 2;
+    QPoint m_avant_reset;
     bool m_en_synchro = false;
 };
 

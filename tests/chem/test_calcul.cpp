@@ -168,6 +168,7 @@ TEST_F(passe_calcul, indices_de_saturation_de_l_eau_bicarbonatee)
     EXPECT_EQ(ryznar[3], QStringLiteral("eau agressive"));
     EXPECT_TRUE(cellule("IsDolomite").isEmpty());   // no Mg
     EXPECT_TRUE(cellule("IsGypse").isEmpty());      // no SO4
+    EXPECT_TRUE(premier_champ(cellule("H4SiO4")).isEmpty());   // no SiO2: no silica species
 
     EXPECT_TRUE(cellule("IsCalcite", 2).isEmpty());
     EXPECT_TRUE(cellule("IsDolomite", 2).isEmpty());
@@ -197,6 +198,13 @@ TEST_F(passe_calcul, balance_tds_et_conductivite)
     EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Anions[meq]", 1))), 4.5, 1e-5);
     EXPECT_NEAR(static_cast<double>(champ("TDS", 1)), 274, 0.5);
     EXPECT_NEAR(static_cast<double>(champ("TDS", 2)), 274, 0.5);   // no HCO3: dry residue = TDS
+
+    // Ratios of row 1 from its meq/L and mmol/L.
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Cl/Na", 1))), 0.9, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("IEB", 1))), 1 - 5 / 4.5, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Na+K", 1))), 5.0, 1e-3);
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Durov_X_SO4_HCO3", 1))), 50.0, 1e-3);
+    EXPECT_TRUE(cellule("Mg/Ca", 1).isEmpty());
 
     // Conductivity from the activities the row shows, at Tc = 25 °C.
     const long double attendu =
@@ -239,6 +247,25 @@ TEST_F(passe_calcul, ages_du_tritium)
         EXPECT_NEAR(static_cast<double>(valeur_nombre(ages[0])), c.piston, 0.06);
         EXPECT_NEAR(static_cast<double>(valeur_nombre(ages[1])), c.exponentiel, 0.06);
     }
+}
+
+// 1 mmol/L of silica at pH 7: nearly all H4SiO4 (pK1 of about 9.8), and the species cells
+// carry the decoration of the pass.
+TEST_F(passe_calcul, speciation_de_la_silice)
+{
+    lignes(1);
+    eau_bicarbonatee();
+    pose("SiO2", 1, "60.0843");
+    calcul_general(t, o);
+    EXPECT_NEAR(static_cast<double>(champ("SiO2", 2)), 1.0, 1e-4);
+    EXPECT_NEAR(static_cast<double>(champ("SiO2", 3)), -9.83, 0.01);
+    const long double h4 = champ("H4SiO4", 1), h3 = champ("H3SiO4", 1);
+    EXPECT_NEAR(static_cast<double>(h4 / 96.0843L + h3 / 95.0843L), 1.0, 1e-4);
+    EXPECT_NEAR(static_cast<double>(h3 / 95.0843L), std::pow(10, 7 - 9.83), 2e-4);
+    EXPECT_TRUE(cellule("H4SiO4").contains(QLatin1Char('|')));
+    calcul_general(t, o);   // a second pass reads its own decoration back
+    EXPECT_NEAR(static_cast<double>(champ("H4SiO4", 1)), static_cast<double>(h4), 1e-9);
+    EXPECT_EQ(cellule("SiO2").count(QLatin1Char('|')), 3);
 }
 
 TEST_F(passe_calcul, redox_et_cellule_deja_decoree)

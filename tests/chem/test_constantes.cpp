@@ -296,3 +296,27 @@ TEST_F(constantes_test, tables_sans_fenetre)
     EXPECT_EQ(constante_affichee(QStringLiteral("Kc")), QStringLiteral("-8.48"));
     EXPECT_EQ(constante_affichee(QStringLiteral("cste")), QStringLiteral("non trouvée "));
 }
+
+TEST_F(constantes_test, variante_blancs)
+{
+    const QStringList lignes{
+        "SOLUTION_SPECIES", "        log_k 99", "#H2CO3               35", "#       HCO3- + H+ = H2CO3",
+        "#       log_k           6.351", "#       delta_h -2.247 kcal", "#    Stumm and Morgan",
+        "Gypsum 18", "        delta_h -0.109 kcal", "        -analytical 68.2401 0 -3221.51 -25.0627 0",
+    };
+    table_constantes t;
+    lignes_integrees(t);
+    const QString k2 = t.grille.cellule(cc_log_k25, 3);
+    ASSERT_TRUE(lit_base_phreeqc(t, lignes));
+    // A detail line before the first reaction belongs to no row and touches no built-in one.
+    EXPECT_EQ(t.grille.cellule(cc_log_k25, 3), k2);
+    ASSERT_EQ(t.grille.RowCount(), 6);
+    EXPECT_EQ(t.grille.cellule(cc_mineral, 4), QStringLiteral("H2CO3"));
+    EXPECT_EQ(t.grille.cellule(cc_cste, 4), QStringLiteral("Ki35"));
+    EXPECT_EQ(t.grille.cellule(cc_equilibre, 4), QStringLiteral("HCO3- + H+ = H2CO3"));
+    EXPECT_EQ(t.grille.cellule(cc_log_k25, 4), QStringLiteral("6.351"));
+    EXPECT_EQ(t.grille.cellule(cc_dh, 4), QStringLiteral("-2.247"));
+    EXPECT_EQ(t.grille.cellule(cc_cste, 5), QStringLiteral("Kg"));
+    EXPECT_EQ(t.grille.cellule(cc_log_k25, 5), QStringLiteral("-4.58"));
+    EXPECT_NEAR(d(cste(t, "Kg", 298.15L)), -4.5809148893, 1e-9);
+}

@@ -1,5 +1,7 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/fichier_texte.h"
+#include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/nombre.h"
 #include "table/operations_tableau.h"
@@ -243,6 +245,12 @@ TEST(colonnes, colonne_manquante)
 
 TEST(colonnes, vocabulaire_standard_et_colonnes_supplementaires)
 {
+    const QString liste = chemin_programme(QStringLiteral("colonnes_supplementaires.txt"));
+    const QStringList avant = lire_lignes(liste);
+    ASSERT_TRUE(ecrire_lignes(liste, {"' commentaire", "  Ba  ", "", "'Sr", "Zn"}));
+    EXPECT_EQ(lire_colonnes_supplementaires(), (QStringList{"Ba", "Zn"}));
+    ecrire_lignes(liste, avant);
+
     const QStringList& s = colonnes_standard();
     ASSERT_EQ(s.size(), 113);
     EXPECT_EQ(s[0], QStringLiteral("n"));
@@ -256,4 +264,16 @@ TEST(colonnes, vocabulaire_standard_et_colonnes_supplementaires)
     EXPECT_EQ(cherche_colonne(t, QStringLiteral("Zn")), 114);
     EXPECT_EQ(t.RowCount(), 2);
     EXPECT_EQ(t.nb_analyses, 0);
+
+    static int appels = 0;  // the subscription outlives the test
+    abonne_vocabulaire([] { ++appels; });
+    const int appels_avant = appels;
+    init_tableau_standard(tableau_principal(), {});
+    EXPECT_EQ(appels, appels_avant + 1);
+    EXPECT_EQ(colonnes_en_cache().groupe, 4);
+    EXPECT_EQ(colonnes_en_cache().balance, 24);
+    EXPECT_EQ(colonnes_en_cache().cc_pourcent, 18);
+    init_stringGrid1_n_analyse(t);
+    EXPECT_EQ(t.ColCount(), k_nb_colonnes_base);
+    EXPECT_EQ(t.cellule(12, 0), QStringLiteral("TDS"));
 }
