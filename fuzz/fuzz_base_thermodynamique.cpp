@@ -1,11 +1,22 @@
 // Any text handed to the database reader must give a table that evaluates without a crash,
-// and any saved-table line must read back as it was written.
+// and any saved-table line, once in a row of the table's width, must read back as written.
 #include "app/fichier_texte.h"
 #include "chem/constantes.h"
-#include "chem/texte_virgule_constantes.h"
+#include "table/texte_virgule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+// A grid row: the fields from the left, the rest of the row empty.
+QStringList rangee(QStringList cellules, qsizetype largeur)
+{
+    while (cellules.size() < largeur)
+        cellules.append(QString());
+    return cellules;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
 {
@@ -19,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     cste(*t, QStringLiteral("Kc"), 283.15L);
 
     for (const QString& l : lignes) {
-        const QStringList cellules = decoupe_texte_virgule(l);
-        if (cellules.size() == 1 && cellules.at(0).isEmpty())
-            continue;  // one empty cell writes as an empty line
-        if (decoupe_texte_virgule(joint_texte_virgule(cellules)) != cellules)
+        const QStringList lus = lire_texte_virgule(l);
+        const qsizetype largeur = std::max<qsizetype>(k_nb_colonnes_constantes, lus.size());
+        const QStringList cellules = rangee(lus, largeur);
+        const QString ecrit = ecrire_texte_virgule_simple(cellules);
+        const QStringList relus = rangee(lire_texte_virgule(ecrit), largeur);
+        if (relus != cellules || ecrire_texte_virgule_simple(relus) != ecrit)
             std::abort();
     }
     return 0;

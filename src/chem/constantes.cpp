@@ -5,9 +5,9 @@
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "chem/ions.h"
-#include "chem/texte_virgule_constantes.h"
 #include "table/colonnes.h"
 #include "table/nombre.h"
+#include "table/texte_virgule.h"
 
 #include <QFileInfo>
 
@@ -65,6 +65,16 @@ QString separateurs_locaux(QString s)
     const QChar sep = separateur_decimal();
     s.replace(QLatin1Char('.'), sep);
     s.replace(QLatin1Char(','), sep);
+    // Cells are read with valeur_nombre, which stops at a small "e": "7.8981e-3" would read
+    // as 7.8981. The database writes exponents either way, so they are given a capital.
+    for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] != QLatin1Char('e') || !(s[i - 1].isDigit() || s[i - 1] == sep))
+            continue;
+        const QChar suivant = s[i + 1];
+        const bool signe = suivant == QLatin1Char('+') || suivant == QLatin1Char('-');
+        if (suivant.isDigit() || (signe && i + 2 < s.size() && s[i + 2].isDigit()))
+            s[i] = QLatin1Char('E');
+    }
     return s;
 }
 
@@ -213,7 +223,7 @@ void table_constantes::prepare() const
     m_lignes.clear();
     m_coef.assign(static_cast<size_t>(grille.RowCount()), coefficients{});
     for (int r = 0; r < grille.RowCount(); ++r) {
-        const QString nom = grille.cellule(cc_cste, r).trimmed().toLower();
+        const QString nom = grille.cellule(cc_cste, r).toLower();
         if (!m_lignes.contains(nom))
             m_lignes.insert(nom, r);
         if (r > 0)
@@ -227,7 +237,7 @@ void table_constantes::invalide() { m_valide = false; }
 int table_constantes::ligne_cste(const QString& nom) const
 {
     prepare();
-    return m_lignes.value(nom.trimmed().toLower(), -1);
+    return m_lignes.value(nom.toLower(), -1);
 }
 
 long double table_constantes::log_K_cache(int ligne, long double T_K) const
@@ -318,9 +328,9 @@ void lignes_integrees(table_constantes& t)
     grille_texte& g = t.grille;
     g.debut_lot();
     g.fixe_dimensions(k_nb_colonnes_constantes, 4);
-    pose_ligne(g, 0, decoupe_texte_virgule(k_entetes));
+    pose_ligne(g, 0, lire_texte_virgule(k_entetes));
     for (int r = 1; r <= 3; ++r)
-        pose_ligne(g, r, decoupe_texte_virgule(QString::fromUtf8(k_lignes_integrees[r - 1])));
+        pose_ligne(g, r, lire_texte_virgule(QString::fromUtf8(k_lignes_integrees[r - 1])));
     t.trouve_colonnes();
     for (int r = 1; r <= 3; ++r)
         g.fixe_cellule(t.col_log_k25, r, format_nombre(QStringLiteral("0.##"), log_K_direct(t, r, 298.15L)));
@@ -336,7 +346,7 @@ void lignes_de_secours(table_constantes& t)
     const int n = static_cast<int>(std::size(k_lignes_secours));
     g.fixe_RowCount(4 + n);
     for (int k = 0; k < n; ++k)
-        pose_ligne(g, 4 + k, decoupe_texte_virgule(QString::fromUtf8(k_lignes_secours[k])));
+        pose_ligne(g, 4 + k, lire_texte_virgule(QString::fromUtf8(k_lignes_secours[k])));
     g.fin_lot();
     t.invalide();
 }
@@ -463,7 +473,7 @@ bool lit_constantes_virgule(table_constantes& t, const QString& chemin)
     QList<QStringList> rangees;
     int colonnes = k_nb_colonnes_constantes;
     for (const QString& l : lignes) {
-        rangees.append(decoupe_texte_virgule(l));
+        rangees.append(lire_texte_virgule(l));
         colonnes = std::max(colonnes, static_cast<int>(rangees.last().size()));
     }
     grille_texte& g = t.grille;
@@ -472,11 +482,8 @@ bool lit_constantes_virgule(table_constantes& t, const QString& chemin)
     for (int r = 0; r < rangees.size(); ++r)
         pose_ligne(g, r, rangees.at(r));
     t.trouve_colonnes();
-    // The saved table does not mark where the species end: the last "Ki" row does.
+    // Only the database tells where the species end.
     t.fin_especes = 0;
-    for (int r = 1; r < g.RowCount(); ++r)
-        if (g.cellule(cc_cste, r).startsWith(QLatin1String("Ki")))
-            t.fin_especes = r;
     g.fin_lot();
     t.invalide();
     return true;
@@ -486,7 +493,7 @@ bool ecrit_constantes_virgule(const table_constantes& t, const QString& chemin)
 {
     QStringList lignes;
     for (int r = 0; r < t.grille.RowCount(); ++r)
-        lignes.append(joint_texte_virgule(t.grille.ligne(r)));
+        lignes.append(ecrire_texte_virgule_simple(t.grille.ligne(r)));
     return ecrire_lignes(chemin, lignes, true);
 }
 

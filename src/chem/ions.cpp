@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -148,7 +149,8 @@ void copie_grille_ions(const grille_texte& g)
         x.nom = g.cellule(0, r).trimmed().left(80);
         x.masse_molaire_texte = g.cellule(1, r).left(80);
         x.masse_molaire = valeur_nombre(g.cellule(1, r));
-        x.charge = static_cast<int>(arrondi_pair(valeur_nombre(g.cellule(2, r))));
+        // Clamped first: a charge typed out of range must not overflow the integer.
+        x.charge = static_cast<int>(std::clamp(arrondi_pair(valeur_nombre(g.cellule(2, r))), -1.0e9L, 1.0e9L));
         x.cond_mol_texte = g.cellule(3, r).left(80);
         x.cond_mol = valeur_nombre(g.cellule(3, r));
         x.rayon = valeur_nombre(g.cellule(4, r));

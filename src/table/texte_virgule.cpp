@@ -12,8 +12,6 @@ bool a_besoin_guillemets(const QString& c)
 
 void ajoute_cellule(QString& sortie, const QString& c)
 {
-    if (c == QLatin1String(" "))
-        return;  // read back as one blank anyway
     if (!a_besoin_guillemets(c)) {
         sortie += c;
         return;
@@ -46,8 +44,22 @@ QString ecrire_texte_virgule(const QStringList& cellules)
         const QString& c = cellules.at(i);
         if (i == cellules.size() - 1 && (c.isEmpty() || c == QLatin1String(" ")))
             sortie += QLatin1String("\"\"");
-        else
+        else if (c != QLatin1String(" "))  // read back as one blank anyway
             ajoute_cellule(sortie, c);
+    }
+    return sortie;
+}
+
+QString ecrire_texte_virgule_simple(const QStringList& cellules)
+{
+    if (cellules.size() == 1 && cellules.at(0).isEmpty())
+        return QStringLiteral("\"\"");
+    QString sortie;
+    sortie.reserve(cellules.size() * 8);
+    for (qsizetype i = 0; i < cellules.size(); ++i) {
+        if (i > 0)
+            sortie += u',';
+        ajoute_cellule(sortie, cellules.at(i));
     }
     return sortie;
 }

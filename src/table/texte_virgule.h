@@ -14,6 +14,10 @@
 #include <QStringList>
 
 QString ecrire_texte_virgule(const QStringList& cellules);
+// The same quoting without the two mends above: every empty cell is an empty field, even the
+// last, and a cell of one blank is quoted. For a file read back into a grid of fixed width
+// whose empty fields stay empty (the saved constants table): its bytes then stay the same.
+QString ecrire_texte_virgule_simple(const QStringList& cellules);
 // The fields of one line, as read (empty fields are empty texts here).
 QStringList lire_texte_virgule(QStringView ligne);
 

@@ -62,7 +62,7 @@ private:
             return QColor(0, 255, 255);
         if (col == cc_log_kt && dh_vide && !k25_vide)
             return QColor(0, 255, 0);
-        if (col <= cc_equilibre && r <= t.fin_especes)
+        if (col <= cc_equilibre && r <= t.fin_especes + 1)
             return QColor(0, 255, 255);
         return {};
     }
@@ -388,17 +388,22 @@ void TForm_Constante::va_a_la_fin()
 
 QString TForm_Constante::texte_selection() const
 {
-    const QTableView* vue = pile->currentIndex() == 1 ? grille_atomes : grille_constantes;
-    const grille_texte& g = pile->currentIndex() == 1 ? *m_atomes : constantes().grille;
-    const QModelIndexList choix = vue->selectionModel()->selectedIndexes();
-    if (choix.isEmpty())
-        return {};
-    int c0 = choix.first().column(), c1 = c0, r0 = choix.first().row(), r1 = r0;
-    for (const QModelIndex& i : choix) {
-        c0 = std::min(c0, i.column());
-        c1 = std::max(c1, i.column());
-        r0 = std::min(r0, i.row());
-        r1 = std::max(r1, i.row());
+    const bool periodique = pile->currentIndex() == 1;
+    const grille_texte& g = periodique ? *m_atomes : constantes().grille;
+    // The periodic table goes whole; of the constants, the selected rectangle.
+    int c0 = 0, c1 = g.ColCount() - 1, r0 = 0, r1 = g.RowCount() - 2;
+    if (!periodique) {
+        const QModelIndexList choix = grille_constantes->selectionModel()->selectedIndexes();
+        if (choix.isEmpty())
+            return {};
+        c0 = c1 = choix.first().column();
+        r0 = r1 = choix.first().row();
+        for (const QModelIndex& i : choix) {
+            c0 = std::min(c0, i.column());
+            c1 = std::max(c1, i.column());
+            r0 = std::min(r0, i.row());
+            r1 = std::max(r1, i.row());
+        }
     }
     QString texte;
     auto ajoute = [&](int r) {
@@ -422,10 +427,10 @@ void TForm_Constante::copie_presse_papier()
 void TForm_Constante::enregistre()
 {
     const QString chemin = chemin_constantes_virgule();
-    if (dialogue_message(texte_message(524), QStringLiteral("NO"),
-                         texte_message(525) + QStringLiteral("\n") + QDir::toNativeSeparators(chemin),
-                         texte_message(526), texte_message(527))
-        != QLatin1Char('O'))
+    // 525 and 526 make one question, 527 tells what the file is for; the buttons are Yes and No.
+    const QString question = texte_message(525) + QLatin1Char(' ') + texte_message(526) + QLatin1Char('\n')
+                             + QDir::toNativeSeparators(chemin) + QStringLiteral("\n\n") + texte_message(527);
+    if (dialogue_message(texte_message(524), QStringLiteral("NO"), question) != QLatin1Char('O'))
         return;
     if (!ecrit_constantes_virgule(constantes(), chemin))
         affiche_information(texte_message(580) + QStringLiteral(" <") + QDir::toNativeSeparators(chemin)

@@ -39,7 +39,8 @@ public:
     bool cherche(bool en_avant);
     void va_au_debut();
     void va_a_la_fin();
-    // Text of the selected columns and rows, header first, every cell followed by a tab.
+    // Text of the selected columns and rows (the whole periodic table when it is shown),
+    // header first, every cell followed by a tab.
     QString texte_selection() const;
     // After the confirmation, the selection (or the periodic table when shown) to the clipboard.
     void copie_presse_papier();

@@ -3,10 +3,10 @@
 
 #include "app/fichier_texte.h"
 #include "app/rep_programme.h"
-#include "chem/texte_virgule_constantes.h"
 #include "table/nombre.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,6 +85,7 @@ TEST_F(constantes_test, regles_de_calcul)
     // The lookup ignores letter case, a missing name gives 0, and an edit is seen at once.
     EXPECT_EQ(d(cste(t, QStringLiteral("kx7"), 298.15L)), -4.58);
     EXPECT_EQ(d(cste(t, QStringLiteral("Kinconnue"), 298.15L)), 0);
+    EXPECT_EQ(d(cste(t, QStringLiteral("Kx7 "), 298.15L)), 0);  // the name as it is, untrimmed
     t.grille.fixe_cellule(cc_log_k25, 7, QStringLiteral("-4.6"));
     EXPECT_EQ(d(cste(t, QStringLiteral("Kx7"), 298.15L)), -4.6);
 }
@@ -147,20 +148,21 @@ TEST_F(constantes_test, sans_base_les_lignes_de_secours)
 TEST_F(constantes_test, lecture_de_la_base_reelle)
 {
     table_constantes t;
-    depuis_base(t);
+    construit_table_constantes(t, 10, absent("x.dat"), k_base);
     EXPECT_EQ(t.source, QStringLiteral("de wateq4f.dat"));
     EXPECT_GT(t.grille.RowCount(), 500);
     struct cas {
         const char* nom;
         const char* mineral;
-        double log_k25;
+        double log_k25, log_k10;
     };
-    // Ki13, Ki14, Kc, Kr, Kg, Ka by their analytical expression, Kd by van 't Hoff.
+    // By hand from the file: Ki13, Ki14, Kc, Kr, Kg, Ka by their analytical expression,
+    // Kd ("Dolomite 401": log_k -17.09, delta_h -9.436 kcal) by van 't Hoff.
     const cas table[] = {
-        {"Ki13", "H3SiO4-", -9.8313557366}, {"Ki14", "H2SiO4-2", -22.9986987208},
-        {"Kc", "Calcite", -8.4798298752},   {"Kr", "Aragonite", -8.3360600278},
-        {"Kd", "Dolomite", -17.09},        {"Kg", "Gypsum", -4.5809148893},
-        {"Ka", "Anhydrite", -4.3608068989},
+        {"Ki13", "H3SiO4-", -9.8313557366, -10.0818644044}, {"Ki14", "H2SiO4-2", -22.9986987208, -23.7133065613},
+        {"Kc", "Calcite", -8.4798298752, -8.4104775712},    {"Kr", "Aragonite", -8.3360600278, -8.2553407886},
+        {"Kd", "Dolomite", -17.09, -16.7239312015},          {"Kg", "Gypsum", -4.5809148893, -4.5914527271},
+        {"Ka", "Anhydrite", -4.3608068989, -4.3356833647},
     };
     for (const cas& c : table) {
         SCOPED_TRACE(c.nom);
@@ -168,6 +170,9 @@ TEST_F(constantes_test, lecture_de_la_base_reelle)
         ASSERT_GT(r, 3);
         EXPECT_EQ(t.grille.cellule(cc_mineral, r), QString::fromUtf8(c.mineral));
         EXPECT_NEAR(d(cste(t, QString::fromLatin1(c.nom), 298.15L)), c.log_k25, 1e-9);
+        EXPECT_NEAR(d(cste(t, QString::fromLatin1(c.nom), 283.15L)), c.log_k10, 1e-9);
+        EXPECT_EQ(t.grille.cellule(cc_log_kt, r), format_nombre(QStringLiteral("0.####"), c.log_k10));
+        EXPECT_EQ(t.grille.cellule(cc_log_k25, r), format_nombre(QStringLiteral("0.##"), c.log_k25));
     }
     const int ki13 = t.ligne_cste("Ki13");
     EXPECT_EQ(t.grille.cellule(cc_equilibre, ki13), QStringLiteral("H4SiO4 = H3SiO4- + H+"));
@@ -175,7 +180,6 @@ TEST_F(constantes_test, lecture_de_la_base_reelle)
     EXPECT_EQ(t.grille.cellule(cc_log_k25, ki13), QStringLiteral("-9.83"));
     EXPECT_EQ(t.grille.cellule(cc_e, ki13), QStringLiteral("-1119669"));
     EXPECT_EQ(t.grille.cellule(cc_numero, ki13), QString::number(ki13));
-    EXPECT_NEAR(d(cste(t, "Kd", 283.15L)), -16.7239312015, 1e-9);
     // Dolomite(d) is not the dolomite of the saturation index.
     for (int r = 1; r < t.grille.RowCount(); ++r) {
         if (t.grille.cellule(cc_mineral, r) == QStringLiteral("Dolomite(d)")) {
@@ -190,6 +194,22 @@ TEST_F(constantes_test, lecture_de_la_base_reelle)
     // By hand: 1.51 - (1/283.15 - 1/298.15) × -44030 / 8.3143 / ln 10.
     EXPECT_NEAR(d(calcul_log_K(t, h2o_g, 283.15L)), 1.9186459371, 1e-6);
     EXPECT_EQ(t.grille.cellule(cc_cste, 1), QStringLiteral("K0"));
+}
+
+// The file writes some coefficients with a small "e": they are numbers, not a number and
+// a word. O2(g) by hand: -7.5001 + 7.8981e-3 T + 2.0027e5 / T².
+TEST_F(constantes_test, exposants_de_la_base)
+{
+    table_constantes t;
+    depuis_base(t);
+    int r = 1;
+    while (r < t.grille.RowCount() && t.grille.cellule(cc_mineral, r) != QStringLiteral("O2(g)"))
+        ++r;
+    ASSERT_LT(r, t.grille.RowCount());
+    EXPECT_EQ(t.grille.cellule(cc_b, r), QStringLiteral("7.8981E-3"));
+    EXPECT_NEAR(d(calcul_log_K(t, r, 298.15L)), -2.8923588911, 1e-9);
+    EXPECT_NEAR(d(calcul_log_K(t, r, 283.15L)), -2.7658085942, 1e-9);
+    EXPECT_EQ(t.grille.cellule(cc_log_k25, r), QStringLiteral("-2.89"));
 }
 
 TEST_F(constantes_test, variante_tabulations)
@@ -221,12 +241,15 @@ TEST_F(constantes_test, fichier_virgule_aller_retour)
     table_constantes t;
     sans_fichier(t);
     t.grille.fixe_cellule(cc_mineral, 5, QStringLiteral("ara, \"gonite\""));
+    t.grille.fixe_cellule(cc_e, 6, QStringLiteral(" "));
     const QString chemin = absent("wateq4f_comma.dat");
     ASSERT_TRUE(ecrit_constantes_virgule(t, chemin));
     const QStringList lignes = lire_lignes(chemin);
     ASSERT_EQ(lignes.size(), 11);
     EXPECT_TRUE(lignes.at(0).startsWith(QStringLiteral("n°,minéral_ions,équilibre,cste,")));
     EXPECT_TRUE(lignes.at(5).contains(QStringLiteral(",\"ara, \"\"gonite\"\"\",")));
+    // Empty cells are empty fields up to the end of the row; a blank cell is quoted.
+    EXPECT_TRUE(lignes.at(6).endsWith(QStringLiteral(",-11.09,,,,,\" \""))) << lignes.at(6).toStdString();
 
     table_constantes u;
     const QString statut = construit_table_constantes(u, 10, chemin, k_base);
@@ -239,30 +262,27 @@ TEST_F(constantes_test, fichier_virgule_aller_retour)
                 EXPECT_EQ(u.grille.cellule(c, r), t.grille.cellule(c, r)) << r << " " << c;
             }
     EXPECT_NEAR(d(cste(u, "Kc", 283.15L)), -8.4104775712, 1e-9);
-    EXPECT_EQ(u.fin_especes, 10);
+    // The saved table does not tell species from phases.
+    EXPECT_EQ(u.fin_especes, 0);
 }
 
-TEST(texte_virgule, decoupage)
+// The table read from the real database, saved, read again and saved again: the same bytes.
+TEST_F(constantes_test, fichier_virgule_identique_octet_pour_octet)
 {
-    struct cas {
-        QString ligne;
-        QStringList cellules;
-    };
-    const cas table[] = {
-        {"4 calcite   \"CaCO3(c) <=> Ca++\"  Kc\t-2.297", {"4", "calcite", "CaCO3(c) <=> Ca++", "Kc", "-2.297"}},
-        {"a,,b", {"a", "", "b"}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"\"x \"\"y\"\"\" , z", {"x \"y\"", "z"}},
-        {"  ", {}},
-    };
-    for (const cas& c : table) {
-        EXPECT_EQ(decoupe_texte_virgule(c.ligne), c.cellules) << c.ligne.toStdString();
-        if (!c.cellules.isEmpty()) {
-            EXPECT_EQ(decoupe_texte_virgule(joint_texte_virgule(c.cellules)), c.cellules);
-        }
-    }
-    EXPECT_EQ(joint_texte_virgule({"a b", "c", "", "\t", "d,e"}), QStringLiteral("\"a b\",c,,\"\t\",\"d,e\""));
+    table_constantes t;
+    depuis_base(t);
+    const QString un = absent("un.dat"), deux = absent("deux.dat");
+    ASSERT_TRUE(ecrit_constantes_virgule(t, un));
+    table_constantes u;
+    construit_table_constantes(u, 25, un, absent("y.dat"));
+    ASSERT_TRUE(ecrit_constantes_virgule(u, deux));
+    QFile a(un), b(deux);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray octets = a.readAll();
+    EXPECT_EQ(octets, b.readAll());
+    // A van 't Hoff species: A..E empty, written as bare commas.
+    EXPECT_TRUE(octets.contains(",FeOH+2,\"Fe+3 + H2O = FeOH+2 + H+\",Ki1,-2.19,-2.19,0.0064565423,10.4,,,,,\r\n"));
+    EXPECT_FALSE(octets.contains("\"\""));
 }
 
 TEST_F(constantes_test, tables_sans_fenetre)

@@ -67,3 +67,21 @@ TEST(texte_virgule, aller_retour_identique)
     EXPECT_EQ(lus, cellules);
     EXPECT_EQ(ecrire_texte_virgule(lus), une);
 }
+
+TEST(texte_virgule, ecriture_simple_des_cellules_vides)
+{
+    struct cas { QStringList cellules; QString attendu; };
+    const cas table[] = {
+        {{"a", "", "b"}, "a,,b"},
+        {{"a", "", ""}, "a,,"},
+        {{"a", " ", "b"}, "a,\" \",b"},
+        {{""}, "\"\""},
+        {{"x y", "d,e", "\t"}, "\"x y\",\"d,e\",\"\t\""},
+        {{"deux\nlignes"}, "\"deux\"nlignes\""},
+    };
+    for (const cas& c : table)
+        EXPECT_EQ(ecrire_texte_virgule_simple(c.cellules), c.attendu) << c.cellules.join('|').toStdString();
+    // Rows typed in the source: blanks and tabs separate, a quoted token keeps its blanks.
+    EXPECT_EQ(lire_texte_virgule(u"4 calcite   \"CaCO3(c) <=> Ca++\"  Kc\t-2.297\t\t0.0"),
+              QStringList({"4", "calcite", "CaCO3(c) <=> Ca++", "Kc", "-2.297", "0.0"}));
+}

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ protected:
         fixe_separateur_decimal(QLatin1Char('.'));
         QFile::remove(chemin_constantes_virgule());
         installe_afficheur_information([this](const QString& t) { informations << t; });
-        installe_repondeur_dialogue([this](const QString&, const QString&, const QString&, const QString&,
-                                           const QString&) { return reponse; });
+        installe_repondeur_dialogue([this](const QString& titre, const QString&, const QString& texte,
+                                           const QString& non, const QString& oui) {
+            questions << QStringList{titre, texte, non, oui};
+            return reponse;
+        });
         f = std::make_unique<TForm_Constante>();
     }
     void TearDown() override
@@ -48,6 +52,7 @@ protected:
     QStringList lignes_aide() const { return f->memo_aide->toPlainText().split(QLatin1Char('\n')); }
     std::unique_ptr<TForm_Constante> f;
     QStringList informations;
+    QList<QStringList> questions;  // title, text, No and Yes captions
     QChar reponse = QLatin1Char('O');
 };
 } // namespace
@@ -107,6 +112,19 @@ TEST_F(fenetre_constantes, copie_des_colonnes_choisies)
     EXPECT_EQ(QApplication::clipboard()->text(), f->texte_selection());
 }
 
+TEST_F(fenetre_constantes, tableau_periodique_copie_en_entier)
+{
+    QFile atomes(chemin_programme(QStringLiteral("atomes.txt")));
+    ASSERT_TRUE(atomes.open(QIODevice::WriteOnly));
+    atomes.write("Z\tSymbole\tMasse\r\n1\tH\t1.008\r\n2\tHe\t4.0026\r\n");
+    atomes.close();
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->text() == texte_message(1051))
+            b->click();
+    EXPECT_EQ(f->texte_selection(), QStringLiteral("Z\tSymbole\tMasse\t\r\n1\tH\t1.008\t\r\n2\tHe\t4.0026\t\r\n"));
+    atomes.remove();
+}
+
 TEST_F(fenetre_constantes, lignes_d_aide)
 {
     f->aide_cellule(cc_log_kt, 9);
@@ -127,6 +145,10 @@ TEST_F(fenetre_constantes, couleurs)
     EXPECT_EQ(m->index(5, cc_log_kt).data(Qt::BackgroundRole).value<QColor>(), aqua);
     EXPECT_EQ(m->index(5, cc_dh).data(Qt::BackgroundRole).value<QColor>(), aqua);
     EXPECT_FALSE(m->index(3, cc_log_kt).data(Qt::BackgroundRole).isValid());
+    // Species: rows 1 to the end of the species part plus one (no database: row 1 only).
+    EXPECT_EQ(m->index(0, cc_equilibre).data(Qt::BackgroundRole).value<QColor>(), aqua);
+    EXPECT_FALSE(m->index(1, cc_equilibre).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m->index(0, cc_cste).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
     f->case_modifiable->setChecked(true);
     EXPECT_TRUE(m->flags(m->index(3, cc_a)) & Qt::ItemIsEditable);
@@ -164,6 +186,13 @@ TEST_F(fenetre_constantes, enregistrer_apres_confirmation)
     reponse = QLatin1Char('O');
     f->enregistre();
     ASSERT_TRUE(QFile::exists(chemin_constantes_virgule()));
+    // One question in the text, plain Yes and No buttons.
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions.at(1).at(0), texte_message(524));
+    EXPECT_TRUE(questions.at(1).at(1).startsWith(texte_message(525) + QLatin1Char(' ') + texte_message(526)));
+    EXPECT_TRUE(questions.at(1).at(1).endsWith(texte_message(527)));
+    EXPECT_TRUE(questions.at(1).at(2).isEmpty());
+    EXPECT_TRUE(questions.at(1).at(3).isEmpty());
     // The next start reads the saved table.
     TForm_Constante g;
     EXPECT_EQ(g.label_source->text(), QStringLiteral("de wateq4f_comma.dat"));
