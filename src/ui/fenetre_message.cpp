@@ -186,10 +186,10 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
     int largeur = std::max({k_largeur_min, mt.horizontalAdvance(titre) + k_marge_largeur,
                             plus_large + k_marge_largeur});
 
-    // Buttons named by the mode, in reading order.
+    // Buttons named by the mode, left to right in the window's order: No, Yes, Cancel, OK.
     std::vector<QPushButton*> boutons;
-    const std::pair<QChar, QPushButton*> par_lettre[] = {{QLatin1Char('O'), Button_oui},
-                                                         {QLatin1Char('N'), Button_non},
+    const std::pair<QChar, QPushButton*> par_lettre[] = {{QLatin1Char('N'), Button_non},
+                                                         {QLatin1Char('O'), Button_oui},
                                                          {QLatin1Char('E'), Button_annuler},
                                                          {QLatin1Char('K'), Button_ok}};
     int rangee = 0;

@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +101,9 @@ void TForm1::construit_options()
     // Settings of the main window, read once at start.
     lire_variable_fichier_parametre();
     montre_parametres();
+    // The sections built after this one add advanced controls: apply the display again once
+    // the window is complete.
+    QTimer::singleShot(0, this, [this] { applique_affichage(parametres().options_minimum); });
 }
 
 void TForm1::montre_parametres()
@@ -132,6 +138,42 @@ void TForm1::applique_affichage(bool reduit)
     for (const QPointer<QWidget>& w : controles_avances)
         if (w)
             w->setVisible(!reduit);
+
+    // The advanced controls the other sections build: editing modes and fields, navigation
+    // and search panels, row and sort panels, "Colonnes supplémentaires", the approximation
+    // choice and the temperature of calculation. Only those shown when the display was
+    // reduced come back, so a control its owner keeps hidden stays hidden.
+    std::vector<QWidget*> avances;
+    for (QWidget* zone : {zone_saisie, zone_haut})
+        if (zone)
+            for (QWidget* w : zone->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                avances.push_back(w);
+    for (const char* nom : {"Inserer", "Supprimer_bas", "Supprimer_haut", "Tri_ab_croissant", "Tri_nb_croissant",
+                            "Tri_ab_decroissant", "Tri_nb_decroissant", "Colonnes_supplementaires"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(nom)))
+            avances.push_back(w);
+    if (RadioGroup_approximation)
+        avances.push_back(RadioGroup_approximation);
+    if (Edit_temperature_defaut)
+        if (QWidget* boite = Edit_temperature_defaut->parentWidget())
+            if (boite->layout())
+                // The "Tc =" label, its field and "°C" share one row.
+                for (QLayout* rang : boite->layout()->findChildren<QLayout*>())
+                    if (rang->indexOf(Edit_temperature_defaut) >= 0)
+                        for (int i = 0; i < rang->count(); ++i)
+                            if (QWidget* w = rang->itemAt(i)->widget())
+                                avances.push_back(w);
+    static const char* const k_masque = "masque_par_affichage_reduit";
+    for (QWidget* w : avances) {
+        if (reduit && w->isVisibleTo(w->parentWidget())) {
+            w->setProperty(k_masque, true);
+            w->hide();
+        } else if (!reduit && w->property(k_masque).toBool()) {
+            w->setProperty(k_masque, QVariant());
+            w->show();
+        }
+    }
+
     for (const auto& r : reactions_affichage)
         r(reduit);
 }

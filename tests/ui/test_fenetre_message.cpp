@@ -133,6 +133,9 @@ TEST_F(fenetre_message, legendes_par_defaut_et_tailles)
         EXPECT_EQ(f->Button_non->text(), QStringLiteral("Non"));
         EXPECT_EQ(f->Button_annuler->text(), QStringLiteral("Annuler"));
         EXPECT_EQ(f->Button_oui->font().pointSize(), 11);
+        // Left to right: No, Yes, Cancel.
+        EXPECT_LT(f->Button_non->x(), f->Button_oui->x());
+        EXPECT_LT(f->Button_oui->x(), f->Button_annuler->x());
     });
     pose([](TForm9* f) {
         EXPECT_EQ(f->Button_oui->text(), QStringLiteral("Enregistrer"));

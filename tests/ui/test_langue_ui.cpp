@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,8 +207,22 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     EXPECT_EQ(f.RadioGroup_affichage->title(), QStringLiteral("Affichage"));
     EXPECT_EQ(f.boutons_affichage->button(0)->text(), QStringLiteral("réduit"));
 
+    QWidget* inserer = f.findChild<QWidget*>(QStringLiteral("Inserer"));
+    QWidget* quitter = f.findChild<QWidget*>(QStringLiteral("Quitter"));
+    ASSERT_TRUE(inserer && quitter);
+    const std::vector<QWidget*> des_sections = {f.valeur_courante, f.champ_recherche, inserer,
+                                                f.RadioGroup_approximation, f.Edit_temperature_defaut};
+    for (QWidget* w : des_sections)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    // Hidden by its owner before the display is reduced: stays hidden afterwards.
+    f.bouton_saisie_globale->hide();
+
     f.boutons_affichage->button(0)->click();
     EXPECT_FALSE(avance->isVisible());
+    for (QWidget* w : des_sections)
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+    EXPECT_TRUE(quitter->isVisible());
+    EXPECT_TRUE(f.Panel_calculer->isVisible());
     EXPECT_TRUE(parametres().options_minimum);
     EXPECT_TRUE(f.MenuItem_ne_pas_vider_groupe->isChecked());
     EXPECT_TRUE(parametres().ne_pas_vider_groupe);
@@ -219,6 +234,9 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
 
     f.boutons_affichage->button(1)->click();
     EXPECT_TRUE(avance->isVisible());
+    for (QWidget* w : des_sections)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    EXPECT_FALSE(f.bouton_saisie_globale->isVisible());
     EXPECT_TRUE(tardif->isVisible());
     EXPECT_FALSE(parametres().ne_pas_vider_groupe);
     EXPECT_EQ(reactions, (std::vector<bool>{true, false}));
