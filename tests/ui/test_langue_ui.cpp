@@ -241,13 +241,17 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     EXPECT_FALSE(parametres().ne_pas_vider_groupe);
     EXPECT_EQ(reactions, (std::vector<bool>{true, false}));
 
-    // Saved and read back at the next start.
+    // Saved the way the exit procedure saves, and read back at the next start.
     f.boutons_affichage->button(0)->click();
-    ecrire_variables_fichier_parametre();
+    f.MenuItem_feuille1_only->setChecked(true);
+    for (auto i = f.valeurs_parametres.cbegin(); i != f.valeurs_parametres.cend(); ++i)
+        ecrire_parametre(i.key(), i.value()());
     fenetre.reset();
     parametres() = parametres_programme{};
     TForm1& g = cree();
     EXPECT_TRUE(g.boutons_affichage->button(0)->isChecked());
+    EXPECT_TRUE(g.MenuItem_feuille1_only->isChecked());
+    EXPECT_TRUE(g.MenuItem_ne_pas_vider_groupe->isChecked());
 }
 
 TEST_F(langue_ui, listes_ouvertes_dans_l_editeur)
