@@ -1,4 +1,4 @@
 #pragma once
-// A plain message box answering the core's questions until the system's own message
-// window is installed over it.
+// Installs the answerers of the core's questions for the running program: the system's own
+// message window, a plain information box and the desktop beep.
 void installe_dialogue_qt();

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QLayout>
@@ -46,6 +47,31 @@ void TForm1::construit_options()
     MenuItem_feuille1_only = bascule(409, &parametres_programme::feuille1_only);
     MenuItem_barres_defilement = bascule(412, &parametres_programme::barres_defilement);
     MenuItem_ne_pas_vider_groupe = bascule(413, &parametres_programme::ne_pas_vider_groupe);
+    // Scroll bars on the main window: its panels stay reachable on a small screen. The
+    // diagram windows read parametres().barres_defilement.
+    connect(MenuItem_barres_defilement, &QAction::toggled, this, [this](bool coche) {
+        auto* defilement = qobject_cast<QScrollArea*>(centralWidget());
+        if (coche && !defilement) {
+            QWidget* centre = takeCentralWidget();
+            defilement = new QScrollArea;
+            defilement->setObjectName(QStringLiteral("defilement_principal"));
+            defilement->setFrameShape(QFrame::NoFrame);
+            defilement->setWidgetResizable(true);
+            defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            defilement->setWidget(centre);
+            // The window's gradient shows through, as without scroll bars.
+            defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            defilement->viewport()->setAutoFillBackground(false);
+            centre->setAutoFillBackground(false);
+            setCentralWidget(defilement);
+        } else if (!coche && defilement) {
+            QWidget* centre = defilement->takeWidget();
+            takeCentralWidget();
+            setCentralWidget(centre);
+            centre->show();
+            delete defilement;
+        }
+    });
 
     menu_options->addSeparator();
     auto element = [this](int message, auto quand) {

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,6 +191,17 @@ TEST_F(langue_ui, bascules_du_menu_options)
         EXPECT_EQ(parametres().*c.champ, !avant);
         EXPECT_EQ((f.*c.element)->isChecked(), !avant);
     }
+    // Scroll bars wrap the main window's panels and table, and unwrap them again.
+    f.MenuItem_barres_defilement->setChecked(false);
+    QWidget* centre = f.centralWidget();
+    ASSERT_FALSE(qobject_cast<QScrollArea*>(centre));
+    f.MenuItem_barres_defilement->setChecked(true);
+    auto* defilement = qobject_cast<QScrollArea*>(f.centralWidget());
+    ASSERT_TRUE(defilement);
+    EXPECT_EQ(defilement->widget(), centre);
+    EXPECT_EQ(defilement->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    f.MenuItem_barres_defilement->setChecked(false);
+    EXPECT_EQ(f.centralWidget(), centre);
     ecrire_variables_fichier_parametre();
     EXPECT_EQ(lire_parametre(QStringLiteral("Feuille1-Only")), QStringLiteral("false"));
 }
