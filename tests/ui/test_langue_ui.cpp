@@ -84,6 +84,21 @@ void verifie_textes_enregistres()
 }
 } // namespace
 
+TEST_F(langue_ui, textes_de_la_langue_enregistree_des_la_creation)
+{
+    // No one applies the texts here: the window loads the saved language itself, and every
+    // window built after it gets its texts as it registers them.
+    ecrire_parametre(QStringLiteral("langage"), k_langue_anglais);
+    liste_messages().clear();
+    fenetre = std::make_unique<TForm1>();
+    EXPECT_TRUE(fenetre->MenuItem_anglais->isChecked());
+    EXPECT_EQ(fenetre->menu_langue->title(), texte_message(397));
+    EXPECT_EQ(texte_message(397), QStringLiteral("&Language"));
+    QLabel plus_tard;
+    enregistre_texte(&plus_tard, 393);
+    EXPECT_EQ(plus_tard.text(), QStringLiteral("French"));
+}
+
 TEST_F(langue_ui, changer_de_langue_change_tous_les_textes_a_la_fois)
 {
     TForm1& f = cree();
