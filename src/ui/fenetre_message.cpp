@@ -123,6 +123,9 @@ TForm9::TForm9(QWidget* parent)
     connect(Button_non, &QPushButton::pressed, this, [this] { done(rep_non); });
     connect(Button_annuler, &QPushButton::pressed, this, [this] { done(rep_annuler); });
     connect(Button_ok, &QPushButton::pressed, this, [this] { done(rep_ok); });
+    // A focused button would take Space as a click; every key answers by the window's rules.
+    for (QPushButton* b : {Button_non, Button_oui, Button_annuler, Button_ok})
+        b->installEventFilter(this);
 
     enregistre_texte(Button_annuler, 399);
     enregistre_texte(Button_ok, 400);
@@ -315,6 +318,17 @@ void TForm9::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool TForm9::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(o)) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::KeyRelease && qobject_cast<QPushButton*>(o))
+        return true;
+    return QDialog::eventFilter(o, e);
 }
 
 void TForm9::mousePressEvent(QMouseEvent* e)

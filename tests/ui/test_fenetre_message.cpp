@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 class fenetre_message : public ::testing::Test {
@@ -80,6 +81,12 @@ TEST_F(fenetre_message, touches)
     EXPECT_EQ(TForm9::touche_oui(), QLatin1Char('Q'));
     for (const auto& [texte, attendu] : {std::pair{"q", 'O'}, std::pair{"Q", 'O'}, std::pair{"x", 'E'}}) {
         const QChar r = pose([&](TForm9* f) { touche(f, Qt::Key_A, QString::fromLatin1(texte)); });
+        EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
+    }
+    // In the quit question "Oui" has the focus, yet Space answers like any other key.
+    for (const auto& [cle, texte, attendu] : {std::tuple{Qt::Key_Space, " ", 'E'}, std::tuple{Qt::Key_Q, "q", 'O'}}) {
+        const QChar r = pose([&](TForm9* f) { touche(f->Button_oui, cle, QString::fromLatin1(texte)); },
+                             QStringLiteral("ON"), QStringLiteral("Quitter"));
         EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
     }
     // A key that types nothing (Shift) does not end the question.
