@@ -227,7 +227,10 @@ bool est_cle_chemin(const QString& cle)
 
 QString chemin_fichier_parametre(const QString& cle)
 {
-    const QString v = lire_parametre(cle, defaut_parametre(cle));
+    QString v = lire_parametre(cle, defaut_parametre(cle));
+    // A line left empty names the default file.
+    if (v.isEmpty())
+        v = defaut_parametre(cle);
     if (v.isEmpty())
         return {};
     return QFileInfo(v).isAbsolute() ? v : chemin_programme(v);
@@ -271,7 +274,6 @@ void lire_variable_fichier_parametre()
         p.repertoire_presse_papier = rep_programme();
     p.rep_image = texte_parametre(QStringLiteral("rep_image"));
     p.editeur_texte = texte_parametre(QStringLiteral("editeur_texte"));
-    p.base_thermodynamique = texte_parametre(QStringLiteral("base_thermodynamique"));
 }
 
 void ecrire_variables_fichier_parametre()

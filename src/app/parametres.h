@@ -52,8 +52,9 @@ const std::vector<parametre_connu>& parametres_connus();
 QString defaut_parametre(const QString& cle);
 // True for the known keys whose value is a path or a command.
 bool est_cle_chemin(const QString& cle);
-// The file a path key names, read with its default: a bare name is taken in the program
-// folder, so the result does not depend on the folder the program was started from.
+// The file a path key names, read with its default (also for an empty value): a bare name
+// is taken in the program folder, so the result does not depend on the folder the program
+// was started from.
 QString chemin_fichier_parametre(const QString& cle);
 
 // Values read at start, kept here until exit. Windows read and update these fields; the
@@ -84,14 +85,14 @@ struct parametres_programme {
     QString repertoire_presse_papier;
     QString rep_image;
     QString editeur_texte;                 // empty: $VISUAL, $EDITOR, then xdg-open
-    QString base_thermodynamique = QStringLiteral("wateq4f.dat");
     // Menu toggles that are not saved.
     bool zoom_molette = false;
     bool barres_defilement = false;
 };
 parametres_programme& parametres();
 
-// Reads every known key except "langage" into parametres(), appending the missing ones
+// Reads every known key except "langage" (the main window's) and "base_thermodynamique" (the
+// constants', through chemin_fichier_parametre) into parametres(), appending the missing ones
 // with their default. "librairie" is read only when the spreadsheet choice is not "Texte";
 // a copy folder that no longer exists falls back to the program folder.
 void lire_variable_fichier_parametre();

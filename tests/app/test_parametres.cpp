@@ -42,9 +42,9 @@ TEST_F(parametres_f, premier_demarrage_cree_le_fichier_avec_chaque_cle)
     EXPECT_TRUE(lignes.contains(QStringLiteral("d3H = 1/12/1960")));
     EXPECT_TRUE(lignes.contains(QStringLiteral("T1/2 = 12.32")));
     EXPECT_TRUE(lignes.contains(QStringLiteral("rep_dia = ") + rep_programme()));
-    // Every known key but the language (read by the main window) is there once.
+    // Every known key but the language and the database (read by their windows) is there once.
     for (const parametre_connu& p : parametres_connus()) {
-        if (p.cle == QLatin1String("langage"))
+        if (p.cle == QLatin1String("langage") || p.cle == QLatin1String("base_thermodynamique"))
             continue;
         EXPECT_EQ(lignes.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(p.cle)
                                                    + QStringLiteral(" = ")))
@@ -96,13 +96,15 @@ TEST_F(parametres_f, valeurs_a_egal_point_virgule_et_remarque)
 
 TEST_F(parametres_f, base_thermodynamique_prise_dans_le_dossier_du_programme)
 {
-    lire_variable_fichier_parametre();
-    EXPECT_TRUE(lire_lignes(fichier).contains(QStringLiteral("base_thermodynamique = wateq4f.dat")));
-    EXPECT_EQ(parametres().base_thermodynamique, QStringLiteral("wateq4f.dat"));
+    // A bare name is a file of the program folder, whatever folder the program runs in.
     EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")),
               chemin_programme(QStringLiteral("wateq4f.dat")));
-    ASSERT_TRUE(ecrire_parametre(QStringLiteral("base_thermodynamique"), QStringLiteral("/opt/b.dat")));
-    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")), QStringLiteral("/opt/b.dat"));
+    EXPECT_TRUE(lire_lignes(fichier).contains(QStringLiteral("base_thermodynamique = wateq4f.dat")));
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("base_thermodynamique"), QString()));
+    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")),
+              chemin_programme(QStringLiteral("wateq4f.dat")));
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("base_thermodynamique"), QStringLiteral("/opt/a=b;c.dat")));
+    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")), QStringLiteral("/opt/a=b;c.dat"));
 }
 
 TEST_F(parametres_f, ecriture_remplace_chaque_ligne_de_la_cle_et_retire_les_vides)
