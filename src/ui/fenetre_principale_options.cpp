@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -125,6 +126,12 @@ void TForm1::construit_options()
         applique_affichage(reduit);
     });
 
+    if (menu_quitter_sans_confirmation)
+        connect(menu_quitter_sans_confirmation, &QAction::toggled, this,
+                [](bool coche) { parametres().quit_direct = coche; });
+    if (case_aide_flottante)
+        connect(case_aide_flottante, &QCheckBox::toggled, this, [](bool coche) { parametres().aide_flottante = coche; });
+
     // Settings of the main window, read once at start.
     lire_variable_fichier_parametre();
     montre_parametres();
@@ -162,6 +169,11 @@ void TForm1::montre_parametres()
     MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
     MenuItem_zoom_molette->setChecked(p.zoom_molette);
     MenuItem_barres_defilement->setChecked(p.barres_defilement);
+    // The frame builds these two items; their saved state comes back here.
+    if (menu_quitter_sans_confirmation)
+        menu_quitter_sans_confirmation->setChecked(p.quit_direct);
+    if (case_aide_flottante)
+        case_aide_flottante->setChecked(p.aide_flottante);
     applique_affichage(p.options_minimum);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -271,6 +272,8 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     // Saved the way the exit procedure saves, and read back at the next start.
     f.boutons_affichage->button(0)->click();
     f.MenuItem_feuille1_only->setChecked(true);
+    f.menu_quitter_sans_confirmation->setChecked(true);
+    f.case_aide_flottante->setChecked(true);
     for (auto i = f.valeurs_parametres.cbegin(); i != f.valeurs_parametres.cend(); ++i)
         ecrire_parametre(i.key(), i.value()());
     fenetre.reset();
@@ -279,6 +282,8 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     EXPECT_TRUE(g.boutons_affichage->button(0)->isChecked());
     EXPECT_TRUE(g.MenuItem_feuille1_only->isChecked());
     EXPECT_TRUE(g.MenuItem_ne_pas_vider_groupe->isChecked());
+    EXPECT_TRUE(g.menu_quitter_sans_confirmation->isChecked());
+    EXPECT_TRUE(g.case_aide_flottante->isChecked());
 }
 
 TEST_F(langue_ui, listes_ouvertes_dans_l_editeur)
