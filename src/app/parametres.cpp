@@ -35,13 +35,20 @@ QString cle_demandee(const QString& cle)
     return c.trimmed();
 }
 
-// Everything after the first "=", trimmed of blanks; never cut at a later "=" or ";".
-QString valeur_de_ligne(const QString& ligne)
+// The value of a line of the key. A path keeps everything after the first "=" (a Linux
+// folder may hold "=" or ";"); any other value stops at the next "=" and reads tabs and
+// semicolons as spaces, so separators left by a spreadsheet fall away.
+QString valeur_de_ligne(const QString& ligne, bool chemin)
 {
     const qsizetype egal = ligne.indexOf(QLatin1Char('='));
     if (egal < 0)
         return {};
-    return ligne.mid(egal + 1).trimmed();
+    if (chemin)
+        return ligne.mid(egal + 1).trimmed();
+    const qsizetype suivant = ligne.indexOf(QLatin1Char('='), egal + 1);
+    QString v = ligne.mid(egal + 1, suivant < 0 ? -1 : suivant - egal - 1);
+    v.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
+    return v.trimmed();
 }
 
 // Index of the first line of the key, -1 when none.
@@ -106,7 +113,7 @@ QString lire_parametre(const QString& fichier, const QString& cle, const QString
     QStringList lignes = lire_lignes(fichier);
     const qsizetype i = cherche_cle(lignes, c);
     if (i >= 0)
-        return valeur_de_ligne(lignes.at(i));
+        return valeur_de_ligne(lignes.at(i), est_cle_chemin(c));
     if (lignes.isEmpty())
         lignes.append(k_entete);
     lignes.append(ligne_de_parametre(c, defaut));
@@ -131,17 +138,9 @@ QString valeur_cle(const QString& fichier, const QString& cle)
                             + QStringLiteral(" (") + cle + QStringLiteral(")"));
         return {};
     }
-    const qsizetype i = cherche_cle(lignes, cle_demandee(cle));
-    if (i < 0)
-        return {};
-    const QString v = valeur_de_ligne(lignes.at(i));
-    auto separateur = [](QChar ch) { return ch == QLatin1Char(';') || ch.isSpace(); };
-    qsizetype debut = 0, fin = v.size();
-    while (debut < fin && separateur(v.at(debut)))
-        ++debut;
-    while (fin > debut && separateur(v.at(fin - 1)))
-        --fin;
-    return v.mid(debut, fin - debut);
+    const QString c = cle_demandee(cle);
+    const qsizetype i = cherche_cle(lignes, c);
+    return i < 0 ? QString() : valeur_de_ligne(lignes.at(i), est_cle_chemin(c));
 }
 
 QString lire_parametre(const QString& cle, const QString& defaut)
@@ -179,7 +178,7 @@ const std::vector<parametre_connu>& parametres_connus()
 {
     // In the order a first start reads them, which is the order of a new file.
     static const std::vector<parametre_connu> table = {
-        {QStringLiteral("langage"), QStringLiteral("Vadroline_lng.fr.txt"), false},
+        {QStringLiteral("langage"), QStringLiteral("Vadroline_lng.fr.txt"), false, true},
         {QStringLiteral("options_minimum"), QStringLiteral("false"), false},
         {QStringLiteral("tableur"), QStringLiteral("OpenLibreOffice"), false},
         {QStringLiteral("librairie"), QStringLiteral("librairie OpenLibreOffice"), false},
@@ -200,11 +199,12 @@ const std::vector<parametre_connu>& parametres_connus()
         {QStringLiteral("TDS_sans_SiO2"), QStringLiteral("false"), false},
         {QStringLiteral("f_mul"), QStringLiteral("1"), false},
         {QStringLiteral("f_div"), QStringLiteral("1"), false},
-        {QStringLiteral("rep_dia"), {}, true},
-        {QStringLiteral("rep_xls"), {}, true},
-        {QStringLiteral("repertoire_presse_papier"), {}, true},
-        {QStringLiteral("rep_image"), {}, true},
-        {QStringLiteral("editeur_texte"), {}, false},
+        {QStringLiteral("rep_dia"), {}, true, true},
+        {QStringLiteral("rep_xls"), {}, true, true},
+        {QStringLiteral("repertoire_presse_papier"), {}, true, true},
+        {QStringLiteral("rep_image"), {}, true, true},
+        {QStringLiteral("editeur_texte"), {}, false, true},
+        {QStringLiteral("base_thermodynamique"), QStringLiteral("wateq4f.dat"), false, true},
     };
     return table;
 }
@@ -215,6 +215,25 @@ QString defaut_parametre(const QString& cle)
         if (p.cle == cle)
             return p.dossier_programme ? rep_programme() : p.defaut;
     return {};
+}
+
+bool est_cle_chemin(const QString& cle)
+{
+    for (const parametre_connu& p : parametres_connus())
+        if (p.cle == cle)
+            return p.chemin;
+    return false;
+}
+
+QString chemin_fichier_parametre(const QString& cle)
+{
+    QString v = lire_parametre(cle, defaut_parametre(cle));
+    // A line left empty names the default file.
+    if (v.isEmpty())
+        v = defaut_parametre(cle);
+    if (v.isEmpty())
+        return {};
+    return QFileInfo(v).isAbsolute() ? v : chemin_programme(v);
 }
 
 parametres_programme& parametres()

@@ -3,9 +3,10 @@
 // table of known keys with their defaults, and the one-line memory files.
 //
 // A line's key is the text before its first "=" (tabs and semicolons counting as spaces,
-// trimmed) and must equal the asked key. Its value is everything after that first "=",
-// trimmed of blanks only: a folder such as "/data/a=b;c" comes back whole. Numeric settings
-// read the leading number of their value, so "0.85 ; remark" still gives 0.85.
+// trimmed) and must equal the asked key. Its value is the text up to the next "=", with tabs
+// and semicolons counting as spaces, trimmed: "true;;" reads "true", "0.85 ; remark" keeps
+// its remark and still reads 0.85 as a number. Keys holding a folder or a file name take
+// everything after the first "=", trimmed of blanks only, so "/data/a=b;c" comes back whole.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,9 +19,9 @@ QString lire_parametre(const QString& fichier, const QString& cle, const QString
 // Rewrites every line of the key as "key = value" and drops empty lines; appends the line
 // when the key is missing. Saved atomically. False when the file cannot be written.
 bool ecrire_parametre(const QString& fichier, const QString& cle, const QString& valeur);
-// Reads without writing; empty when absent. A missing file is reported with its name, the
-// temporary folder and the key. Separators around the value (";", tabs) are dropped, since
-// this also reads lines such as "#unit=meq/L;;;" from files that spreadsheets wrote.
+// Reads without writing, by the same rules; empty when absent. A missing file is reported
+// with its name, the temporary folder and the key. Also reads lines such as "#unit=meq/L;;;"
+// from files that spreadsheets wrote.
 QString valeur_cle(const QString& fichier, const QString& cle);
 
 // The same on the settings file of the process (etat().fichier_parametres).
@@ -38,15 +39,23 @@ bool booleen_texte(const QString& texte);
 QDate lire_date(const QString& texte);
 
 // One known key: its default as written into the file. An empty default marked
-// dossier_programme stands for the program folder.
+// dossier_programme stands for the program folder. A chemin key holds a folder, a file name
+// or a command, whose "=" and ";" are part of the value.
 struct parametre_connu {
     QString cle;
     QString defaut;
     bool dossier_programme = false;
+    bool chemin = false;
 };
 const std::vector<parametre_connu>& parametres_connus();
 // Default text of a known key (the program folder for folder keys); empty when unknown.
 QString defaut_parametre(const QString& cle);
+// True for the known keys whose value is a path or a command.
+bool est_cle_chemin(const QString& cle);
+// The file a path key names, read with its default (also for an empty value): a bare name
+// is taken in the program folder, so the result does not depend on the folder the program
+// was started from.
+QString chemin_fichier_parametre(const QString& cle);
 
 // Values read at start, kept here until exit. Windows read and update these fields; the
 // exit procedure writes them back.
@@ -82,7 +91,8 @@ struct parametres_programme {
 };
 parametres_programme& parametres();
 
-// Reads every known key except "langage" into parametres(), appending the missing ones
+// Reads every known key except "langage" (the main window's) and "base_thermodynamique" (the
+// constants', through chemin_fichier_parametre) into parametres(), appending the missing ones
 // with their default. "librairie" is read only when the spreadsheet choice is not "Texte";
 // a copy folder that no longer exists falls back to the program folder.
 void lire_variable_fichier_parametre();

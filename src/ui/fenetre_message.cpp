@@ -123,6 +123,9 @@ TForm9::TForm9(QWidget* parent)
     connect(Button_non, &QPushButton::pressed, this, [this] { done(rep_non); });
     connect(Button_annuler, &QPushButton::pressed, this, [this] { done(rep_annuler); });
     connect(Button_ok, &QPushButton::pressed, this, [this] { done(rep_ok); });
+    // A focused button would take Space as a click; every key answers by the window's rules.
+    for (QPushButton* b : {Button_non, Button_oui, Button_annuler, Button_ok})
+        b->installEventFilter(this);
 
     enregistre_texte(Button_annuler, 399);
     enregistre_texte(Button_ok, 400);
@@ -186,10 +189,10 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
     int largeur = std::max({k_largeur_min, mt.horizontalAdvance(titre) + k_marge_largeur,
                             plus_large + k_marge_largeur});
 
-    // Buttons named by the mode, in reading order.
+    // Buttons named by the mode, left to right in the window's order: No, Yes, Cancel, OK.
     std::vector<QPushButton*> boutons;
-    const std::pair<QChar, QPushButton*> par_lettre[] = {{QLatin1Char('O'), Button_oui},
-                                                         {QLatin1Char('N'), Button_non},
+    const std::pair<QChar, QPushButton*> par_lettre[] = {{QLatin1Char('N'), Button_non},
+                                                         {QLatin1Char('O'), Button_oui},
                                                          {QLatin1Char('E'), Button_annuler},
                                                          {QLatin1Char('K'), Button_ok}};
     int rangee = 0;
@@ -315,6 +318,17 @@ void TForm9::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool TForm9::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(o)) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::KeyRelease && qobject_cast<QPushButton*>(o))
+        return true;
+    return QDialog::eventFilter(o, e);
 }
 
 void TForm9::mousePressEvent(QMouseEvent* e)

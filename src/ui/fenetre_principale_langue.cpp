@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 
 void TForm1::construit_langue()
 {
@@ -66,6 +67,13 @@ void TForm1::construit_langue()
     coche_langue(etat().fichier_langue);
     // The status label is composed from several messages.
     enregistre_action_langue(this, [this] { af_nb_analyse(); });
+
+    // The texts are loaded now, so every window created after this one gets its texts as it
+    // registers them and the questions of the start read in the chosen language; once all
+    // windows exist, the whole sequence runs again, with the work each window redoes at a
+    // change of language.
+    applique_langue();
+    QTimer::singleShot(0, this, [] { applique_langue(); });
 
     construit_options();
 }

@@ -7,14 +7,20 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
+#include "table/nombre.h"
 #include "ui/textes_ui.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +49,31 @@ void TForm1::construit_options()
     MenuItem_feuille1_only = bascule(409, &parametres_programme::feuille1_only);
     MenuItem_barres_defilement = bascule(412, &parametres_programme::barres_defilement);
     MenuItem_ne_pas_vider_groupe = bascule(413, &parametres_programme::ne_pas_vider_groupe);
+    // Scroll bars on the main window: its panels stay reachable on a small screen. The
+    // diagram windows read parametres().barres_defilement.
+    connect(MenuItem_barres_defilement, &QAction::toggled, this, [this](bool coche) {
+        auto* defilement = qobject_cast<QScrollArea*>(centralWidget());
+        if (coche && !defilement) {
+            QWidget* centre = takeCentralWidget();
+            defilement = new QScrollArea;
+            defilement->setObjectName(QStringLiteral("defilement_principal"));
+            defilement->setFrameShape(QFrame::NoFrame);
+            defilement->setWidgetResizable(true);
+            defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            defilement->setWidget(centre);
+            // The window's gradient shows through, as without scroll bars.
+            defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            defilement->viewport()->setAutoFillBackground(false);
+            centre->setAutoFillBackground(false);
+            setCentralWidget(defilement);
+        } else if (!coche && defilement) {
+            QWidget* centre = defilement->takeWidget();
+            takeCentralWidget();
+            setCentralWidget(centre);
+            centre->show();
+            delete defilement;
+        }
+    });
 
     menu_options->addSeparator();
     auto element = [this](int message, auto quand) {
@@ -96,9 +127,40 @@ void TForm1::construit_options()
         applique_affichage(reduit);
     });
 
+    if (menu_quitter_sans_confirmation)
+        connect(menu_quitter_sans_confirmation, &QAction::toggled, this,
+                [](bool coche) { parametres().quit_direct = coche; });
+    if (case_aide_flottante)
+        connect(case_aide_flottante, &QCheckBox::toggled, this, [](bool coche) { parametres().aide_flottante = coche; });
+
     // Settings of the main window, read once at start.
     lire_variable_fichier_parametre();
     montre_parametres();
+    // Written back at exit from parametres(); a section that keeps one of these in its own
+    // control registers that control instead (the frame already did for its keys).
+    const QList<QPair<const char*, std::function<QString()>>> a_la_sortie = {
+        {"options_minimum", [] { return texte_booleen(parametres().options_minimum); }},
+        {"aide_flottante", [] { return texte_booleen(parametres().aide_flottante); }},
+        {"ne_pas_vider_groupe", [] { return texte_booleen(parametres().ne_pas_vider_groupe); }},
+        {"librairie", [] { return parametres().librairie; }},
+        {"tableur", [] { return parametres().tableur; }},
+        {"Feuille1-Only", [] { return texte_booleen(parametres().feuille1_only); }},
+        {"quit_direct", [] { return texte_booleen(parametres().quit_direct); }},
+        {"TDS_sans_SiO2", [] { return texte_booleen(parametres().TDS_sans_SiO2); }},
+        {"f_mul", [] { return parametres().f_mul; }},
+        {"f_div", [] { return parametres().f_div; }},
+        {"coef_085_TDS_EC", [] { return nombre_en_texte(parametres().coef_085_TDS_EC); }},
+        {"limite_correction_TDS", [] { return nombre_en_texte(parametres().limite_correction_TDS); }},
+        {"floutage_gaussien", [] { return nombre_en_texte(parametres().floutage_gaussien); }},
+        {"balance_limite_correction", [] { return nombre_en_texte(parametres().balance_limite_correction); }},
+        {"floutage_balance", [] { return nombre_en_texte(parametres().floutage_balance); }},
+    };
+    for (const auto& [cle, valeur] : a_la_sortie)
+        if (!valeurs_parametres.contains(QString::fromLatin1(cle)))
+            valeurs_parametres.insert(QString::fromLatin1(cle), valeur);
+    // The sections built after this one add advanced controls: apply the display again once
+    // the window is complete.
+    QTimer::singleShot(0, this, [this] { applique_affichage(parametres().options_minimum); });
 }
 
 void TForm1::montre_parametres()
@@ -108,8 +170,11 @@ void TForm1::montre_parametres()
     MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
     MenuItem_zoom_molette->setChecked(p.zoom_molette);
     MenuItem_barres_defilement->setChecked(p.barres_defilement);
-    menu_quitter_sans_confirmation->setChecked(p.quit_direct);
-    case_aide_flottante->setChecked(p.aide_flottante);
+    // The frame builds these two items; their saved state comes back here.
+    if (menu_quitter_sans_confirmation)
+        menu_quitter_sans_confirmation->setChecked(p.quit_direct);
+    if (case_aide_flottante)
+        case_aide_flottante->setChecked(p.aide_flottante);
     applique_affichage(p.options_minimum);
 }
 
@@ -135,6 +200,42 @@ void TForm1::applique_affichage(bool reduit)
     for (const QPointer<QWidget>& w : controles_avances)
         if (w)
             w->setVisible(!reduit);
+
+    // The advanced controls the other sections build: editing modes and fields, navigation
+    // and search panels, row and sort panels, "Colonnes supplémentaires", the approximation
+    // choice and the temperature of calculation. Only those shown when the display was
+    // reduced come back, so a control its owner keeps hidden stays hidden.
+    std::vector<QWidget*> avances;
+    for (QWidget* zone : {zone_saisie, zone_haut})
+        if (zone)
+            for (QWidget* w : zone->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                avances.push_back(w);
+    for (const char* nom : {"Inserer", "Supprimer_bas", "Supprimer_haut", "Tri_ab_croissant", "Tri_nb_croissant",
+                            "Tri_ab_decroissant", "Tri_nb_decroissant", "Colonnes_supplementaires"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(nom)))
+            avances.push_back(w);
+    if (RadioGroup_approximation)
+        avances.push_back(RadioGroup_approximation);
+    if (Edit_temperature_defaut)
+        if (QWidget* boite = Edit_temperature_defaut->parentWidget())
+            if (boite->layout())
+                // The "Tc =" label, its field and "°C" share one row.
+                for (QLayout* rang : boite->layout()->findChildren<QLayout*>())
+                    if (rang->indexOf(Edit_temperature_defaut) >= 0)
+                        for (int i = 0; i < rang->count(); ++i)
+                            if (QWidget* w = rang->itemAt(i)->widget())
+                                avances.push_back(w);
+    static const char* const k_masque = "masque_par_affichage_reduit";
+    for (QWidget* w : avances) {
+        if (reduit && w->isVisibleTo(w->parentWidget())) {
+            w->setProperty(k_masque, true);
+            w->hide();
+        } else if (!reduit && w->property(k_masque).toBool()) {
+            w->setProperty(k_masque, QVariant());
+            w->show();
+        }
+    }
+
     for (const auto& r : reactions_affichage)
         r(reduit);
 }

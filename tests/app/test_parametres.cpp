@@ -42,9 +42,9 @@ TEST_F(parametres_f, premier_demarrage_cree_le_fichier_avec_chaque_cle)
     EXPECT_TRUE(lignes.contains(QStringLiteral("d3H = 1/12/1960")));
     EXPECT_TRUE(lignes.contains(QStringLiteral("T1/2 = 12.32")));
     EXPECT_TRUE(lignes.contains(QStringLiteral("rep_dia = ") + rep_programme()));
-    // Every known key but the language (read by the main window) is there once.
+    // Every known key but the language and the database (read by their windows) is there once.
     for (const parametre_connu& p : parametres_connus()) {
-        if (p.cle == QLatin1String("langage"))
+        if (p.cle == QLatin1String("langage") || p.cle == QLatin1String("base_thermodynamique"))
             continue;
         EXPECT_EQ(lignes.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(p.cle)
                                                    + QStringLiteral(" = ")))
@@ -58,20 +58,53 @@ TEST_F(parametres_f, premier_demarrage_cree_le_fichier_avec_chaque_cle)
 
 TEST_F(parametres_f, valeurs_a_egal_point_virgule_et_remarque)
 {
-    ecrire_lignes(fichier, {entete_fichier_parametres(), QStringLiteral("rep_image = /data/a=b;c/ images "),
-                            QStringLiteral("\tcoef_085_TDS_EC ;= 0,7 ; mesuré en 2019"),
-                            QStringLiteral("' quit_direct = true"), QStringLiteral("quit_direct = true")});
-    EXPECT_EQ(lire_parametre(QStringLiteral("rep_image")), QStringLiteral("/data/a=b;c/ images"));
-    EXPECT_EQ(lire_parametre(QStringLiteral("coef_085_TDS_EC")), QStringLiteral("0,7 ; mesuré en 2019"));
+    struct cas {
+        const char* ligne;
+        const char* cle;
+        const char* valeur;
+    };
+    // Folders keep their "=" and ";"; other values stop at the next "=" and read ";" and tabs
+    // as spaces.
+    const cas table[] = {
+        {"rep_image = /data/a=b;c/ images ", "rep_image", "/data/a=b;c/ images"},
+        {"\tcoef_085_TDS_EC ;= 0,7 ; mesuré en 2019", "coef_085_TDS_EC", "0,7   mesuré en 2019"},
+        {"quit_direct = true;;", "quit_direct", "true"},
+        {"tableur =\tTexte = ancien choix", "tableur", "Texte"},
+        {"base_thermodynamique = /opt/bases/a=b;c.dat", "base_thermodynamique", "/opt/bases/a=b;c.dat"},
+        {"ma_cle = à garder ; vraiment", "ma_cle", "à garder   vraiment"},
+    };
+    QStringList lignes = {entete_fichier_parametres(), QStringLiteral("' quit_direct = false")};
+    for (const cas& c : table)
+        lignes.append(QString::fromUtf8(c.ligne));
+    ecrire_lignes(fichier, lignes);
+    for (const cas& c : table)
+        EXPECT_EQ(lire_parametre(QString::fromUtf8(c.cle)), QString::fromUtf8(c.valeur)) << c.ligne;
     lire_variable_fichier_parametre();
     EXPECT_DOUBLE_EQ(static_cast<double>(parametres().coef_085_TDS_EC), 0.7);
     EXPECT_EQ(parametres().rep_image, QStringLiteral("/data/a=b;c/ images"));
     EXPECT_TRUE(parametres().quit_direct);
+    EXPECT_EQ(parametres().tableur, QStringLiteral("Texte"));
+    // Reading never rewrites a line that is there.
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        EXPECT_EQ(lire_lignes(fichier).at(i), lignes.at(i));
 
     // Written back and read again, the folder is unchanged.
     const QString chemin = QStringLiteral("/home/x/dossier=1;2;");
     ASSERT_TRUE(ecrire_parametre(QStringLiteral("rep_dia"), chemin));
     EXPECT_EQ(lire_parametre(QStringLiteral("rep_dia")), chemin);
+}
+
+TEST_F(parametres_f, base_thermodynamique_prise_dans_le_dossier_du_programme)
+{
+    // A bare name is a file of the program folder, whatever folder the program runs in.
+    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")),
+              chemin_programme(QStringLiteral("wateq4f.dat")));
+    EXPECT_TRUE(lire_lignes(fichier).contains(QStringLiteral("base_thermodynamique = wateq4f.dat")));
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("base_thermodynamique"), QString()));
+    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")),
+              chemin_programme(QStringLiteral("wateq4f.dat")));
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("base_thermodynamique"), QStringLiteral("/opt/a=b;c.dat")));
+    EXPECT_EQ(chemin_fichier_parametre(QStringLiteral("base_thermodynamique")), QStringLiteral("/opt/a=b;c.dat"));
 }
 
 TEST_F(parametres_f, ecriture_remplace_chaque_ligne_de_la_cle_et_retire_les_vides)
@@ -112,7 +145,7 @@ TEST_F(parametres_f, cles_inconnues_et_manquantes_survivent_a_la_sortie)
     EXPECT_DOUBLE_EQ(static_cast<double>(parametres().floutage_balance), 7.5);
     EXPECT_DOUBLE_EQ(static_cast<double>(parametres().coef_085_TDS_EC), 0.9);
     EXPECT_EQ(lire_parametre(QStringLiteral("langage")), QStringLiteral("Vadroline_lng.en.txt"));
-    EXPECT_EQ(lire_parametre(QStringLiteral("ma_cle")), QStringLiteral("à garder ; vraiment"));
+    EXPECT_TRUE(lire_lignes(fichier).contains(QStringLiteral("ma_cle = à garder ; vraiment")));
 }
 
 TEST_F(parametres_f, booleens_et_dates)

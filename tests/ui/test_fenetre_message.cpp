@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 class fenetre_message : public ::testing::Test {
@@ -82,6 +83,12 @@ TEST_F(fenetre_message, touches)
         const QChar r = pose([&](TForm9* f) { touche(f, Qt::Key_A, QString::fromLatin1(texte)); });
         EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
     }
+    // In the quit question "Oui" has the focus, yet Space answers like any other key.
+    for (const auto& [cle, texte, attendu] : {std::tuple{Qt::Key_Space, " ", 'E'}, std::tuple{Qt::Key_Q, "q", 'O'}}) {
+        const QChar r = pose([&](TForm9* f) { touche(f->Button_oui, cle, QString::fromLatin1(texte)); },
+                             QStringLiteral("ON"), QStringLiteral("Quitter"));
+        EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
+    }
     // A key that types nothing (Shift) does not end the question.
     const QChar r = pose([](TForm9* f) {
         touche(f, Qt::Key_Shift);
@@ -133,6 +140,9 @@ TEST_F(fenetre_message, legendes_par_defaut_et_tailles)
         EXPECT_EQ(f->Button_non->text(), QStringLiteral("Non"));
         EXPECT_EQ(f->Button_annuler->text(), QStringLiteral("Annuler"));
         EXPECT_EQ(f->Button_oui->font().pointSize(), 11);
+        // Left to right: No, Yes, Cancel.
+        EXPECT_LT(f->Button_non->x(), f->Button_oui->x());
+        EXPECT_LT(f->Button_oui->x(), f->Button_annuler->x());
     });
     pose([](TForm9* f) {
         EXPECT_EQ(f->Button_oui->text(), QStringLiteral("Enregistrer"));

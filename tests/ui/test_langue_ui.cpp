@@ -11,15 +11,18 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,21 @@ void verifie_textes_enregistres()
     EXPECT_GT(vus, 10);
 }
 } // namespace
+
+TEST_F(langue_ui, textes_de_la_langue_enregistree_des_la_creation)
+{
+    // No one applies the texts here: the window loads the saved language itself, and every
+    // window built after it gets its texts as it registers them.
+    ecrire_parametre(QStringLiteral("langage"), k_langue_anglais);
+    liste_messages().clear();
+    fenetre = std::make_unique<TForm1>();
+    EXPECT_TRUE(fenetre->MenuItem_anglais->isChecked());
+    EXPECT_EQ(fenetre->menu_langue->title(), texte_message(397));
+    EXPECT_EQ(texte_message(397), QStringLiteral("&Language"));
+    QLabel plus_tard;
+    enregistre_texte(&plus_tard, 393);
+    EXPECT_EQ(plus_tard.text(), QStringLiteral("French"));
+}
 
 TEST_F(langue_ui, changer_de_langue_change_tous_les_textes_a_la_fois)
 {
@@ -189,6 +207,17 @@ TEST_F(langue_ui, bascules_du_menu_options)
         EXPECT_EQ(parametres().*c.champ, !avant);
         EXPECT_EQ((f.*c.element)->isChecked(), !avant);
     }
+    // Scroll bars wrap the main window's panels and table, and unwrap them again.
+    f.MenuItem_barres_defilement->setChecked(false);
+    QWidget* centre = f.centralWidget();
+    ASSERT_FALSE(qobject_cast<QScrollArea*>(centre));
+    f.MenuItem_barres_defilement->setChecked(true);
+    auto* defilement = qobject_cast<QScrollArea*>(f.centralWidget());
+    ASSERT_TRUE(defilement);
+    EXPECT_EQ(defilement->widget(), centre);
+    EXPECT_EQ(defilement->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    f.MenuItem_barres_defilement->setChecked(false);
+    EXPECT_EQ(f.centralWidget(), centre);
     ecrire_variables_fichier_parametre();
     EXPECT_EQ(lire_parametre(QStringLiteral("Feuille1-Only")), QStringLiteral("false"));
 }
@@ -206,8 +235,22 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     EXPECT_EQ(f.RadioGroup_affichage->title(), QStringLiteral("Affichage"));
     EXPECT_EQ(f.boutons_affichage->button(0)->text(), QStringLiteral("réduit"));
 
+    QWidget* inserer = f.findChild<QWidget*>(QStringLiteral("Inserer"));
+    QWidget* quitter = f.findChild<QWidget*>(QStringLiteral("Quitter"));
+    ASSERT_TRUE(inserer && quitter);
+    const std::vector<QWidget*> des_sections = {f.valeur_courante, f.champ_recherche, inserer,
+                                                f.RadioGroup_approximation, f.Edit_temperature_defaut};
+    for (QWidget* w : des_sections)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    // Hidden by its owner before the display is reduced: stays hidden afterwards.
+    f.bouton_saisie_globale->hide();
+
     f.boutons_affichage->button(0)->click();
     EXPECT_FALSE(avance->isVisible());
+    for (QWidget* w : des_sections)
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+    EXPECT_TRUE(quitter->isVisible());
+    EXPECT_TRUE(f.Panel_calculer->isVisible());
     EXPECT_TRUE(parametres().options_minimum);
     EXPECT_TRUE(f.MenuItem_ne_pas_vider_groupe->isChecked());
     EXPECT_TRUE(parametres().ne_pas_vider_groupe);
@@ -219,17 +262,28 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
 
     f.boutons_affichage->button(1)->click();
     EXPECT_TRUE(avance->isVisible());
+    for (QWidget* w : des_sections)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    EXPECT_FALSE(f.bouton_saisie_globale->isVisible());
     EXPECT_TRUE(tardif->isVisible());
     EXPECT_FALSE(parametres().ne_pas_vider_groupe);
     EXPECT_EQ(reactions, (std::vector<bool>{true, false}));
 
-    // Saved and read back at the next start.
+    // Saved the way the exit procedure saves, and read back at the next start.
     f.boutons_affichage->button(0)->click();
-    ecrire_variables_fichier_parametre();
+    f.MenuItem_feuille1_only->setChecked(true);
+    f.menu_quitter_sans_confirmation->setChecked(true);
+    f.case_aide_flottante->setChecked(true);
+    for (auto i = f.valeurs_parametres.cbegin(); i != f.valeurs_parametres.cend(); ++i)
+        ecrire_parametre(i.key(), i.value()());
     fenetre.reset();
     parametres() = parametres_programme{};
     TForm1& g = cree();
     EXPECT_TRUE(g.boutons_affichage->button(0)->isChecked());
+    EXPECT_TRUE(g.MenuItem_feuille1_only->isChecked());
+    EXPECT_TRUE(g.MenuItem_ne_pas_vider_groupe->isChecked());
+    EXPECT_TRUE(g.menu_quitter_sans_confirmation->isChecked());
+    EXPECT_TRUE(g.case_aide_flottante->isChecked());
 }
 
 TEST_F(langue_ui, listes_ouvertes_dans_l_editeur)
