@@ -114,7 +114,7 @@ void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const col
     const long double g = manque * M_ca / 2;
     const long double f1 = e_ca != 0 ? manque / e_ca : 0;
     QString tf1 = f1 < 0.1L || f1 > 10 ? QStringLiteral("-") : format_fixe(2, 1, f1);
-    if (tf1 == QStringLiteral("1") + separateur_decimal() + QStringLiteral("0"))
+    if (tf1 == QStringLiteral("1,0"))
         tf1 = QStringLiteral("1");
     // The conductivity factor needs a measured conductivity; without one it is not defined.
     long double f2 = 0;
@@ -130,8 +130,9 @@ void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonne
 {
     if (c.FI < 0)
         return;
+    // Without a calculated conductivity only the estimate is left empty: I itself still stands.
     const long double estime = x.cCALC * 0.016230838593327322L;
-    if (finis({x.I, estime}))
+    if (std::isfinite(x.I))
         s.ecrit(c.FI, format_fixe(5, 5, x.I * 1000) + QStringLiteral("  |  ") + format_fixe(5, 5, estime));
     else
         s.vide(c.FI);

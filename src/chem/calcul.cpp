@@ -583,10 +583,12 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.pH = 7;
     e.ph_erreur = false;
     if (!est_vide_ou_point(ph_coupe)) {
-        // A pH that is no number is reported and, like a missing one, calculated as 7.
+        // A pH that is no number is reported; one without any leading number ("n.d.") is,
+        // like a missing one, calculated as 7, while "7.2 terrain" still reads 7.2.
         const bool lisible = est_nombre(ph_coupe);
-        if (lisible)
-            e.pH = valeur_nombre(ph_coupe);
+        const long double lu = valeur_nombre(ph_coupe);
+        if (lisible || lu != 0)
+            e.pH = lu;
         if ((!lisible || e.pH < 0 || e.pH > 14) && !o.frequences_xy) {
             e.ph_erreur = true;
             e.ph_texte = ph;

@@ -303,6 +303,9 @@ TEST_F(passe_calcul, valeurs_invalides_donnent_des_cellules_vides)
     EXPECT_TRUE(cellule("_pCO2", 3).isEmpty());
     EXPECT_TRUE(cellule("cCALC", 4).isEmpty());
     EXPECT_TRUE(cellule("cC±%", 4).isEmpty());
+    // The ionic strength does not depend on that term: only its estimate is left out.
+    EXPECT_NEAR(static_cast<double>(champ("FI", 1, 4)), 3.0, 1e-3);
+    EXPECT_TRUE(champ_cellule(cellule("FI", 4), 2).isEmpty());
 
     // An ion without molar mass stays out of the sums and shows no derived value.
     grille_texte ions;
@@ -314,6 +317,39 @@ TEST_F(passe_calcul, valeurs_invalides_donnent_des_cellules_vides)
     EXPECT_TRUE(sans_inf_ni_nan(1));
     EXPECT_TRUE(champ_cellule(cellule("Ca"), 2).isEmpty());
     EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Cations[meq]"))), 0.0001, 0.0001);
+}
+
+// A pH with a remark after it, or below a limit, still reads its number (and is reported).
+TEST_F(passe_calcul, ph_suivi_d_un_texte_lu_par_son_nombre)
+{
+    lignes(3);
+    const char* ph[] = {"7.8", "7.8 terrain", "<7.8"};
+    for (int r = 1; r <= 3; ++r) {
+        eau_bicarbonatee(r);
+        pose("pH", r, ph[r - 1]);
+    }
+    calcul_general(t, o);
+    EXPECT_EQ(cellule("IsCalcite", 2), cellule("IsCalcite", 1));
+    EXPECT_EQ(cellule("IsCalcite", 3), cellule("IsCalcite", 1));
+    EXPECT_EQ(notices.size(), 2);
+}
+
+// The balance factor on Ca: 1 with a decimal comma is shortened to "1", a point is kept.
+TEST_F(passe_calcul, facteur_de_balance_sur_ca)
+{
+    struct cas {
+        QChar separateur;
+        const char* debut;
+    };
+    const cas table[] = {{QLatin1Char(','), "   1  |"}, {QLatin1Char('.'), "   1.0  |"}};
+    lignes(1);
+    o.mode_balance = k_sans_h;
+    for (const cas& c : table) {
+        fixe_separateur_decimal(c.separateur);
+        eau_bicarbonatee();
+        calcul_general(t, o);
+        EXPECT_TRUE(cellule("Bal=0% si Ca=").startsWith(QString::fromUtf8(c.debut))) << cellule("Bal=0% si Ca=").toStdString();
+    }
 }
 
 TEST_F(passe_calcul, arret_demande_par_le_rappel)
