@@ -501,8 +501,8 @@ QString chemin_constantes_virgule() { return chemin_programme(QStringLiteral("wa
 
 QString chemin_base_thermodynamique()
 {
-    const QString p = lire_parametre(QStringLiteral("base_thermodynamique"), QString()).trimmed();
-    return p.isEmpty() ? chemin_programme(QStringLiteral("wateq4f.dat")) : p;
+    // A bare file name (the default "wateq4f.dat") is looked up in the program folder.
+    return chemin_fichier_parametre(QStringLiteral("base_thermodynamique"));
 }
 
 QString construit_table_constantes(table_constantes& t, long double T_C, const QString& chemin_virgule,

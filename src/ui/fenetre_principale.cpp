@@ -507,6 +507,13 @@ void TForm1::termine_application()
     QCoreApplication::exit(0);
 }
 
+void TForm1::ecrit_parametres()
+{
+    parametres().quit_direct = menu_quitter_sans_confirmation->isChecked();
+    parametres().aide_flottante = case_aide_flottante->isChecked();
+    ecrire_variables_fichier_parametre();
+}
+
 void TForm1::sortie()
 {
     if (const QScreen* s = screen())
@@ -524,9 +531,7 @@ void TForm1::sortie()
             return;
         }
     }
-    parametres().quit_direct = menu_quitter_sans_confirmation->isChecked();
-    parametres().aide_flottante = case_aide_flottante->isChecked();
-    ecrire_variables_fichier_parametre();
+    ecrit_parametres();
     if (menu_quitter_sans_confirmation->isChecked()) {
         termine_application();
         return;

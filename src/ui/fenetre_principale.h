@@ -65,6 +65,8 @@ public:
 
     void af_nb_analyse();
     void sortie();
+    // The settings the exit procedure writes, taken from the controls and parametres().
+    void ecrit_parametres();
     QString titre_de_base() const;
 
     // The table view: frozen columns, key rules, colours (grille_analyses.h).

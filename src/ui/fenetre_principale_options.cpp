@@ -133,31 +133,9 @@ void TForm1::construit_options()
     if (case_aide_flottante)
         connect(case_aide_flottante, &QCheckBox::toggled, this, [](bool coche) { parametres().aide_flottante = coche; });
 
-    // Settings of the main window, read once at start.
+    // Settings of the main window, read once at start; written back at exit from parametres().
     lire_variable_fichier_parametre();
     montre_parametres();
-    // Written back at exit from parametres(); a section that keeps one of these in its own
-    // control registers that control instead (the frame already did for its keys).
-    const QList<QPair<const char*, std::function<QString()>>> a_la_sortie = {
-        {"options_minimum", [] { return texte_booleen(parametres().options_minimum); }},
-        {"aide_flottante", [] { return texte_booleen(parametres().aide_flottante); }},
-        {"ne_pas_vider_groupe", [] { return texte_booleen(parametres().ne_pas_vider_groupe); }},
-        {"librairie", [] { return parametres().librairie; }},
-        {"tableur", [] { return parametres().tableur; }},
-        {"Feuille1-Only", [] { return texte_booleen(parametres().feuille1_only); }},
-        {"quit_direct", [] { return texte_booleen(parametres().quit_direct); }},
-        {"TDS_sans_SiO2", [] { return texte_booleen(parametres().TDS_sans_SiO2); }},
-        {"f_mul", [] { return parametres().f_mul; }},
-        {"f_div", [] { return parametres().f_div; }},
-        {"coef_085_TDS_EC", [] { return nombre_en_texte(parametres().coef_085_TDS_EC); }},
-        {"limite_correction_TDS", [] { return nombre_en_texte(parametres().limite_correction_TDS); }},
-        {"floutage_gaussien", [] { return nombre_en_texte(parametres().floutage_gaussien); }},
-        {"balance_limite_correction", [] { return nombre_en_texte(parametres().balance_limite_correction); }},
-        {"floutage_balance", [] { return nombre_en_texte(parametres().floutage_balance); }},
-    };
-    for (const auto& [cle, valeur] : a_la_sortie)
-        if (!valeurs_parametres.contains(QString::fromLatin1(cle)))
-            valeurs_parametres.insert(QString::fromLatin1(cle), valeur);
     // The sections built after this one add advanced controls: apply the display again once
     // the window is complete.
     QTimer::singleShot(0, this, [this] { applique_affichage(parametres().options_minimum); });

@@ -274,8 +274,7 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     f.MenuItem_feuille1_only->setChecked(true);
     f.menu_quitter_sans_confirmation->setChecked(true);
     f.case_aide_flottante->setChecked(true);
-    for (auto i = f.valeurs_parametres.cbegin(); i != f.valeurs_parametres.cend(); ++i)
-        ecrire_parametre(i.key(), i.value()());
+    f.ecrit_parametres();
     fenetre.reset();
     parametres() = parametres_programme{};
     TForm1& g = cree();
