@@ -78,13 +78,47 @@ void remplace_table(grille_texte& cible, const grille_texte& source)
     cible.fin_lot();
 }
 
-bool ouvre_fichier_dia(const QString& chemin, bool complet)
+namespace {
+// The progression of a read, remembering whether the user stopped it.
+progression suivi_avec_arret(const suivi_lecture& suivi, bool& arrete)
+{
+    progression p;
+    if (suivi.lignes.avance)
+        p.avance = [&suivi, &arrete](int fait, int total) {
+            arrete = !suivi.lignes.continuer(fait, total);
+            return !arrete;
+        };
+    return p;
+}
+
+// A failed read tells why; a stopped one only ends, and the next operation starts afresh.
+bool lecture_manquee(bool arrete, const QString& erreur)
+{
+    if (arrete)
+        etat().arret_demande = false;
+    else
+        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
+    return false;
+}
+
+QString sans_guillemets(QString chemin)
+{
+    if (chemin.startsWith(QLatin1Char('"')))
+        chemin.remove(0, 1);
+    if (chemin.endsWith(QLatin1Char('"')))
+        chemin.chop(1);
+    return chemin;
+}
+}  // namespace
+
+bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture& suivi)
 {
     if (chemin.contains(QLatin1String("z_exe.dia")))
         return false;
     donnees_dia lues;
     QString erreur;
     bool lu = false;
+    bool arrete = false;
     if (est_fichier_texte(chemin)) {
         // The text import fills a table of its own; it replaces ours only when it succeeded.
         grille_texte nouvelle;
@@ -95,12 +129,15 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
     } else {
         // The reader writes into the table only once the whole file has been checked.
         const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
-        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard);
+        const bool montre = QFileInfo(sans_guillemets(chemin)).isFile();
+        if (montre && suivi.debut)
+            suivi.debut(sans_guillemets(chemin));
+        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard, suivi_avec_arret(suivi, arrete));
+        if (montre && suivi.fin)
+            suivi.fin();
     }
-    if (!lu) {
-        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
-        return false;
-    }
+    if (!lu)
+        return lecture_manquee(arrete, erreur);
     etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
         bool remplacer = true;
@@ -123,15 +160,21 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet)
     return true;
 }
 
-bool ajoute_fichier_dia(const QString& chemin)
+bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi)
 {
     grille_texte& t = tableau_principal();
     QList<QStringList> lignes;
     QString erreur;
-    if (!lire_ajout_dia(chemin, t, lignes, nullptr, &erreur)) {
-        affiche_information(erreur + QStringLiteral("\n\n") + texte_message(1084));
-        return false;
-    }
+    bool arrete = false;
+    const bool montre = QFileInfo(chemin).isFile();
+    if (montre && suivi.debut)
+        suivi.debut(chemin);
+    const bool lu = lire_ajout_dia(chemin, t, lignes, nullptr, &erreur, suivi_avec_arret(suivi, arrete),
+                                   suivi.entete_ajout);
+    if (montre && suivi.fin)
+        suivi.fin();
+    if (!lu)
+        return lecture_manquee(arrete, erreur);
     const int premiere = t.nb_analyses + 1;
     t.debut_lot();
     t.fixe_RowCount(std::max(2, premiere + static_cast<int>(lignes.size())));
@@ -158,7 +201,7 @@ bool enregistre_fichier_dia(const QString& chemin)
 
 QString chemin_recuperation() { return chemin_programme(QStringLiteral("~vadrolines.dia")); }
 
-bool sauvegarde_auto(mode_sauvegarde mode)
+bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi)
 {
     const QString chemin = chemin_recuperation();
     switch (mode) {
@@ -168,7 +211,7 @@ bool sauvegarde_auto(mode_sauvegarde mode)
         const QString texte = texte_message(864) + QStringLiteral("  ") + chemin + QStringLiteral("\n\n")
             + texte_message(865) + QLatin1Char('\n');
         if (dialogue_message(QString(), QStringLiteral("NO"), texte) == u'O') {
-            if (!ouvre_fichier_dia(chemin, true))
+            if (!ouvre_fichier_dia(chemin, true, suivi))
                 return false;
             etat().donnees_modifiees = true;
             return true;
@@ -194,13 +237,13 @@ bool sauvegarde_auto(mode_sauvegarde mode)
     return false;
 }
 
-bool sauvegarde_auto(const QString& mode)
+bool sauvegarde_auto(const QString& mode, const suivi_lecture& suivi)
 {
     if (mode == QStringLiteral("entrée"))
-        return sauvegarde_auto(mode_sauvegarde::entree);
+        return sauvegarde_auto(mode_sauvegarde::entree, suivi);
     if (mode == QLatin1String("sauvegarde"))
-        return sauvegarde_auto(mode_sauvegarde::sauvegarde);
+        return sauvegarde_auto(mode_sauvegarde::sauvegarde, suivi);
     if (mode == QLatin1String("sortie"))
-        return sauvegarde_auto(mode_sauvegarde::sortie);
+        return sauvegarde_auto(mode_sauvegarde::sortie, suivi);
     return false;
 }

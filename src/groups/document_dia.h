@@ -11,10 +11,23 @@
 // The sections of the last file read in full (diagram settings kept for writing back).
 donnees_dia& sections_courantes();
 
+// What a window shows while a data file is read; every part may be empty (headless runs).
+struct suivi_lecture {
+    // Before the lines are loaded (the file exists), and once the rows are in, before any
+    // question or the calculation pass.
+    std::function<void(const QString& chemin)> debut;
+    std::function<void()> fin;
+    // Every ten rows read; false is the user's stop: the table stays as it was, no message.
+    progression lignes;
+    // Appending: the file's first line, once it is accepted.
+    std::function<void(const QString& premiere_ligne)> entete_ajout;
+};
+
 // Reads into the analysis table; `complet` also takes legends, colours and window sections.
-bool ouvre_fichier_dia(const QString& chemin, bool complet);
+// Text files go to the text import, which shows its own progress.
+bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture& suivi = {});
 // Appends an older-layout file's analyses to the table.
-bool ajoute_fichier_dia(const QString& chemin);
+bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi = {});
 // Writes the table, the groups and the sections (atomic).
 bool enregistre_fichier_dia(const QString& chemin);
 
@@ -34,9 +47,9 @@ QString chemin_recuperation();
 enum class mode_sauvegarde { entree, sauvegarde, sortie };
 // "entrée": offers the copy left by a run that did not end normally (true when it was read);
 // "sauvegarde": writes it when the table holds analyses; "sortie": deletes it.
-bool sauvegarde_auto(mode_sauvegarde mode);
+bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi = {});
 // The same by the mode's name ("entrée", "sauvegarde", "sortie").
-bool sauvegarde_auto(const QString& mode);
+bool sauvegarde_auto(const QString& mode, const suivi_lecture& suivi = {});
 
 // Copies every cell and the analysis count of `source` into `cible`.
 void remplace_table(grille_texte& cible, const grille_texte& source);

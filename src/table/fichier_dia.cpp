@@ -105,8 +105,18 @@ int indice_connu(const QString& ligne)
 
 // Fills `cible` with the comma-text rows lignes[debut .. debut + n - 1]. Every check comes
 // before the first write, so a refused file leaves `cible` as it was.
+// Every ten rows the progression hears how many were read; false is the user's stop.
+bool suit(const progression& suivi, qsizetype fait, qsizetype total, QString* erreur)
+{
+    if (fait % k_pas_progression != 0 || suivi.continuer(static_cast<int>(fait), static_cast<int>(total)))
+        return true;
+    if (erreur)
+        erreur->clear();
+    return false;
+}
+
 bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, grille_texte& cible,
-                   QString* erreur, int colonnes_min)
+                   QString* erreur, int colonnes_min, const progression& suivi)
 {
     QList<QStringList> champs;
     champs.reserve(n);
@@ -114,6 +124,8 @@ bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, gril
     for (qsizetype i = 0; i < n; ++i) {
         champs.append(lire_texte_virgule(lignes.at(debut + i)));
         largeur = std::max(largeur, champs.back().size());
+        if (!suit(suivi, i + 1, n, erreur))
+            return false;
     }
     if (largeur > k_max_colonnes)
         return echec(erreur, texte_message(1077));
@@ -214,7 +226,7 @@ QStringList donnees_dia::donnees_section(const QString& nom) const
 }
 
 bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
-                        QString* erreur, int colonnes_min)
+                        QString* erreur, int colonnes_min, const progression& suivi)
 {
     donnees_dia lues;
     if (lignes.isEmpty())
@@ -230,7 +242,7 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
             ++n;
         if (n > k_max_analyses + 1)
             return echec(erreur, texte_message(1077));
-        if (!remplit_table(lignes, 0, n, cible, erreur, colonnes_min))
+        if (!remplit_table(lignes, 0, n, cible, erreur, colonnes_min, suivi))
             return false;
         lues.ancien_format = true;
         sections = std::move(lues);
@@ -304,7 +316,7 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
         ++attendue;
     }
 
-    if (!remplit_table(lignes, 2, n, cible, erreur, colonnes_min))
+    if (!remplit_table(lignes, 2, n, cible, erreur, colonnes_min, suivi))
         return false;
     sections = std::move(lues);
     return true;
@@ -319,7 +331,7 @@ bool est_fichier_texte(const QString& chemin)
 void installe_lecteur_texte(lecteur_texte l) { g_lecteur_texte() = std::move(l); }
 
 bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_dia& sections,
-                      QString* erreur, int colonnes_min)
+                      QString* erreur, int colonnes_min, const progression& suivi)
 {
     QString chemin = chemin_donne;
     if (chemin.startsWith(QLatin1Char('"')))
@@ -345,8 +357,9 @@ bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_
     if (!entete)
         return echec(erreur, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" semble ne pas avoir été créé avec Vadrolines \n\ren première ligne, il n'y pas <n,Nom,Libellé...(2)"));
     QString detail;
-    if (!analyse_lignes_dia(lignes, cible, sections, &detail, colonnes_min))
-        return echec(erreur, QStringLiteral("<") + chemin + QStringLiteral(">\n") + detail);
+    // A stopped read has nothing to tell: its message stays empty.
+    if (!analyse_lignes_dia(lignes, cible, sections, &detail, colonnes_min, suivi))
+        return echec(erreur, detail.isEmpty() ? QString() : QStringLiteral("<") + chemin + QStringLiteral(">\n") + detail);
     return true;
 }
 
@@ -393,7 +406,7 @@ bool ecrire_fichier_dia(const QString& chemin, const grille_texte& table,
 }
 
 bool analyse_ajout_dia(const QStringList& lignes_fichier, const grille_texte& table,
-                       QList<QStringList>& lignes, QString* erreur)
+                       QList<QStringList>& lignes, QString* erreur, const progression& suivi)
 {
     lignes.clear();
     if (lignes_fichier.isEmpty() || !lignes_fichier.at(0).contains(k_entete))
@@ -431,12 +444,17 @@ bool analyse_ajout_dia(const QStringList& lignes_fichier, const grille_texte& ta
                 cellules[c] = champs.at(j).isEmpty() ? QStringLiteral(" ") : champs.at(j);
         }
         lignes.append(cellules);
+        if (!suit(suivi, lignes.size(), lignes_fichier.size() - 1, erreur)) {
+            lignes.clear();
+            return false;
+        }
     }
     return true;
 }
 
 bool lire_ajout_dia(const QString& chemin, const grille_texte& table, QList<QStringList>& lignes,
-                    QString* premiere_ligne, QString* erreur)
+                    QString* premiere_ligne, QString* erreur, const progression& suivi,
+                    const std::function<void(const QString&)>& sur_entete)
 {
     bool ok = false;
     const QStringList l = QFileInfo(chemin).isFile() ? lire_lignes(chemin, &ok) : QStringList();
@@ -446,7 +464,9 @@ bool lire_ajout_dia(const QString& chemin, const grille_texte& table, QList<QStr
         *premiere_ligne = l.value(0);
     if (l.isEmpty() || !l.at(0).contains(k_entete))
         return echec(erreur, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" semble ne pas avoir été créé avec Vadrolines \n\ren première ligne, il n'y pas <n,Nom,Libellé,Groupe...(1)"));
-    return analyse_ajout_dia(l, table, lignes, erreur);
+    if (sur_entete)
+        sur_entete(l.at(0));
+    return analyse_ajout_dia(l, table, lignes, erreur, suivi);
 }
 
 bool ecrire_liste_cochee(const QString& chemin, int nombre, const grille_texte& g)

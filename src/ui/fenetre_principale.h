@@ -217,8 +217,13 @@ public:
     QLabel* label_nb_groupes = nullptr;        // "30 groupes"
     QLabel* label_groupe_courant = nullptr;
     QMenu* menu_rouvrir = nullptr;             // "&Rouvrir"
+    QAction* separateur_recents = nullptr;     // shown with the recent entries only
     QList<class QAction*> actions_recentes;    // five entries of the File menu
     QString fichier_courant;                   // the file shown in label_fichier
+    QLabel* label_dossier_propose = nullptr;   // above the table while the save dialog is open
+    // Captions of the diagram windows for the file just read or saved (its name, no folder).
+    // Until the diagram windows install their own, the default names the file in each.
+    std::function<void(const QString& nom_fichier)> titre_fenetres;
     // "Lire un fichier de données" (complet) / "Lire uniquement les données".
     void lire_fichier_donnees(bool complet);
     // Save dialog and save; false when nothing was written.

@@ -11,6 +11,11 @@
 #include "groups/document_dia.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
+#include "ui/fenetre_piper.h"
+#include "ui/fenetre_schoeller.h"
+#include "ui/fenetre_stiff.h"
+#include "ui/fenetre_xy.h"
+#include "ui/fenetres.h"
 #include "ui/grille_groupes.h"
 #include "ui/textes_ui.h"
 
@@ -21,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,6 +48,59 @@ public:
 private:
     TForm1* m_f;
 };
+
+// A click on the main window itself (not on a control that takes it) hands the legends to
+// the diagram grids, as leaving the legend table does.
+class filtre_clic_fenetre : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            copie_legendes_vers_options();
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// What the window shows while a data file is read: the file memo in place of the table, the
+// progress panel, and the rows read in the status label every ten rows. Esc stops the read.
+suivi_lecture suivi_fenetre(TForm1* f)
+{
+    suivi_lecture s;
+    s.debut = [f](const QString& chemin) {
+        f->debut_operation_longue(chemin);
+        f->lignes_progression[1]->setText(QStringLiteral("0"));
+        f->lignes_progression[2]->clear();
+    };
+    s.fin = [f] {
+        f->fin_operation_longue();
+        f->af_nb_analyse();
+    };
+    const progression pompe = f->progression_longue();
+    s.lignes.avance = [f, pompe](int fait, int total) {
+        const QString n = QString::number(fait);
+        f->label_statut->setText(n);
+        f->lignes_progression[1]->setText(n + QStringLiteral(" / ") + QString::number(total));
+        return pompe.continuer(fait, total);
+    };
+    s.entete_ajout = [f](const QString& premiere_ligne) { f->setWindowTitle(premiere_ligne); };
+    return s;
+}
+
+// Until the diagram windows are built, their captions only name the file.
+void titres_par_defaut(const QString& nom)
+{
+    const fenetres_application& w = fenetres();
+    const QString entre = QStringLiteral("(") + nom + QLatin1Char(')');
+    if (w.Form3)
+        w.Form3->setWindowTitle(QStringLiteral(" P i p e r  ") + entre);
+    if (w.Form4)
+        w.Form4->setWindowTitle(QStringLiteral(" Schoeller-Berkaloff  ") + entre);
+    if (w.Form5)
+        w.Form5->setWindowTitle(QStringLiteral(" S t i f f   ") + entre);
+    if (w.Form2)
+        w.Form2->setWindowTitle(QStringLiteral(" X Y ") + entre);
+}
 
 QString dossier_dia()
 {
@@ -67,19 +126,24 @@ bool est_fichier_donnees(const QString& chemin)
 bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
 
 // The answer to "replace or append": Yes reads the file in place of the table, No appends it.
-bool remplace_ou_ajoute(const QString& chemin, QChar reponse, bool complet)
+bool remplace_ou_ajoute(TForm1* f, const QString& chemin, QChar reponse, bool complet)
 {
     if (reponse == u'O') {
-        if (!ouvre_fichier_dia(chemin, complet))
+        if (!ouvre_fichier_dia(chemin, complet, suivi_fenetre(f)))
             return false;
         etat().donnees_modifiees = false;
         return true;
     }
-    if (reponse == u'N' && ajoute_fichier_dia(chemin)) {
-        etat().donnees_modifiees = true;
-        return true;
+    if (reponse != u'N')
+        return false;
+    // The title shows the file's first line while its rows come in.
+    const QString titre = f->windowTitle();
+    if (!ajoute_fichier_dia(chemin, suivi_fenetre(f))) {
+        f->setWindowTitle(titre);
+        return false;
     }
-    return false;
+    etat().donnees_modifiees = true;
+    return true;
 }
 
 // The path as the file label and the title show it.
@@ -97,7 +161,8 @@ void TForm1::construit_fichiers()
     StringGrid2 = new vue_legendes(zone);
     StringGrid2->setMinimumWidth(44 + 250 + 30 + 30 + 20);
     pile->addWidget(StringGrid2, 1);
-    label_nb_groupes = new QLabel(QStringLiteral("30 groupes"), zone);
+    label_nb_groupes = new QLabel(zone);
+    enregistre_texte(label_nb_groupes, 874);
     label_groupe_courant = new QLabel(zone);
     pile->addWidget(label_nb_groupes);
     pile->addWidget(label_groupe_courant);
@@ -117,7 +182,7 @@ void TForm1::construit_fichiers()
     connect(enregistrer, &QAction::triggered, this, [this] { enregistre_tableau(); });
     menu_rouvrir = menu_fichier->addMenu(QString());
     enregistre_texte(menu_rouvrir->menuAction(), 5);
-    menu_fichier->addSeparator();
+    separateur_recents = menu_fichier->addSeparator();
     for (int k = 0; k < 5; ++k) {
         auto* a = menu_fichier->addAction(QString());
         connect(a, &QAction::triggered, this, [this, k] { rouvre_fichier_recent(k); });
@@ -125,6 +190,11 @@ void TForm1::construit_fichiers()
     }
     label_fichier->installEventFilter(new filtre_label_fichier(this));
     label_fichier->setCursor(Qt::PointingHandCursor);
+    installEventFilter(new filtre_clic_fenetre(this));
+    label_dossier_propose = new QLabel(this);
+    label_dossier_propose->hide();
+    ligne_panneaux->addWidget(label_dossier_propose);
+    titre_fenetres = titres_par_defaut;
 
     lire_fichiers_recents();
     init_menu_anc_fic_nom();
@@ -134,6 +204,16 @@ void TForm1::construit_fichiers()
     sauvegarde_auto = [this](const QString& m) { sauvegarde_auto_fenetre(m); };
     enregistrer_sous = [this] { return enregistre_tableau(); };
     couleur_groupe = [](int g) { return couleur_fond_groupe(g); };
+    // The legend table's headers follow the language, like every visible text.
+    static const int entetes[4] = {875, 876, 877, 878};
+    for (int c = 0; c < 4; ++c) {
+        auto* entete = new QAction(this);
+        connect(entete, &QAction::changed, this, [entete, c] {
+            if (grille_legendes().cellule(c, 0) != entete->text())
+                grille_legendes().fixe_cellule(c, 0, entete->text());
+        });
+        enregistre_texte(entete, entetes[c]);
+    }
     StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
     // A colour chosen in any group grid shows at once in the analysis table.
     if (StringGrid1)
@@ -156,6 +236,7 @@ void TForm1::init_menu_anc_fic_nom()
         }
     }
     menu_rouvrir->setEnabled(montre);
+    separateur_recents->setVisible(montre);
 }
 
 void TForm1::finalise_lecture(const QString& chemin_donne)
@@ -170,6 +251,8 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
     ecrire_parametre(QStringLiteral("rep_xls"), dossier);
     init_menu_anc_fic_nom();
     af_nb_analyse();
+    if (titre_fenetres)
+        titre_fenetres(QFileInfo(chemin).fileName());
     StringGrid2->viewport()->update();
 }
 
@@ -177,14 +260,14 @@ bool TForm1::ouvre_selon_table(const QString& chemin, const QString& titre, bool
 {
     bool ok = false;
     if (table.nb_analyses == 0 || est_fichier_texte(chemin)) {
-        ok = ouvre_fichier_dia(chemin, complet);
+        ok = ouvre_fichier_dia(chemin, complet, suivi_fenetre(this));
         if (ok)
             etat().donnees_modifiees = false;
     } else {
         const QChar r = dialogue_message(titre, QStringLiteral("NOE"),
                                          texte_message(180) + QStringLiteral("\r\r") + texte_message(181),
                                          texte_message(183), texte_message(182));
-        ok = remplace_ou_ajoute(chemin, r, complet);
+        ok = remplace_ou_ajoute(this, chemin, r, complet);
     }
     if (ok)
         finalise_lecture(chemin);
@@ -212,9 +295,13 @@ bool TForm1::enregistre_tableau()
     const QString nom = QFileInfo(fichier_courant).fileName();
     const qsizetype point = nom.indexOf(QLatin1Char('.'));
     const QString propose = point > 0 ? nom.left(point) : (point == 0 ? QString() : nom);
+    // The proposed folder stays in view above the table while the dialog is open.
+    label_dossier_propose->setText(dossier_dia());
+    label_dossier_propose->show();
     QString chemin = QFileDialog::getSaveFileName(
         this, texte_message(175), QDir(dossier_dia()).filePath(propose),
         texte_message(176) + QStringLiteral(" (*.dia);;") + texte_message(682) + QStringLiteral(" (*)"));
+    label_dossier_propose->hide();
     if (chemin.isEmpty())
         return false;
     if (!QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".DIA")))
@@ -229,9 +316,13 @@ bool TForm1::enregistre_tableau()
 bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 {
     etat().lecture_dia = true;
+    // The label names the file while it is read, and the one still shown if the read fails.
+    const QString avant = label_fichier->text();
     label_fichier->setText(chemin_court(chemin));
-    if (!ouvre_fichier_dia(chemin, true))
+    if (!ouvre_fichier_dia(chemin, true, suivi_fenetre(this))) {
+        label_fichier->setText(avant);
         return false;
+    }
     etat().donnees_modifiees = false;
     finalise_lecture(chemin);
     return true;
@@ -250,7 +341,7 @@ void TForm1::rouvre_fichier_affiche()
     etat().lecture_dia = true;
     bool ok = false;
     if (table.nb_analyses == 0) {
-        ok = remplace_ou_ajoute(chemin, u'O', true);
+        ok = remplace_ou_ajoute(this, chemin, u'O', true);
     } else {
         // Every kind of data file is asked about here; without workbooks there is no appending.
         QString texte = QFileInfo(chemin).fileName() + QStringLiteral("\r\r") + texte_message(180) + QStringLiteral("\r\r");
@@ -260,7 +351,7 @@ void TForm1::rouvre_fichier_affiche()
                                    texte, texte_message(183), texte_message(182));
         if (texte_seul() && r == u'N')
             r = u'O';
-        ok = remplace_ou_ajoute(chemin, r, true);
+        ok = remplace_ou_ajoute(this, chemin, r, true);
     }
     if (ok)
         finalise_lecture(chemin);
@@ -292,7 +383,7 @@ void TForm1::rouvre_fichier_recent(int k)
     etat().lecture_dia = true;
     bool ok = false;
     if (table.nb_analyses == 0) {
-        ok = remplace_ou_ajoute(chemin, u'O', true);
+        ok = remplace_ou_ajoute(this, chemin, u'O', true);
     } else {
         // A text file, or no workbooks at all: replacing is the only choice offered.
         const bool seul_remplacer = texte_seul() || est_fichier_texte(chemin);
@@ -302,7 +393,7 @@ void TForm1::rouvre_fichier_recent(int k)
         const QChar r = dialogue_message(texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'),
                                          seul_remplacer ? QStringLiteral("OE") : QStringLiteral("NOE"), texte,
                                          texte_message(183), texte_message(182));
-        ok = remplace_ou_ajoute(chemin, r, true);
+        ok = remplace_ou_ajoute(this, chemin, r, true);
     }
     if (ok)
         finalise_lecture(chemin);
@@ -310,12 +401,14 @@ void TForm1::rouvre_fichier_recent(int k)
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
 {
-    if (!::sauvegarde_auto(mode))
+    if (!::sauvegarde_auto(mode, suivi_fenetre(this)))
         return;
     // The recovery copy was read back.
     const QString chemin = chemin_recuperation();
     label_fichier->setText(chemin_court(chemin));
     setWindowTitle(titre_de_base() + chemin_court(chemin));
     af_nb_analyse();
+    if (titre_fenetres)
+        titre_fenetres(QFileInfo(chemin).fileName());
     StringGrid2->viewport()->update();
 }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace {
 
@@ -47,6 +48,29 @@ public:
 private:
     int m_fond, m_bord;
     bool m_surligne;
+};
+
+// The legend table's header row: the legend column's title is written after 14 blanks, the
+// way the table has always shown it.
+class entete_legendes : public QHeaderView {
+public:
+    explicit entete_legendes(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader o;
+        initStyleOptionForIndex(&o, section);
+        o.rect = rect;
+        if (section == 1)
+            o.text = QString(14, QLatin1Char(' ')) + o.text;
+        style()->drawControl(QStyle::CE_Header, &o, p, this);
+    }
 };
 
 // Grid row of a model index (model row r is grid row r + 1).
@@ -122,6 +146,7 @@ vue_legendes::vue_legendes(QWidget* parent) : QTableView(parent)
 {
     grille_texte& m = grille_legendes();
     m.editable = true;
+    setHorizontalHeader(new entete_legendes(this));
     setModel(&m);
     setItemDelegate(new delegue_couleurs(this, 2, 3, true));
     mise_en_forme(this, {44, 250, 30, 30}, 19);
@@ -133,6 +158,19 @@ vue_legendes::vue_legendes(QWidget* parent) : QTableView(parent)
 }
 
 int vue_legendes::groupe_courant() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
+
+void vue_legendes::permet_saisie()
+{
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+}
+
+void vue_legendes::focusInEvent(QFocusEvent* e)
+{
+    // Entering the table allows typing a legend; only the legend column takes it (edit()).
+    permet_saisie();
+    QTableView::focusInEvent(e);
+}
 
 void vue_legendes::focusOutEvent(QFocusEvent* e)
 {
@@ -174,10 +212,9 @@ void vue_legendes::mousePressEvent(QMouseEvent* e)
         affiche_message(935);
         return;
     }
-    if (e->button() == Qt::LeftButton && i.isValid() && i.column() == 1) {
+    if (e->button() == Qt::LeftButton && i.isValid() && i.column() >= 1) {
         setSelectionBehavior(QAbstractItemView::SelectItems);
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                        | QAbstractItemView::AnyKeyPressed);
+        permet_saisie();
     }
     QTableView::mousePressEvent(e);
 }

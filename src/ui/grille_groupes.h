@@ -50,6 +50,7 @@ signals:
     void groupe_choisi(int numero);
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -57,6 +58,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& actuel, const QModelIndex& precedent) override;
     bool edit(const QModelIndex& index, EditTrigger declencheur, QEvent* evenement) override;
+
+private:
+    void permet_saisie();
 };
 
 // The group-options grid; `modele` is the shared grid, or a read copy (the group window).

@@ -198,3 +198,56 @@ TEST_F(document_dia, fichiers_recents)
     const QString long_chemin = "/" + QString(120, 'r') + "/fin.dia";
     EXPECT_EQ(libelle_fichier_recent(long_chemin), "/rr.../fin.dia");
 }
+
+// The window's display opens and closes around the rows; Esc in between leaves the table,
+// the legends and the sections as they were, shows no message and is forgotten afterwards.
+TEST_F(document_dia, lecture_arretee_ne_touche_a_rien)
+{
+    const QString chemin = m_dossier->filePath("grand.dia");
+    grille_texte grand;
+    init_tableau_standard(grand, {});
+    grand.fixe_RowCount(31);
+    for (int r = 1; r <= 30; ++r)
+        grand.fixe_cellule(1, r, "G" + QString::number(r));
+    grand.nb_analyses = 30;
+    ASSERT_TRUE(ecrire_fichier_dia(chemin, grand, {}, nullptr));
+    grille_legendes().fixe_cellule(1, 1, "garde");
+
+    QStringList journal;
+    suivi_lecture suivi;
+    suivi.debut = [&](const QString& c) { journal << "debut " + QFileInfo(c).fileName(); };
+    suivi.fin = [&] { journal << "fin"; };
+    suivi.lignes.avance = [&](int fait, int) {
+        journal << QString::number(fait);
+        etat().arret_demande = true;  // what Esc confirmed does
+        return false;
+    };
+    repondeur r('O');
+    EXPECT_FALSE(ouvre_fichier_dia(chemin, true, suivi));
+    EXPECT_EQ(journal, QStringList({"debut grand.dia", "10", "fin"}));
+    EXPECT_TRUE(r.notices.isEmpty());
+    EXPECT_EQ(r.questions, 0);
+    EXPECT_EQ(tableau_principal().nb_analyses, 2);
+    EXPECT_EQ(tableau_principal().cellule(1, 2), "P2");
+    EXPECT_EQ(grille_legendes().cellule(1, 1), "garde");
+    EXPECT_FALSE(etat().arret_demande);
+
+    // A missing file tells why and opens no display.
+    journal.clear();
+    EXPECT_FALSE(ouvre_fichier_dia(m_dossier->filePath("absent.dia"), true, suivi));
+    EXPECT_TRUE(journal.isEmpty());
+    EXPECT_EQ(r.notices.size(), 1);
+
+    // Appending stops the same way, after showing the file's first line.
+    const QString ancien = m_dossier->filePath("ancien.dia");
+    QStringList lignes = {"n,Nom,Libellé,Date"};
+    for (int i = 1; i <= 12; ++i)
+        lignes << QString::number(i) + ",A" + QString::number(i);
+    ASSERT_TRUE(ecrire_lignes(ancien, lignes));
+    journal.clear();
+    suivi.entete_ajout = [&](const QString& l) { journal << l; };
+    EXPECT_FALSE(ajoute_fichier_dia(ancien, suivi));
+    EXPECT_EQ(journal, QStringList({"debut ancien.dia", "n,Nom,Libellé,Date", "10", "fin"}));
+    EXPECT_EQ(tableau_principal().nb_analyses, 2);
+    EXPECT_EQ(r.notices.size(), 1);
+}

@@ -274,3 +274,64 @@ TEST(fichier_dia, fichier_complet_sans_les_dernieres_sections)
     EXPECT_EQ(s.section("~& piper étiquettes xy_i_A"), nullptr);
     EXPECT_EQ(lignes_fichier_dia(t, s), bon);
 }
+
+// The reader counts every ten rows; a stop leaves the table as it was and tells nothing, in
+// both layouts and when appending.
+TEST(fichier_dia, progression_et_arret)
+{
+    QStringList ancien = {"n,Nom,Libellé,Date,Ca"};
+    for (int i = 1; i <= 24; ++i)
+        ancien << QString::number(i) + ",S" + QString::number(i) + ",,,1";
+    grille_texte t;
+    donnees_dia s;
+    QList<int> vus;
+    progression compte;
+    compte.avance = [&vus](int fait, int) {
+        vus << fait;
+        return true;
+    };
+    ASSERT_TRUE(analyse_lignes_dia(ancien, t, s, nullptr, -1, compte));
+    EXPECT_EQ(vus, QList<int>({10, 20}));  // 25 rows with the header
+
+    progression arret;
+    arret.avance = [](int, int) { return false; };
+    struct cas {
+        const char* quoi;
+        QStringList lignes;
+    };
+    const cas cas_[] = {{"ancienne disposition", ancien}, {"disposition actuelle", lignes_fichier_dia(t, s)}};
+    for (const cas& c : cas_) {
+        grille_texte temoin;
+        table_temoin(temoin);
+        donnees_dia sections;
+        sections.fixe_section_simple("~PIPER", {"garde"});
+        QString erreur = "avant";
+        EXPECT_FALSE(analyse_lignes_dia(c.lignes, temoin, sections, &erreur, -1, arret)) << c.quoi;
+        EXPECT_TRUE(erreur.isEmpty()) << c.quoi;
+        EXPECT_EQ(temoin.cellule(1, 1), "garde") << c.quoi;
+        EXPECT_EQ(temoin.nb_analyses, 1) << c.quoi;
+        EXPECT_EQ(sections.donnees_section("~PIPER"), QStringList({"garde"})) << c.quoi;
+    }
+
+    QList<QStringList> ajout;
+    EXPECT_FALSE(analyse_ajout_dia(ancien, t, ajout, nullptr, arret));
+    EXPECT_TRUE(ajout.isEmpty());
+}
+
+// Appending hands its first line over once it is accepted, before any row.
+TEST(fichier_dia, ajout_annonce_sa_premiere_ligne)
+{
+    QTemporaryDir d;
+    const QString chemin = d.filePath("ancien.dia");
+    ASSERT_TRUE(ecrire_lignes(chemin, {"n,Nom,Libellé,Groupe,Ca", "1,A,,2,10", "~"}));
+    grille_texte t(3, 2);
+    t.fixe_cellule(1, 0, "Nom");
+    QList<QStringList> lignes;
+    QStringList annonces;
+    ASSERT_TRUE(lire_ajout_dia(chemin, t, lignes, nullptr, nullptr, {},
+                               [&](const QString& l) { annonces << l; }));
+    EXPECT_EQ(annonces, QStringList({"n,Nom,Libellé,Groupe,Ca"}));
+    ASSERT_TRUE(ecrire_lignes(chemin, fichier_valide()));
+    EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, nullptr, {}, [&](const QString& l) { annonces << l; }));
+    EXPECT_EQ(annonces.size(), 1);  // a refused file is never shown
+}
