@@ -101,6 +101,19 @@ bool lecture_manquee(bool arrete, const QString& erreur)
     return false;
 }
 
+// Ends the reading display once, at the latest when the read is over.
+struct fin_affichage {
+    std::function<void()> f;
+    mutable bool fait = false;
+    void maintenant() const
+    {
+        if (!fait && f)
+            f();
+        fait = true;
+    }
+    ~fin_affichage() { maintenant(); }
+};
+
 QString sans_guillemets(QString chemin)
 {
     if (chemin.startsWith(QLatin1Char('"')))
@@ -119,6 +132,7 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
     QString erreur;
     bool lu = false;
     bool arrete = false;
+    bool montre = false;
     if (est_fichier_texte(chemin)) {
         // The text import fills a table of its own; it replaces ours only when it succeeded.
         grille_texte nouvelle;
@@ -129,15 +143,17 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
     } else {
         // The reader writes into the table only once the whole file has been checked.
         const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
-        const bool montre = QFileInfo(sans_guillemets(chemin)).isFile();
+        montre = QFileInfo(sans_guillemets(chemin)).isFile();
         if (montre && suivi.debut)
             suivi.debut(sans_guillemets(chemin));
         lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard, suivi_avec_arret(suivi, arrete));
-        if (montre && suivi.fin)
-            suivi.fin();
     }
-    if (!lu)
+    // The display stays up to the end of the calculation pass, as long as the table is hidden.
+    const fin_affichage fin{montre ? suivi.fin : std::function<void()>()};
+    if (!lu) {
+        fin.maintenant();
         return lecture_manquee(arrete, erreur);
+    }
     etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
         bool remplacer = true;
@@ -171,10 +187,11 @@ bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi)
         suivi.debut(chemin);
     const bool lu = lire_ajout_dia(chemin, t, lignes, nullptr, &erreur, suivi_avec_arret(suivi, arrete),
                                    suivi.entete_ajout);
-    if (montre && suivi.fin)
-        suivi.fin();
-    if (!lu)
+    const fin_affichage fin{montre ? suivi.fin : std::function<void()>()};
+    if (!lu) {
+        fin.maintenant();
         return lecture_manquee(arrete, erreur);
+    }
     const int premiere = t.nb_analyses + 1;
     t.debut_lot();
     t.fixe_RowCount(std::max(2, premiere + static_cast<int>(lignes.size())));

@@ -13,8 +13,8 @@ donnees_dia& sections_courantes();
 
 // What a window shows while a data file is read; every part may be empty (headless runs).
 struct suivi_lecture {
-    // Before the lines are loaded (the file exists), and once the rows are in, before any
-    // question or the calculation pass.
+    // Before the lines are loaded (the file exists), and once the read is over: after its
+    // questions and the calculation pass, or before the message of a failed read.
     std::function<void(const QString& chemin)> debut;
     std::function<void()> fin;
     // Every ten rows read; false is the user's stop: the table stays as it was, no message.

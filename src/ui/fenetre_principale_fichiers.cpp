@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +30,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -77,10 +80,17 @@ suivi_lecture suivi_fenetre(TForm1* f)
         f->af_nb_analyse();
     };
     const progression pompe = f->progression_longue();
-    s.lignes.avance = [f, pompe](int fait, int total) {
+    // Pending events (the repaint, Esc) run some 30 times a second: running them at every
+    // tenth row would make the read several times slower than the reading itself.
+    // The first tenth row runs them at once, so the memo shows without delay.
+    auto horloge = std::make_shared<QElapsedTimer>();
+    s.lignes.avance = [f, pompe, horloge](int fait, int total) {
         const QString n = QString::number(fait);
         f->label_statut->setText(n);
         f->lignes_progression[1]->setText(n + QStringLiteral(" / ") + QString::number(total));
+        if (horloge->isValid() && horloge->elapsed() < 30)
+            return !etat().arret_demande;
+        horloge->start();
         return pompe.continuer(fait, total);
     };
     s.entete_ajout = [f](const QString& premiere_ligne) { f->setWindowTitle(premiere_ligne); };
