@@ -25,9 +25,15 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -168,14 +174,45 @@ void TForm1::construit_fichiers()
     auto* zone = new QWidget(this);
     auto* pile = new QVBoxLayout(zone);
     pile->setContentsMargins(0, 0, 0, 0);
+
+    // The data-file panels; reading the data alone belongs to the advanced display.
+    auto* panneaux = new QGridLayout;
+    auto* lire_panneau = new QPushButton(zone);
+    lire_panneau->setObjectName(QStringLiteral("Panel_lire_dia"));
+    enregistre_texte_compose(lire_panneau, [] { return QLatin1Char(' ') + texte_message(19); });
+    enregistre_texte(lire_panneau, 934, sorte_texte::bulle);
+    enregistre_aide(lire_panneau, 934);
+    auto* donnees_panneau = new QPushButton(zone);
+    donnees_panneau->setObjectName(QStringLiteral("Panel_lire_donnees"));
+    enregistre_texte(donnees_panneau, 179);
+    enregistre_controle_avance(donnees_panneau);
+    auto* enregistrer_panneau = new QPushButton(zone);
+    enregistrer_panneau->setObjectName(QStringLiteral("Panel_enregistrer"));
+    enregistre_texte(enregistrer_panneau, 20);
+    enregistre_texte(enregistrer_panneau, 685, sorte_texte::bulle);
+    enregistre_aide(enregistrer_panneau, 685);
+    panneaux->addWidget(lire_panneau, 0, 0);
+    panneaux->addWidget(enregistrer_panneau, 0, 1);
+    panneaux->addWidget(donnees_panneau, 1, 0, 1, 2);
+    pile->addLayout(panneaux);
+    connect(lire_panneau, &QPushButton::clicked, this, [this] { lire_fichier_donnees(true); });
+    connect(donnees_panneau, &QPushButton::clicked, this, [this] { lire_fichier_donnees(false); });
+    connect(enregistrer_panneau, &QPushButton::clicked, this, [this] { enregistre_tableau(); });
+
     StringGrid2 = new vue_legendes(zone);
     StringGrid2->setMinimumWidth(44 + 250 + 30 + 30 + 20);
+    // Narrow screens get lower rows, so the 30 groups still fit beside the table.
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    StringGrid2->verticalHeader()->setDefaultSectionSize(ecran && ecran->geometry().width() < 1401 ? 15 : 19);
     pile->addWidget(StringGrid2, 1);
     label_nb_groupes = new QLabel(zone);
     enregistre_texte(label_nb_groupes, 874);
     label_groupe_courant = new QLabel(zone);
-    pile->addWidget(label_nb_groupes);
-    pile->addWidget(label_groupe_courant);
+    auto* sous_legendes = new QHBoxLayout;
+    sous_legendes->addWidget(label_nb_groupes);
+    sous_legendes->addStretch(1);
+    sous_legendes->addWidget(label_groupe_courant);
+    pile->addLayout(sous_legendes);
     colonne_panneaux->addWidget(zone, 1);
     connect(StringGrid2, &vue_legendes::groupe_choisi, this,
             [this](int k) { label_groupe_courant->setText(QString::number(k)); });
@@ -188,7 +225,7 @@ void TForm1::construit_fichiers()
     connect(lire_donnees, &QAction::triggered, this, [this] { lire_fichier_donnees(false); });
     auto* enregistrer = menu_fichier->addAction(QString());
     enregistrer->setShortcut(QKeySequence::Save);
-    enregistre_texte(enregistrer, 20);
+    enregistre_texte(enregistrer, 879);
     connect(enregistrer, &QAction::triggered, this, [this] { enregistre_tableau(); });
     menu_rouvrir = menu_fichier->addMenu(QString());
     enregistre_texte(menu_rouvrir->menuAction(), 5);
