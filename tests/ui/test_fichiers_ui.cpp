@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,4 +172,20 @@ TEST_F(fichiers_ui, textes_de_la_table_des_legendes)
     EXPECT_EQ(grille_legendes().cellule(1, 0), QStringLiteral("en876"));
     EXPECT_EQ(f->label_nb_groupes->text(), QStringLiteral("en874"));
     liste_messages().clear();
+}
+
+// The data-file panels: saving an empty table only says so; reading the data alone is a
+// control of the advanced display.
+TEST_F(fichiers_ui, panneaux_du_fichier_de_donnees)
+{
+    auto* enregistrer = f->findChild<QPushButton*>(QStringLiteral("Panel_enregistrer"));
+    auto* donnees = f->findChild<QPushButton*>(QStringLiteral("Panel_lire_donnees"));
+    ASSERT_NE(enregistrer, nullptr);
+    ASSERT_NE(donnees, nullptr);
+    QTest::mouseClick(enregistrer, Qt::LeftButton);
+    EXPECT_EQ(informations, QStringList({texte_message(177)}));
+    f->applique_affichage(true);
+    EXPECT_TRUE(donnees->isHidden());
+    f->applique_affichage(false);
+    EXPECT_FALSE(donnees->isHidden());
 }
