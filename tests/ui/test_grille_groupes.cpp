@@ -86,6 +86,30 @@ TEST(grille_groupes, legendes_f9_et_copie_vers_les_options)
     EXPECT_EQ(grille_options_groupes().cellule(opt_legende, 29), "Fin");
 }
 
+// The legend column's header is written after 14 blanks; the others start at their edge.
+TEST(grille_groupes, entete_des_legendes_apres_quatorze_blancs)
+{
+    init_table_groupes();
+    vue_legendes vue;
+    vue.resize(400, 300);
+    vue.show();
+    QHeaderView* h = vue.horizontalHeader();
+    const QImage image = h->grab().toImage();
+    // First column of dark (text) pixels inside a section.
+    auto debut_texte = [&](int section) {
+        const int x0 = h->sectionViewportPosition(section);
+        for (int x = x0 + 1; x < x0 + h->sectionSize(section) - 1; ++x)
+            for (int y = 2; y < image.height() - 2; ++y)
+                if (image.pixelColor(x, y).lightness() < 90)
+                    return x - x0;
+        return -1;
+    };
+    const int espaces = QFontMetrics(h->font()).horizontalAdvance(QString(14, ' '));
+    ASSERT_GT(debut_texte(0), 0);
+    EXPECT_LT(debut_texte(0), 10);
+    EXPECT_GE(debut_texte(1), espaces);
+}
+
 TEST(grille_groupes, tableau_peint_dans_la_couleur_du_groupe)
 {
     init_table_groupes();
