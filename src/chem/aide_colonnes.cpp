@@ -227,19 +227,27 @@ const QHash<QString, aide>& table_aides()
     return t;
 }
 
-// A message with its parts in place of %1, %2; a language file whose text lacks a mark
-// still shows the part, after the text.
+// A message with its parts in place of %1, %2, read in one pass so that a part holding "%2"
+// stays as it is. A language file whose text lacks a mark still shows the part, after it.
 QString compose(int n, const QStringList& parties = {})
 {
-    QString texte = texte_message(n);
-    for (int i = 0; i < parties.size(); ++i) {
-        const QString marque = QLatin1Char('%') + QString::number(i + 1);
-        if (texte.contains(marque))
-            texte.replace(marque, parties.at(i));
-        else
-            texte += QLatin1Char(' ') + parties.at(i);
+    const QString texte = texte_message(n);
+    QString r;
+    QList<bool> placee(parties.size(), false);
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const int k = i + 1 < texte.size() ? texte.at(i + 1).digitValue() : -1;
+        if (texte.at(i) == QLatin1Char('%') && k >= 1 && k <= parties.size()) {
+            r += parties.at(k - 1);
+            placee[k - 1] = true;
+            ++i;
+        } else {
+            r += texte.at(i);
+        }
     }
-    return texte;
+    for (qsizetype k = 0; k < parties.size(); ++k)
+        if (!placee.at(k))
+            r += QLatin1Char(' ') + parties.at(k);
+    return r;
 }
 
 // Formulas are written with "."; the table shows numbers with the system separator.

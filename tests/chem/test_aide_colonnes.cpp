@@ -130,6 +130,13 @@ TEST_F(aide_colonnes_test, constantes_de_la_table_de_secours_et_constante_absent
     verifie(std::begin(table), std::end(table));
 }
 
+TEST_F(aide_colonnes_test, texte_de_langue_sans_marque)
+{
+    // A user's language file may drop the mark: the column's name still shows.
+    liste_messages()[1009] = QStringLiteral("Marque d'outil");
+    EXPECT_EQ(aide_de_colonne(QStringLiteral("XY")).at(0), QStringLiteral("Marque d'outil XY"));
+}
+
 TEST_F(aide_colonnes_test, chaque_colonne_standard_a_son_aide_en_francais_et_en_anglais)
 {
     for (const QString& nom : {k_langue_francais, k_langue_anglais}) {
