@@ -216,7 +216,7 @@ QHash<QString, aide> construit_table()
     t.insert(L("C14calc"), constantes_de(calculee(sens(m_volume_c14), L("L | L | g")), L("K1 K2")));
     t.insert(L("C13calc"), constantes_de(calculee(sens(m_volume_c13), L("mL | mL")), L("K1 K2")));
     for (const char* c13 : {"C13Ouvert", "C13Fermé", "C13gazOuvert", "C13gazFermé"})
-        t.insert(L(c13), constantes_de(calculee(sens(m_c13), L("‰")), L("K0 K1 K2")));
+        t.insert(L(c13), constantes_de(calculee(sens(m_c13), L("‰")), L("K1 K2")));
     t.insert(L("FI"), formule(calculee(sens(m_force_ionique), mmol), L("½ Σ mmol/L × z² | cCALC × 0.01623")));
     return t;
 }
