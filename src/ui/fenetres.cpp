@@ -4,6 +4,7 @@
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
 #include "ui/fenetre_message.h"
+#include "ui/fenetre_principale_aide.h"
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_groupes.h"
 #include "ui/fenetre_korjinski.h"
@@ -57,6 +58,7 @@ fenetres_application& cree_fenetres()
     f.Form_CHD = new TForm_CHD;
 
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
+    installe_aide_colonnes(*f.Form1);
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.
