@@ -630,12 +630,13 @@ void passe::lit_ligne(int r, entree_ligne& e)
 // the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
 constexpr int k_bloc = 768;
 
-int nb_fils(int lignes)
+int nb_fils(int lignes, int maximum)
 {
     if (lignes < 64)
         return 1;
     const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    return maximum > 0 ? std::min(fils, maximum) : fils;
 }
 
 void cumule(long double v, long double& somme, long double& mini, long double& maxi)
@@ -664,7 +665,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (p && !p(0, nb))
         b.arrete = true;
 
-    const int fils = nb_fils(nb);
+    const int fils = nb_fils(nb, o.fils_max);
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
         calculs.push_back(std::make_unique<calcul_ligne>(m));

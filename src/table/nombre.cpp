@@ -76,6 +76,58 @@ struct decimal {
 
 bool est_zero(const decimal& d) { return d.n == 1 && d.chiffres[0] == '0'; }
 
+constexpr std::uint64_t k_p10[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                     10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                     100000000000ull, 1000000000000ull, 10000000000000ull,
+                                     100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                     100000000000000000ull, 1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// Powers of ten held exactly by a long double (5^27 still fits its 64-bit mantissa).
+constexpr long double k_p10l[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// |a| scaled by 10^k with a single rounding, or NaN when 10^|k| is not exact.
+long double decale(double a, int k)
+{
+    if (k > 27 || k < -27)
+        return NAN;
+    return k >= 0 ? static_cast<long double>(a) * k_p10l[k] : static_cast<long double>(a) / k_p10l[-k];
+}
+
+// The fifteen significant digits of a > 0 as one integer: a ≈ m × 10^(e − 14), with
+// 10^14 <= m < 10^15, correctly rounded as the text conversion does it, but without text.
+// The scaled value carries eleven more bits than needed, so the rounding is certain unless
+// the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
+bool quinze_chiffres(double a, std::uint64_t& m, int& e)
+{
+    int b2 = 0;
+    std::frexp(a, &b2);
+    // a >= 2^(b2 - 1), so this is floor(log10 a) or one less.
+    int e10 = static_cast<int>(std::floor((b2 - 1) * 0.30102999566398120));
+    long double y = decale(a, 14 - e10);
+    if (!(y < 1e15L)) {
+        ++e10;
+        y = decale(a, 14 - e10);
+    }
+    if (!(y >= 1e14L - 1) || !(y < 1e15L))
+        return false;
+    const auto entier = static_cast<std::uint64_t>(y);
+    const long double reste = y - static_cast<long double>(entier);
+    if (std::fabs(reste - 0.5L) < 1e-3L)
+        return false;
+    m = entier + (reste > 0.5L ? 1 : 0);
+    if (m >= k_p10[15]) {
+        m /= 10;
+        ++e10;
+    }
+    if (m < k_p10[14])
+        return false;
+    e = e10;
+    return true;
+}
+
 // Fifteen significant digits: what a double really holds, so 2.675 is treated as the text
 // the user typed, not as its binary neighbour 2.67499999...
 decimal decompose(long double x)
@@ -85,6 +137,17 @@ decimal decompose(long double x)
     if (a == 0)
         return d;
     d.negatif = std::signbit(x);
+    std::uint64_t m = 0;
+    int e10 = 0;
+    if (quinze_chiffres(static_cast<double>(a), m, e10)) {
+        for (int i = 14; i >= 0; --i) {
+            d.chiffres[i] = static_cast<char>('0' + m % 10);
+            m /= 10;
+        }
+        d.n = 15;
+        d.exposant = e10;
+        return d;
+    }
     // Through double: its conversion is many times faster than the long double one, and
     // 15 digits are all a double-sized value carries anyway.
     char tampon[64];
@@ -346,7 +409,7 @@ QString aligne_decimale(const QString& texte, int places)
 
 long double arrondi_pair(long double x) { return std::nearbyintl(x); }
 
-QString format_fixe(int largeur, int decimales, long double x)
+QString format_fixe_general(int largeur, int decimales, long double x)
 {
     if (!std::isfinite(static_cast<double>(x)))
         return {};
@@ -373,6 +436,100 @@ QString format_fixe(int largeur, int decimales, long double x)
     const int longueur = (d.negatif && !est_zero(d) ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
     return texte_fixe(d, decimales, sep, sans_remplissage ? 0 : std::max(0, largeur - longueur));
 }
+
+namespace {
+// format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
+// to the digits kept (halves to even) and the text of at most 19 digits. False when the
+// value needs the general path (scientific form, more digits, a value too near a tie).
+bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
+{
+    bool sans_remplissage = false;
+    if (decimales < 0) {
+        decimales = -decimales - 1;
+        sans_remplissage = true;
+    }
+    if (decimales > 19)
+        return false;
+    if (x < 0)
+        largeur += 1;
+    const int precision = std::clamp(largeur, 1, 15);
+    const double a = static_cast<double>(std::fabs(x));
+    std::uint64_t N = 0;   // the text's digits without separator: the value times 10^decimales
+    int haut = 0;          // place of the leading digit, 0 for values under 1
+    bool negatif = false;
+    if (a != 0) {
+        std::uint64_t m = 0;
+        int e = 0;
+        if (!quinze_chiffres(a, m, e))
+            return false;
+        // Keeps g of the fifteen digits; the leading place moves up when 9.99 becomes 10.0.
+        auto garde = [m](int g, std::uint64_t& q) {
+            if (g >= 15) {
+                q = m;
+                return false;
+            }
+            const std::uint64_t diviseur = k_p10[15 - g], moitie = diviseur / 2;
+            q = m / diviseur;
+            const std::uint64_t reste = m % diviseur;
+            if (reste > moitie || (reste == moitie && (q & 1)))
+                ++q;
+            return q == k_p10[g];
+        };
+        std::uint64_t q = 0;
+        if (garde(precision, q) ? e + 2 > largeur : e + 1 > largeur)
+            return false;   // scientific form
+        const int g = std::min(precision, e + 1 + decimales);
+        if (g >= 0) {
+            const int G = std::min(g, 15);
+            const bool monte = garde(G, q);
+            const int decalage = e + 1 - G + decimales;   // >= 0 since G <= e + 1 + decimales
+            if (q != 0) {
+                if (decalage > 19 || q >= k_p10[19 - decalage])
+                    return false;
+                N = q * k_p10[decalage];
+                haut = std::max(0, e + (monte ? 1 : 0));
+                negatif = std::signbit(x);
+            }
+        }
+    }
+    const int longueur = (negatif ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
+    const int paires = sans_remplissage ? 0 : std::clamp(largeur - longueur, 0, 40);
+    char16_t* p = r.c;
+    for (int i = 0; i < 2 * paires; ++i)
+        *p++ = u' ';
+    if (negatif)
+        *p++ = u'-';
+    // Digits from the last one back, the separator after `decimales` of them.
+    char16_t* fin = p + longueur - (negatif ? 1 : 0);
+    char16_t* q = fin;
+    const char16_t sep = separateur_decimal().unicode();
+    for (int i = 0; i < decimales; ++i) {
+        *--q = static_cast<char16_t>(u'0' + N % 10);
+        N /= 10;
+    }
+    if (decimales > 0)
+        *--q = sep;
+    while (q > p) {
+        *--q = static_cast<char16_t>(u'0' + N % 10);
+        N /= 10;
+    }
+    r.n = static_cast<int>(fin - r.c);
+    return true;
+}
+} // namespace
+
+texte_nombre fixe(int largeur, int decimales, long double x)
+{
+    texte_nombre r;
+    if (!std::isfinite(static_cast<double>(x)) || fixe_rapide(largeur, decimales, x, r))
+        return r;
+    const QString t = format_fixe_general(largeur, decimales, x);
+    r.n = static_cast<int>(std::min<qsizetype>(t.size(), texte_nombre::capacite));
+    std::memcpy(r.c, t.constData(), static_cast<size_t>(r.n) * sizeof(char16_t));
+    return r;
+}
+
+QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }
 
 QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
 
