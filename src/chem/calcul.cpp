@@ -376,14 +376,14 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         const long double a0 = 1 / (1 + K1 / h + K1 * K2 / (h * h));
         const long double a1 = 1 / (h / K1 + 1 + K2 / h);
         const long double a2 = 1 / (h * h / (K1 * K2) + h / K2 + 1);
-        s.ecrit(c.H4SiO4, format_fixe(5, 5, a0 * smtd * masse(n.H4SiO4)));
-        s.ecrit(c.H3SiO4, format_fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
-        s.ecrit(c.H2SiO4, format_fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
+        s.ecrit(c.H4SiO4, fixe(5, 5, a0 * smtd * masse(n.H4SiO4)));
+        s.ecrit(c.H3SiO4, fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
+        s.ecrit(c.H2SiO4, fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
     }
     QString texte = e.sio2_premier;
     if (finis({smtd, lk13, lk2}))
-        texte += QStringLiteral(" | ") + format_fixe(5, 4, smtd) + QStringLiteral(" | ") + format_fixe(5, 3, lk13)
-                 + QStringLiteral(" | ") + format_fixe(5, 3, lk2);
+        texte += QStringLiteral(" | ") + fixe(5, 4, smtd) + QStringLiteral(" | ") + fixe(5, 3, lk13)
+                 + QStringLiteral(" | ") + fixe(5, 3, lk2);
     s.ecrit(c.SiO2, texte);
 }
 
@@ -505,7 +505,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     ecrit_indices(s, x, c, n);
     ecrit_fermeture_balance(s, x, c, n);
     if (m.avec_h && m.o->option_hco3 == 4 && c.HCO3 >= 0)
-        s.ecrit(c.HCO3, format_fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
+        s.ecrit(c.HCO3, fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
     ecrit_isotopes_redox(s, x, c, n, m.rp);
     ecrit_force_ionique(s, x, c);
     // The old cell texts are released here rather than on the copying thread.
@@ -708,12 +708,12 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
+            // The former texts stay in the row's buffer and are released by the thread that
+            // reuses it.
             for (auto& [col, texte] : s.cellules) {
-                const QString& avant = t.cellule(col, r);
-                if (texte.isEmpty() && avant.isEmpty())
+                if (texte.isEmpty() && t.cellule(col, r).isEmpty())
                     continue;
-                s.remplaces.push_back(avant);
-                t.fixe_cellule(col, r, texte);
+                t.echange_cellule(col, r, texte);
             }
             if (s.force_invalide) {
                 b.force_invalide = true;
