@@ -266,6 +266,8 @@ struct modele_passe {
     std::vector<colonne_ion> plage_concentrations;   // "Ca".."SiO2", without H2SiO4 and H3SiO4
     std::vector<colonne_ion> plage_activites;        // "Ca".."H4SiO4", without SiO2
     std::array<long double, 32> rayon{}, coef_b{}, cond_mol{};
+    std::array<bool, 32> dans_activites{};   // the ion has a column in the activity range
+    long double A_25 = 0, B_25 = 0;
     long double log_k1_25 = 0;
     int ion_al = 0;
     bool avec_h = true;
@@ -294,7 +296,7 @@ private:
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
-    void activites_25();
+    void activites_25(bool toutes);
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
@@ -349,10 +351,23 @@ void calcul_ligne::ions_h_oh(long double& h_mg, long double& oh_mg) const
     oh_mg = masse(n.OH) * oh * 1000;
 }
 
-void calcul_ligne::activites_25()
+void calcul_ligne::activites_25(bool toutes)
 {
     x.T_K = 298.15L;
-    constantes_debye_huckel(x.T_K, x.A, x.B);
+    x.A = m.A_25;
+    x.B = m.B_25;
+    if (!toutes) {
+        // Between two rounds of the H3O+ and OH- loop only their own coefficients are read.
+        for (const int i : {n.H3O, n.OH})
+            if (i > 0 && m.dans_activites[static_cast<size_t>(i)]) {
+                calcul_ion& e = x.ions[static_cast<size_t>(i)];
+                e.log_gamma = coef_activite(m.rp.approximation, n.charge[static_cast<size_t>(i)], m.rayon[static_cast<size_t>(i)],
+                                            m.coef_b[static_cast<size_t>(i)], x.I, x.racine_I, x.A, x.B);
+                e.gamma = puissance(10, e.log_gamma);
+                e.activite = e.gamma * e.mmol;
+            }
+        return;
+    }
     for (const colonne_ion& ci : m.plage_activites) {
         const size_t i = static_cast<size_t>(ci.ion);
         calcul_ion& e = x.ions[i];
@@ -387,6 +402,45 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
     s.ecrit(c.SiO2, texte);
 }
 
+// The decorated ion cell (the same text as cellule_decoree) built in one allocation: the
+// pass writes one per ion column and row, and the joined temporaries dominated its cost.
+QString decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
+{
+    QStringView t = ancienne;
+    qsizetype blancs_avant = 0;
+    if (ancienne.contains(QLatin1Char('|'))) {
+        // Its first field, trimmed, with the decimal separator aligned on 4 places.
+        t = t.left(t.indexOf(QLatin1Char('|'))).trimmed();
+        const qsizetype p = t.indexOf(separateur_decimal());
+        if (p < 0)
+            blancs_avant = std::max<qsizetype>(0, 2 * (4 - t.size()));
+        else if (4 >= p + 1)
+            blancs_avant = 2 * (4 - p);
+    }
+    const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
+    const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
+    QString r(blancs_avant + t.size() + blancs_apres + 3 + a.n + 4 + g.n + 4 + c.n, Qt::Uninitialized);
+    QChar* o = r.data();
+    auto blancs = [&o](qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            *o++ = QLatin1Char(' ');
+    };
+    auto copie = [&o](QStringView v) {
+        std::copy(v.begin(), v.end(), o);
+        o += v.size();
+    };
+    blancs(blancs_avant);
+    copie(t);
+    blancs(blancs_apres);
+    copie(u" | ");
+    copie(a.vue());
+    copie(u"  | ");
+    copie(g.vue());
+    copie(u"  | ");
+    copie(c.vue());
+    return r;
+}
+
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
 {
     for (size_t j = 0; j < m.plage_activites.size(); ++j) {
@@ -406,9 +460,9 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             }
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
-            s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
+            s.ecrit(ci.col, decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
         else
-            s.ecrit(ci.col, cellule_decoree(*ancienne, NAN, NAN, NAN));
+            s.ecrit(ci.col, decoree(*ancienne, NAN, NAN, NAN));
     }
 }
 
@@ -437,7 +491,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25();
+        activites_25(true);
     } else {
         for (int tour = 0; tour < 3; ++tour) {
             ions_h_oh(h_mg, oh_mg);
@@ -447,7 +501,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
                 s.force_invalide = true;
                 return;
             }
-            activites_25();
+            activites_25(false);
         }
         if (c.H3O >= 0)
             s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
@@ -470,7 +524,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25();
+        activites_25(true);
     }
     x.h3o_mg = h_mg;
 
@@ -560,10 +614,13 @@ void passe::prepare()
         }
         for (int col = c.Ca; c.H4SiO4 >= 0 && col <= c.H4SiO4; ++col) {
             const int i = indice_ion(t.cellule(col, 0));
-            if (i > 0 && i != m.n.SiO2)
+            if (i > 0 && i != m.n.SiO2) {
                 m.plage_activites.push_back({col, i});
+                m.dans_activites[static_cast<size_t>(i)] = true;
+            }
         }
     }
+    constantes_debye_huckel(298.15L, m.A_25, m.B_25);
 }
 
 namespace {
