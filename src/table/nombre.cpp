@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 
 #include <QLocale>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -102,10 +103,13 @@ long double decale(double a, int k)
 // the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
 bool quinze_chiffres(double a, std::uint64_t& m, int& e)
 {
-    int b2 = 0;
-    std::frexp(a, &b2);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int b2 = static_cast<int>((bits >> 52) & 0x7FF) - 1022;   // a = f × 2^b2, 0.5 <= f < 1
+    if (b2 < -1000 || b2 > 1000)
+        return false;
     // a >= 2^(b2 - 1), so this is floor(log10 a) or one less.
-    int e10 = static_cast<int>(std::floor((b2 - 1) * 0.30102999566398120));
+    int e10 = ((b2 - 1) * 78913) >> 18;
     long double y = decale(a, 14 - e10);
     if (!(y < 1e15L)) {
         ++e10;
@@ -113,11 +117,26 @@ bool quinze_chiffres(double a, std::uint64_t& m, int& e)
     }
     if (!(y >= 1e14L - 1) || !(y < 1e15L))
         return false;
-    const auto entier = static_cast<std::uint64_t>(y);
-    const long double reste = y - static_cast<long double>(entier);
+    std::uint64_t entier = 0;
+    long double reste = 0;
+#if LDBL_MANT_DIG == 64
+    // Adding 2^63 leaves the nearest integer (halves to even) in the significand's bits,
+    // which spares the slow conversion of the x87 unit.
+    const long double t = y + 0x1p63L;
+    std::memcpy(&entier, &t, sizeof entier);
+    entier -= std::uint64_t{1} << 63;
+    reste = y - static_cast<long double>(static_cast<std::int64_t>(entier));
+    // reste lies in [-0.5, 0.5]: too near either end, the tie cannot be decided here.
+    if (std::fabs(reste) > 0.5L - 1e-3L)
+        return false;
+    m = entier;
+#else
+    entier = static_cast<std::uint64_t>(y);
+    reste = y - static_cast<long double>(entier);
     if (std::fabs(reste - 0.5L) < 1e-3L)
         return false;
     m = entier + (reste > 0.5L ? 1 : 0);
+#endif
     if (m >= k_p10[15]) {
         m /= 10;
         ++e10;
@@ -476,12 +495,13 @@ bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
             return q == k_p10[g];
         };
         std::uint64_t q = 0;
-        if (garde(precision, q) ? e + 2 > largeur : e + 1 > largeur)
+        const bool monte_precision = garde(precision, q);
+        if (monte_precision ? e + 2 > largeur : e + 1 > largeur)
             return false;   // scientific form
         const int g = std::min(precision, e + 1 + decimales);
         if (g >= 0) {
             const int G = std::min(g, 15);
-            const bool monte = garde(G, q);
+            const bool monte = G == precision ? monte_precision : garde(G, q);
             const int decalage = e + 1 - G + decimales;   // >= 0 since G <= e + 1 + decimales
             if (q != 0) {
                 if (decalage > 19 || q >= k_p10[19 - decalage])
