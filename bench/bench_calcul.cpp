@@ -84,6 +84,24 @@ static void passe_calcul_10500_analyses(benchmark::State& state)
 }
 BENCHMARK(passe_calcul_10500_analyses)->Unit(benchmark::kMillisecond);
 
+// The same pass held to a few threads: what a small machine gets.
+static void passe_calcul_10500_analyses_fils(benchmark::State& state)
+{
+    donnees_bench d;
+    grille_texte t;
+    options_calcul o;
+    o.constantes = &d.k;
+    o.fils_max = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        remplit_analyses(t);
+        state.ResumeTiming();
+        const bilan_calcul b = calcul_general(t, o);
+        benchmark::DoNotOptimize(b.lignes);
+    }
+}
+BENCHMARK(passe_calcul_10500_analyses_fils)->ArgName("fils")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The second pass reads cells that the first one decorated.
 static void passe_calcul_10500_analyses_decorees(benchmark::State& state)
 {

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -249,11 +251,12 @@ struct entree_ligne {
     std::vector<long double> mg;      // per ion column of the concentration range
     std::vector<QString> anciens;     // per ion column of the activity range: the cell as it was
     bool sio2 = false;
-    QString sio2_premier;
+    QString sio2_cellule;             // shared with the table: its first field is the value
+    qsizetype sio2_longueur = 0;
     long double sio2_mg = 0;
     bool c_mesuree = false;
-    long double c = 0, tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
-    QString eh;
+    long double c = 0, tac = 0, h3 = 0, c13 = 0;
+    QString eh_cellule;               // shared with the table; its first field is read by the worker
     constantes_ligne k;
 };
 
@@ -284,12 +287,13 @@ struct modele_passe {
 // Works out rows one at a time; one per thread.
 class calcul_ligne {
 public:
-    explicit calcul_ligne(const modele_passe& m) : m(m), c(m.c), n(m.n) {}
+    calcul_ligne(const modele_passe& m, const constantes_passe& k) : m(m), k(k), c(m.c), n(m.n) {}
     contexte_ligne x;
     void calcule(entree_ligne& e, sortie_ligne& s);
 
 private:
     const modele_passe& m;
+    constantes_passe k;   // each thread keeps its own values at the last temperature seen
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
@@ -395,11 +399,12 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.H3SiO4, fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
         s.ecrit(c.H2SiO4, fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
     }
-    QString texte = e.sio2_premier;
+    const QStringView premier = QStringView(e.sio2_cellule).left(e.sio2_longueur);
     if (finis({smtd, lk13, lk2}))
-        texte += QStringLiteral(" | ") + fixe(5, 4, smtd) + QStringLiteral(" | ") + fixe(5, 3, lk13)
-                 + QStringLiteral(" | ") + fixe(5, 3, lk2);
-    s.ecrit(c.SiO2, texte);
+        s.ecrit(c.SiO2, premier + QStringLiteral(" | ") + fixe(5, 4, smtd) + QStringLiteral(" | ")
+                            + fixe(5, 3, lk13) + QStringLiteral(" | ") + fixe(5, 3, lk2));
+    else
+        s.ecrit(c.SiO2, premier.toString());
 }
 
 // The decorated ion cell (the same text as cellule_decoree) built in one allocation: the
@@ -469,6 +474,7 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
 void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
+    e.k = k.a(e.T + 273.15L);
     x = contexte_ligne();
     x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
     x.ions[static_cast<size_t>(n.OH)].gamma = 1;
@@ -550,8 +556,10 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     x.tac = e.tac;
     x.h3 = e.h3;
     x.c13 = e.c13;
-    x.eh = e.eh;
-    x.eh_valeur = e.eh_valeur;
+    if (c.eH >= 0) {
+        x.eh = premier_champ(e.eh_cellule);
+        x.eh_valeur = valeur_nombre(x.eh);
+    }
     decore_ions(e, s);
 
     ecrit_balance(s, x, c, n, m.rp);
@@ -565,6 +573,8 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     // The old cell texts are released here rather than on the copying thread.
     for (QString& a : e.anciens)
         a = QString();
+    e.sio2_cellule = QString();
+    e.eh_cellule = QString();
 }
 
 class passe {
@@ -665,7 +675,8 @@ void passe::lit_ligne(int r, entree_ligne& e)
         champ.chop(1);
     e.sio2 = c.SiO2 >= 0 && !champ.trimmed().isEmpty();
     if (e.sio2) {
-        e.sio2_premier = champ.toString();
+        e.sio2_cellule = sio2;
+        e.sio2_longueur = champ.size();
         e.sio2_mg = valeur_nombre(champ);
     }
     const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
@@ -674,12 +685,7 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
     e.h3 = c.age3H >= 0 ? valeur_nombre(t.cellule(c.h3, r)) : 0;
     e.c13 = c.C13Ouvert >= 0 ? valeur_nombre(t.cellule(c.c13, r)) : 0;
-    e.eh.clear();
-    if (c.eH >= 0) {
-        e.eh = premier_champ(t.cellule(c.eH, r));
-        e.eh_valeur = valeur_nombre(e.eh);
-    }
-    e.k = k.a(e.T + 273.15L);
+    e.eh_cellule = t.cellule(c.eH, r);
 }
 
 // Rows are worked out in blocks, several threads at once, then copied into the table in order
@@ -725,7 +731,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     const int fils = nb_fils(nb, o.fils_max);
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
-        calculs.push_back(std::make_unique<calcul_ligne>(m));
+        calculs.push_back(std::make_unique<calcul_ligne>(m, k));
     const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     // Two sets of buffers: while the threads work out one block, this thread copies the block
@@ -748,12 +754,22 @@ bilan_calcul passe::lance(const progression_calcul& p)
         for (int j = 0; j < bl.taille; ++j)
             lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
     };
+    // Threads take runs of neighbouring rows as they come free, so that the calling thread
+    // joins in once it has copied and read its blocks, and no thread waits on a slower one.
+    // Runs, not single rows: two threads writing beside each other would share cache lines.
+    constexpr int k_morceau = 16;
+    std::atomic<int> prochain{0};
     auto calcule_tranche = [&](bloc& bl, int f) {
         calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
-        for (int j = f; j < bl.taille; j += fils) {
-            cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
-            if (avec_correction)
-                bl.contextes[static_cast<size_t>(j)] = cl.x;
+        for (;;) {
+            const int debut = prochain.fetch_add(k_morceau, std::memory_order_relaxed);
+            if (debut >= bl.taille)
+                return;
+            for (int j = debut; j < std::min(bl.taille, debut + k_morceau); ++j) {
+                cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
+                if (avec_correction)
+                    bl.contextes[static_cast<size_t>(j)] = cl.x;
+            }
         }
     };
     // Copies a worked-out block into the table, row after row; false once the pass must stop.
@@ -796,6 +812,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
         lit_bloc(blocs[0], 1);
         if (fils == 1) {
             while (blocs[courant].taille > 0) {
+                prochain.store(0, std::memory_order_relaxed);
                 calcule_tranche(blocs[courant], 0);
                 if (!applique_bloc(blocs[courant]))
                     break;
@@ -804,26 +821,56 @@ bilan_calcul passe::lance(const progression_calcul& p)
         } else {
             bool suite = true;
             bloc* precedent = nullptr;
+            // The same threads serve every block: they keep their allocation caches warm and
+            // none is started per block. Each block passes two barriers: start and done.
+            // The calling thread is the last of the `fils` threads.
+            const int aides = fils - 1;
+            std::barrier<> depart(aides + 1), arrivee(aides + 1);
+            bloc* en_cours = nullptr;
+            bool fini = false;
+            std::vector<std::thread> travail;
+            for (int f = 0; f < aides; ++f) {
+                try {
+                    travail.emplace_back([&, f] {
+                        for (;;) {
+                            depart.arrive_and_wait();
+                            if (fini)
+                                return;
+                            calcule_tranche(*en_cours, f);
+                            arrivee.arrive_and_wait();
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    // No thread to be had: the others take its rows.
+                    depart.arrive_and_drop();
+                    arrivee.arrive_and_drop();
+                }
+            }
+            // Whatever happens below, the threads are released and joined.
+            struct liberation {
+                std::barrier<>& depart;
+                bool& fini;
+                std::vector<std::thread>& travail;
+                ~liberation()
+                {
+                    fini = true;
+                    depart.arrive_and_wait();
+                    for (std::thread& th : travail)
+                        th.join();
+                }
+            } liberation_fils{depart, fini, travail};
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
-                std::vector<std::thread> travail;
-                std::vector<int> sans_fil;
-                for (int f = 0; f < fils; ++f) {
-                    try {
-                        travail.emplace_back(calcule_tranche, std::ref(bl), f);
-                    } catch (const std::system_error&) {
-                        sans_fil.push_back(f);   // no thread to be had: this one does it
-                    }
-                }
-                for (int f : sans_fil)
-                    calcule_tranche(bl, f);
+                en_cours = &bl;
+                prochain.store(0, std::memory_order_relaxed);
+                depart.arrive_and_wait();
                 if (precedent)
                     suite = applique_bloc(*precedent);
                 bloc& suivant = blocs[1 - courant];
                 if (suite)
                     lit_bloc(suivant, bl.debut + bl.taille);
-                for (std::thread& th : travail)
-                    th.join();
+                calcule_tranche(bl, aides);
+                arrivee.arrive_and_wait();
                 if (!suite)
                     break;
                 precedent = &bl;

@@ -334,16 +334,25 @@ void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur
 long double valeur_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
-    const qsizetype remplace = position_separateur(texte, sep);
+    // Under "," or "." the other mark counts once, at its first place: the scan meets that
+    // place before any later one, so decorated cells are not searched to their end.
+    const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
+    const QChar autre = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const qsizetype remplace = au_passage ? -1 : position_separateur(texte, sep);
+    bool autre_vu = false;
     qsizetype i = 0, n = texte.size();
-    sans_blancs(texte, i, n);
+    while (i < n && est_blanc(texte[i]))
+        ++i;
     if (i < n && texte[i] == QLatin1Char('<'))
         ++i;
     char tampon[128];
     int k = 0;
     for (qsizetype j = i; j < n && k < 127; ++j) {
         const QChar c = texte[j];
-        if (j == remplace || c == sep)
+        const bool premier_autre = au_passage && c == autre && !autre_vu;
+        if (premier_autre)
+            autre_vu = true;
+        if (j == remplace || c == sep || premier_autre)
             tampon[k++] = '.';
         else if (est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E'))
             tampon[k++] = static_cast<char>(c.unicode());

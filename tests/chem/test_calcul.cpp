@@ -410,6 +410,22 @@ TEST_F(passe_calcul, grand_tableau_identique_ligne_par_ligne)
             ASSERT_EQ(seule.cellule(c, 1), t.cellule(c, r)) << "row " << r << " " << t.cellule(c, 0).toStdString();
     }
     EXPECT_NEAR(static_cast<double>(tout.somme_bal), static_cast<double>(somme), 1e-9);
+
+    // Held to one or two threads, the pass leaves the very same table.
+    const std::vector<QStringList> attendu = [&] {
+        std::vector<QStringList> l;
+        for (int r = 0; r <= n; ++r)
+            l.push_back(t.ligne(r));
+        return l;
+    }();
+    for (int fils : {1, 2, 3}) {
+        for (int r = 0; r <= n; ++r)
+            t.fixe_ligne(r, entrees[static_cast<size_t>(r)]);
+        o.fils_max = fils;
+        ASSERT_TRUE(calcul_general(t, o).termine);
+        for (int r = 0; r <= n; ++r)
+            ASSERT_EQ(t.ligne(r), attendu[static_cast<size_t>(r)]) << fils << " threads, row " << r;
+    }
 }
 
 } // namespace
