@@ -47,6 +47,8 @@ TEST_P(nombre_sous_separateur, valeur_nombre)
         {"12-3", 0, true},        {"--2", 0, true},
         {"  80,16 | 4 | 0,8", 80.16L, false},                 {"0.1", 0.1L, false},
         {"123456789012345678901", 123456789012345678901.0L, false},
+        // Only the first mark of the other kind stands for the separator.
+        {"12 | 3,5", 12, false},  {"1.234,5", 0, true},   {"0,5 | 1.5 | 2,5", 0.5L, false},
     };
     for (const cas& c : table) {
         notes.clear();
