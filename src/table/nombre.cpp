@@ -101,8 +101,52 @@ long double decale(double a, int k)
 // 10^14 <= m < 10^15, correctly rounded as the text conversion does it, but without text.
 // The scaled value carries eleven more bits than needed, so the rounding is certain unless
 // the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
+// The same digits worked out exactly in 128-bit integers, halves to even as the text
+// conversion rounds them, for the usual magnitudes (10^-8 up to 10^15).
+bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
+{
+    using u128 = unsigned __int128;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int champ = static_cast<int>((bits >> 52) & 0x7FF);
+    if (champ == 0 || champ == 0x7FF)
+        return false;
+    const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int decalage = 1075 - champ;   // a = f / 2^decalage
+    // a >= 2^(champ - 1023), so this is floor(log10 a) or one less.
+    int e10 = ((champ - 1023) * 78913) >> 18;
+    for (int tour = 0; tour < 2; ++tour) {
+        const int k = 14 - e10;
+        if (k < 0 || k > 22 || decalage <= 0 || decalage >= 127)
+            return false;
+        const u128 p10 = k <= 19 ? u128{k_p10[k]} : u128{k_p10[19]} * k_p10[k - 19];
+        const u128 y = u128{f} * p10;   // a × 10^k × 2^decalage, below 2^127
+        const u128 entier = y >> decalage;
+        if (entier >= k_p10[15]) {
+            ++e10;
+            continue;
+        }
+        const u128 reste = y & ((u128{1} << decalage) - 1), moitie = u128{1} << (decalage - 1);
+        auto q = static_cast<std::uint64_t>(entier);
+        if (reste > moitie || (reste == moitie && (q & 1)))
+            ++q;
+        if (q >= k_p10[15]) {
+            q = k_p10[14];
+            ++e10;
+        }
+        if (q < k_p10[14])
+            return false;
+        m = q;
+        e = e10;
+        return true;
+    }
+    return false;
+}
+
 bool quinze_chiffres(double a, std::uint64_t& m, int& e)
 {
+    if (quinze_chiffres_exacts(a, m, e))
+        return true;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &a, sizeof bits);
     const int b2 = static_cast<int>((bits >> 52) & 0x7FF) - 1022;   // a = f × 2^b2, 0.5 <= f < 1

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <iomanip>
 #include <random>
 #include <vector>
@@ -143,21 +146,37 @@ TEST_P(nombre_sous_separateur, format_fixe_rapide_comme_general)
     EXPECT_EQ(fixe(5, 5, -1.0L / 3).texte(), format_fixe(5, 5, -1.0L / 3));
 }
 
-// The fifteen-digit text agrees with the C library's correctly rounded "%.15g" wherever that
-// one writes plain decimals.
+// The fifteen-digit text agrees with the C library's correctly rounded conversion (halves
+// to even), for plain decimals ("%.15g") and for the exponent form ("%.14e"), on decimal
+// values, values near decimal halves and binary fractions that are exact halves.
 TEST_P(nombre_sous_separateur, nombre_en_texte_comme_printf)
 {
     std::mt19937_64 alea(7);
     std::uniform_real_distribution<double> mantisse(1, 10);
-    std::uniform_int_distribution<int> exposant(-4, 14);
-    for (int i = 0; i < 20000; ++i) {
+    std::uniform_int_distribution<int> exposant(-30, 30), deux(10, 60);
+    for (int i = 0; i < 30000; ++i) {
         double x = mantisse(alea) * std::pow(10.0, exposant(alea));
         if (i % 3 == 0)
             x = std::nextafter(std::round(x * 1e3) / 1e3 + 5e-4, i % 2 ? 0.0 : 1e300);
-        if (!(x >= 1e-4 && x < 1e15))
+        else if (i % 3 == 1)
+            x = std::ldexp(static_cast<double>((alea() >> 14) | 1), -deux(alea));
+        // Either side of the two forms' limits (1e-5 and 1e15) the C library switches elsewhere.
+        if ((x >= 9.9e-6 && x < 1e-4) || (x >= 9.9e14 && x < 1.01e15))
             continue;
         char attendu[64];
-        std::snprintf(attendu, sizeof attendu, "%.15g", x);
+        if (x >= 1e-4 && x < 1e15) {
+            std::snprintf(attendu, sizeof attendu, "%.15g", x);
+        } else {
+            // "d.ddddde-xx" becomes "d.ddddE-xx", trailing zeros of the mantissa dropped.
+            char brut[64];
+            std::snprintf(brut, sizeof brut, "%.14e", x);
+            std::string m(brut, std::strchr(brut, 'e'));
+            while (m.back() == '0')
+                m.pop_back();
+            if (m.back() == '.')
+                m.pop_back();
+            std::snprintf(attendu, sizeof attendu, "%sE%d", m.c_str(), std::atoi(std::strchr(brut, 'e') + 1));
+        }
         ASSERT_EQ(nombre_en_texte(x), QString::fromLatin1(attendu)) << std::setprecision(20) << x;
     }
 }
