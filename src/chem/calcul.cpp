@@ -847,29 +847,36 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 }
             }
             // Whatever happens below, the threads are released and joined.
+            bool bloc_ouvert = false;
             struct liberation {
                 std::barrier<>& depart;
+                std::barrier<>& arrivee;
                 bool& fini;
+                bool& bloc_ouvert;
                 std::vector<std::thread>& travail;
                 ~liberation()
                 {
+                    if (bloc_ouvert)
+                        arrivee.arrive_and_wait();
                     fini = true;
                     depart.arrive_and_wait();
                     for (std::thread& th : travail)
                         th.join();
                 }
-            } liberation_fils{depart, fini, travail};
+            } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
                 en_cours = &bl;
                 prochain.store(0, std::memory_order_relaxed);
                 depart.arrive_and_wait();
+                bloc_ouvert = true;
                 if (precedent)
                     suite = applique_bloc(*precedent);
                 bloc& suivant = blocs[1 - courant];
                 if (suite)
                     lit_bloc(suivant, bl.debut + bl.taille);
                 calcule_tranche(bl, aides);
+                bloc_ouvert = false;
                 arrivee.arrive_and_wait();
                 if (!suite)
                     break;
