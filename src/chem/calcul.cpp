@@ -300,6 +300,7 @@ private:
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
+    long double dix_moins_ph = 0, dix_moins_poh = 0;   // 10^-pH and 10^-(14 - pH) of the row
     void activites_25(bool toutes);
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
@@ -348,8 +349,8 @@ void calcul_ligne::ions_h_oh(long double& h_mg, long double& oh_mg) const
     const long double gh = x.ion(n.H3O).gamma, goh = x.ion(n.OH).gamma;
     long double h = 1e-7L, oh = 1e-7L;
     if (x.pH > 0 && gh > 0 && goh > 0 && n.H3O > 0 && n.OH > 0) {
-        h = puissance(10, -x.pH) / gh;
-        oh = puissance(10, -(14 - x.pH)) / goh;
+        h = dix_moins_ph / gh;
+        oh = dix_moins_poh / goh;
     }
     h_mg = masse(n.H3O) * h * 1000;
     oh_mg = masse(n.OH) * oh * 1000;
@@ -388,7 +389,7 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         return;
     const long double lk13 = e.k.K13, lk2 = e.k.K14 - e.k.K13;
     const long double K1 = puissance(10, lk13), K2 = puissance(10, lk2);
-    const long double h = puissance(10, -x.pH);
+    const long double h = dix_moins_ph;
     const long double smtd = quotient(e.sio2_mg, masse(n.SiO2));
     // When 10^-pH underflows to 0 the fractions do not exist: the species cells are kept.
     if (h > 0 && std::isfinite(h)) {
@@ -481,6 +482,9 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     x.ions[0] = calcul_ion();
     x.T = e.T;
     x.pH = e.pH;
+    // Read by every round of the H3O+ and OH- loop and by the silica species.
+    dix_moins_ph = puissance(10, -x.pH);
+    dix_moins_poh = puissance(10, -(14 - x.pH));
     s.notice_ph = e.ph_erreur;
     silice(e, s);
     mg = e.mg;
