@@ -68,12 +68,15 @@ struct donnees_bench {
 };
 } // namespace
 
-static void passe_calcul_10500_analyses(benchmark::State& state)
+namespace {
+// Fresh analyses calculated on at most `fils` threads (0: one per core).
+void passe_fraiche(benchmark::State& state, int fils)
 {
     donnees_bench d;
     grille_texte t;
     options_calcul o;
     o.constantes = &d.k;
+    o.fils_max = fils;
     for (auto _ : state) {
         state.PauseTiming();
         remplit_analyses(t);
@@ -82,7 +85,17 @@ static void passe_calcul_10500_analyses(benchmark::State& state)
         benchmark::DoNotOptimize(b.lignes);
     }
 }
+} // namespace
+
+static void passe_calcul_10500_analyses(benchmark::State& state) { passe_fraiche(state, 0); }
 BENCHMARK(passe_calcul_10500_analyses)->Unit(benchmark::kMillisecond);
+
+// The same pass held to a few threads: what a small machine gets.
+static void passe_calcul_10500_analyses_fils(benchmark::State& state)
+{
+    passe_fraiche(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(passe_calcul_10500_analyses_fils)->ArgName("fils")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The second pass reads cells that the first one decorated.
 static void passe_calcul_10500_analyses_decorees(benchmark::State& state)

@@ -15,8 +15,8 @@ namespace {
 QString pourcentage_signe(long double v)
 {
     if (v > -0.5L)
-        return QLatin1Char('+') + format_fixe(18, -1, std::fabs(v)) + QLatin1Char('%');
-    return format_fixe(18, -1, v) + QLatin1Char('%');
+        return QLatin1Char('+') + fixe(18, -1, std::fabs(v)) + QLatin1Char('%');
+    return fixe(18, -1, v) + QLatin1Char('%');
 }
 } // namespace
 
@@ -32,10 +32,10 @@ void ecrit_balance(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     s.bal = x.bal;
     s.ecrit(c.Balance, x.bal > -0.5L ? pourcentage_signe(x.bal) : QStringLiteral(" ") + pourcentage_signe(x.bal));
     if (c.TDS >= 0)
-        s.ecrit(c.TDS, format_fixe(5, 0, x.tds) + QStringLiteral("      ") + QStringLiteral("| ")
-                           + format_fixe(4, 0, x.tds - 31 * x.ion(n.HCO3).meq));
-    s.ecrit(c.cations, format_fixe(5, 5, x.cations));
-    s.ecrit(c.anions, format_fixe(5, 5, x.anions));
+        s.ecrit(c.TDS, fixe(5, 0, x.tds) + QStringLiteral("      ") + QStringLiteral("| ")
+                           + fixe(4, 0, x.tds - 31 * x.ion(n.HCO3).meq));
+    s.ecrit(c.cations, fixe(5, 5, x.cations));
+    s.ecrit(c.anions, fixe(5, 5, x.anions));
 }
 
 void ecrit_conductivite(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
@@ -62,14 +62,14 @@ void ecrit_conductivite(sortie_ligne& s, contexte_ligne& x, const colonnes_calcu
     }
     if (!x.c_mesuree) {
         if (x.cCALC > 0)
-            s.ecrit(c.cCALC, format_fixe(5, d, x.cCALC));
+            s.ecrit(c.cCALC, fixe(5, d, x.cCALC));
         else
             s.vide(c.cCALC);
         return;
     }
     const long double somme = x.cCALC + x.c;
     const long double ecart = somme == 0 ? 100 : (x.cCALC - x.c) * 100 / somme;
-    s.ecrit(c.cCALC, format_fixe(5, d, x.cCALC));
+    s.ecrit(c.cCALC, fixe(5, d, x.cCALC));
     s.ecrit(c.cC, pourcentage_signe(ecart));
     s.cc_calcule = true;
     s.cc = ecart;
@@ -106,14 +106,14 @@ void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const col
     const long double e_hco3 = x.ion(n.HCO3).meq, e_ca = x.ion(n.Ca).meq;
     if (c.bal_hco3 >= 0) {
         const long double besoin = (e_hco3 + x.cations - x.anions) * M_hco3;
-        s.ecrit(c.bal_hco3, format_fixe(5, 0, besoin) + QStringLiteral(" |") + format_fixe(4, 1, e_hco3 * M_hco3));
+        s.ecrit(c.bal_hco3, fixe(5, 0, besoin) + QStringLiteral(" |") + fixe(4, 1, e_hco3 * M_hco3));
     }
     if (c.bal_ca < 0)
         return;
     const long double manque = e_ca + x.anions - x.cations;
     const long double g = manque * M_ca / 2;
     const long double f1 = e_ca != 0 ? manque / e_ca : 0;
-    QString tf1 = f1 < 0.1L || f1 > 10 ? QStringLiteral("-") : format_fixe(2, 1, f1);
+    QString tf1 = f1 < 0.1L || f1 > 10 ? QStringLiteral("-") : fixe(2, 1, f1).texte();
     if (tf1 == QStringLiteral("1,0"))
         tf1 = QStringLiteral("1");
     // The conductivity factor needs a measured conductivity; without one it is not defined.
@@ -122,8 +122,8 @@ void ecrit_fermeture_balance(sortie_ligne& s, const contexte_ligne& x, const col
         const long double gamma_ca = x.ion(n.Ca).gamma;
         f2 = (x.c - x.cCALC) * 20.04L / 56 / (e_ca * 20.04L) / gamma_ca + 1;
     }
-    const QString u = !(f2 >= 0.1L && f2 <= 10) ? QStringLiteral("-  | ") : format_fixe(2, 1, f2) + QStringLiteral("  |  ");
-    s.ecrit(c.bal_ca, QStringLiteral("   ") + tf1 + QStringLiteral("  |  ") + u + format_fixe(5, 2, g));
+    const QString u = !(f2 >= 0.1L && f2 <= 10) ? QStringLiteral("-  | ") : fixe(2, 1, f2) + QStringLiteral("  |  ");
+    s.ecrit(c.bal_ca, QStringLiteral("   ") + tf1 + QStringLiteral("  |  ") + u + fixe(5, 2, g));
 }
 
 void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonnes_calcul& c)
@@ -133,7 +133,7 @@ void ecrit_force_ionique(sortie_ligne& s, const contexte_ligne& x, const colonne
     // Without a calculated conductivity only the estimate is left empty: I itself still stands.
     const long double estime = x.cCALC * 0.016230838593327322L;
     if (std::isfinite(x.I))
-        s.ecrit(c.FI, format_fixe(5, 5, x.I * 1000) + QStringLiteral("  |  ") + format_fixe(5, 5, estime));
+        s.ecrit(c.FI, fixe(5, 5, x.I * 1000) + QStringLiteral("  |  ") + fixe(5, 5, estime));
     else
         s.vide(c.FI);
 }

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -249,11 +251,12 @@ struct entree_ligne {
     std::vector<long double> mg;      // per ion column of the concentration range
     std::vector<QString> anciens;     // per ion column of the activity range: the cell as it was
     bool sio2 = false;
-    QString sio2_premier;
+    QString sio2_cellule;             // shared with the table: its first field is the value
+    qsizetype sio2_longueur = 0;
     long double sio2_mg = 0;
     bool c_mesuree = false;
-    long double c = 0, tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
-    QString eh;
+    long double c = 0, tac = 0, h3 = 0, c13 = 0;
+    QString eh_cellule;               // shared with the table; its first field is read by the worker
     constantes_ligne k;
 };
 
@@ -266,6 +269,8 @@ struct modele_passe {
     std::vector<colonne_ion> plage_concentrations;   // "Ca".."SiO2", without H2SiO4 and H3SiO4
     std::vector<colonne_ion> plage_activites;        // "Ca".."H4SiO4", without SiO2
     std::array<long double, 32> rayon{}, coef_b{}, cond_mol{};
+    std::array<bool, 32> dans_activites{};   // the ion has a column in the activity range
+    long double A_25 = 0, B_25 = 0;
     long double log_k1_25 = 0;
     int ion_al = 0;
     bool avec_h = true;
@@ -282,19 +287,21 @@ struct modele_passe {
 // Works out rows one at a time; one per thread.
 class calcul_ligne {
 public:
-    explicit calcul_ligne(const modele_passe& m) : m(m), c(m.c), n(m.n) {}
+    calcul_ligne(const modele_passe& m, const constantes_passe& k) : m(m), k(k), c(m.c), n(m.n) {}
     contexte_ligne x;
     void calcule(entree_ligne& e, sortie_ligne& s);
 
 private:
     const modele_passe& m;
+    constantes_passe k;   // each thread keeps its own values at the last temperature seen
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
-    void activites_25();
+    long double dix_moins_ph = 0, dix_moins_poh = 0;   // 10^-pH and 10^-(14 - pH) of the row
+    void activites_25(bool toutes);
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
@@ -342,17 +349,30 @@ void calcul_ligne::ions_h_oh(long double& h_mg, long double& oh_mg) const
     const long double gh = x.ion(n.H3O).gamma, goh = x.ion(n.OH).gamma;
     long double h = 1e-7L, oh = 1e-7L;
     if (x.pH > 0 && gh > 0 && goh > 0 && n.H3O > 0 && n.OH > 0) {
-        h = puissance(10, -x.pH) / gh;
-        oh = puissance(10, -(14 - x.pH)) / goh;
+        h = dix_moins_ph / gh;
+        oh = dix_moins_poh / goh;
     }
     h_mg = masse(n.H3O) * h * 1000;
     oh_mg = masse(n.OH) * oh * 1000;
 }
 
-void calcul_ligne::activites_25()
+void calcul_ligne::activites_25(bool toutes)
 {
     x.T_K = 298.15L;
-    constantes_debye_huckel(x.T_K, x.A, x.B);
+    x.A = m.A_25;
+    x.B = m.B_25;
+    if (!toutes) {
+        // Between two rounds of the H3O+ and OH- loop only their own coefficients are read.
+        for (const int i : {n.H3O, n.OH})
+            if (i > 0 && m.dans_activites[static_cast<size_t>(i)]) {
+                calcul_ion& e = x.ions[static_cast<size_t>(i)];
+                e.log_gamma = coef_activite(m.rp.approximation, n.charge[static_cast<size_t>(i)], m.rayon[static_cast<size_t>(i)],
+                                            m.coef_b[static_cast<size_t>(i)], x.I, x.racine_I, x.A, x.B);
+                e.gamma = puissance(10, e.log_gamma);
+                e.activite = e.gamma * e.mmol;
+            }
+        return;
+    }
     for (const colonne_ion& ci : m.plage_activites) {
         const size_t i = static_cast<size_t>(ci.ion);
         calcul_ion& e = x.ions[i];
@@ -369,22 +389,62 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         return;
     const long double lk13 = e.k.K13, lk2 = e.k.K14 - e.k.K13;
     const long double K1 = puissance(10, lk13), K2 = puissance(10, lk2);
-    const long double h = puissance(10, -x.pH);
+    const long double h = dix_moins_ph;
     const long double smtd = quotient(e.sio2_mg, masse(n.SiO2));
     // When 10^-pH underflows to 0 the fractions do not exist: the species cells are kept.
     if (h > 0 && std::isfinite(h)) {
         const long double a0 = 1 / (1 + K1 / h + K1 * K2 / (h * h));
         const long double a1 = 1 / (h / K1 + 1 + K2 / h);
         const long double a2 = 1 / (h * h / (K1 * K2) + h / K2 + 1);
-        s.ecrit(c.H4SiO4, format_fixe(5, 5, a0 * smtd * masse(n.H4SiO4)));
-        s.ecrit(c.H3SiO4, format_fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
-        s.ecrit(c.H2SiO4, format_fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
+        s.ecrit(c.H4SiO4, fixe(5, 5, a0 * smtd * masse(n.H4SiO4)));
+        s.ecrit(c.H3SiO4, fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
+        s.ecrit(c.H2SiO4, fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
     }
-    QString texte = e.sio2_premier;
+    const QStringView premier = QStringView(e.sio2_cellule).left(e.sio2_longueur);
     if (finis({smtd, lk13, lk2}))
-        texte += QStringLiteral(" | ") + format_fixe(5, 4, smtd) + QStringLiteral(" | ") + format_fixe(5, 3, lk13)
-                 + QStringLiteral(" | ") + format_fixe(5, 3, lk2);
-    s.ecrit(c.SiO2, texte);
+        s.ecrit(c.SiO2, premier + QStringLiteral(" | ") + fixe(5, 4, smtd) + QStringLiteral(" | ")
+                            + fixe(5, 3, lk13) + QStringLiteral(" | ") + fixe(5, 3, lk2));
+    else
+        s.ecrit(c.SiO2, premier.toString());
+}
+
+// The decorated ion cell (the same text as cellule_decoree) built in one allocation: the
+// pass writes one per ion column and row, and the joined temporaries dominated its cost.
+QString decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
+{
+    QStringView t = ancienne;
+    qsizetype blancs_avant = 0;
+    if (ancienne.contains(QLatin1Char('|'))) {
+        // Its first field, trimmed, with the decimal separator aligned on 4 places.
+        t = t.left(t.indexOf(QLatin1Char('|'))).trimmed();
+        const qsizetype p = t.indexOf(separateur_decimal());
+        if (p < 0)
+            blancs_avant = std::max<qsizetype>(0, 2 * (4 - t.size()));
+        else if (4 >= p + 1)
+            blancs_avant = 2 * (4 - p);
+    }
+    const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
+    const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
+    QString r(blancs_avant + t.size() + blancs_apres + 3 + a.n + 4 + g.n + 4 + c.n, Qt::Uninitialized);
+    QChar* o = r.data();
+    auto blancs = [&o](qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            *o++ = QLatin1Char(' ');
+    };
+    auto copie = [&o](QStringView v) {
+        std::copy(v.begin(), v.end(), o);
+        o += v.size();
+    };
+    blancs(blancs_avant);
+    copie(t);
+    blancs(blancs_apres);
+    copie(u" | ");
+    copie(a.vue());
+    copie(u"  | ");
+    copie(g.vue());
+    copie(u"  | ");
+    copie(c.vue());
+    return r;
 }
 
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
@@ -406,21 +466,25 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             }
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
-            s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
+            s.ecrit(ci.col, decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
         else
-            s.ecrit(ci.col, cellule_decoree(*ancienne, NAN, NAN, NAN));
+            s.ecrit(ci.col, decoree(*ancienne, NAN, NAN, NAN));
     }
 }
 
 void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
+    e.k = k.a(e.T + 273.15L);
     x = contexte_ligne();
     x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
     x.ions[static_cast<size_t>(n.OH)].gamma = 1;
     x.ions[0] = calcul_ion();
     x.T = e.T;
     x.pH = e.pH;
+    // Read by every round of the H3O+ and OH- loop and by the silica species.
+    dix_moins_ph = puissance(10, -x.pH);
+    dix_moins_poh = puissance(10, -(14 - x.pH));
     s.notice_ph = e.ph_erreur;
     silice(e, s);
     mg = e.mg;
@@ -437,7 +501,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25();
+        activites_25(true);
     } else {
         for (int tour = 0; tour < 3; ++tour) {
             ions_h_oh(h_mg, oh_mg);
@@ -447,7 +511,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
                 s.force_invalide = true;
                 return;
             }
-            activites_25();
+            activites_25(false);
         }
         if (c.H3O >= 0)
             s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
@@ -470,7 +534,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25();
+        activites_25(true);
     }
     x.h3o_mg = h_mg;
 
@@ -496,8 +560,10 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     x.tac = e.tac;
     x.h3 = e.h3;
     x.c13 = e.c13;
-    x.eh = e.eh;
-    x.eh_valeur = e.eh_valeur;
+    if (c.eH >= 0) {
+        x.eh = premier_champ(e.eh_cellule);
+        x.eh_valeur = valeur_nombre(x.eh);
+    }
     decore_ions(e, s);
 
     ecrit_balance(s, x, c, n, m.rp);
@@ -505,12 +571,14 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     ecrit_indices(s, x, c, n);
     ecrit_fermeture_balance(s, x, c, n);
     if (m.avec_h && m.o->option_hco3 == 4 && c.HCO3 >= 0)
-        s.ecrit(c.HCO3, format_fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
+        s.ecrit(c.HCO3, fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
     ecrit_isotopes_redox(s, x, c, n, m.rp);
     ecrit_force_ionique(s, x, c);
     // The old cell texts are released here rather than on the copying thread.
     for (QString& a : e.anciens)
         a = QString();
+    e.sio2_cellule = QString();
+    e.eh_cellule = QString();
 }
 
 class passe {
@@ -560,10 +628,13 @@ void passe::prepare()
         }
         for (int col = c.Ca; c.H4SiO4 >= 0 && col <= c.H4SiO4; ++col) {
             const int i = indice_ion(t.cellule(col, 0));
-            if (i > 0 && i != m.n.SiO2)
+            if (i > 0 && i != m.n.SiO2) {
                 m.plage_activites.push_back({col, i});
+                m.dans_activites[static_cast<size_t>(i)] = true;
+            }
         }
     }
+    constantes_debye_huckel(298.15L, m.A_25, m.B_25);
 }
 
 namespace {
@@ -610,7 +681,8 @@ void passe::lit_ligne(int r, entree_ligne& e)
         champ.chop(1);
     e.sio2 = c.SiO2 >= 0 && !champ.trimmed().isEmpty();
     if (e.sio2) {
-        e.sio2_premier = champ.toString();
+        e.sio2_cellule = sio2;
+        e.sio2_longueur = champ.size();
         e.sio2_mg = valeur_nombre(champ);
     }
     const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
@@ -619,12 +691,7 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
     e.h3 = c.age3H >= 0 ? valeur_nombre(t.cellule(c.h3, r)) : 0;
     e.c13 = c.C13Ouvert >= 0 ? valeur_nombre(t.cellule(c.c13, r)) : 0;
-    e.eh.clear();
-    if (c.eH >= 0) {
-        e.eh = premier_champ(t.cellule(c.eH, r));
-        e.eh_valeur = valeur_nombre(e.eh);
-    }
-    e.k = k.a(e.T + 273.15L);
+    e.eh_cellule = t.cellule(c.eH, r);
 }
 
 // Rows are worked out in blocks, several threads at once, then copied into the table in order
@@ -632,12 +699,13 @@ void passe::lit_ligne(int r, entree_ligne& e)
 // the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
 constexpr int k_bloc = 768;
 
-int nb_fils(int lignes)
+int nb_fils(int lignes, int maximum)
 {
     if (lignes < 64)
         return 1;
     const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    return maximum > 0 ? std::min(fils, maximum) : fils;
 }
 
 void cumule(long double v, long double& somme, long double& mini, long double& maxi)
@@ -666,10 +734,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (p && !p(0, nb))
         b.arrete = true;
 
-    const int fils = nb_fils(nb);
+    const int fils = nb_fils(nb, o.fils_max);
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
-        calculs.push_back(std::make_unique<calcul_ligne>(m));
+        calculs.push_back(std::make_unique<calcul_ligne>(m, k));
     const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     // Two sets of buffers: while the threads work out one block, this thread copies the block
@@ -692,12 +760,22 @@ bilan_calcul passe::lance(const progression_calcul& p)
         for (int j = 0; j < bl.taille; ++j)
             lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
     };
+    // Threads take runs of neighbouring rows as they come free, so that the calling thread
+    // joins in once it has copied and read its blocks, and no thread waits on a slower one.
+    // Runs, not single rows: two threads writing beside each other would share cache lines.
+    constexpr int k_morceau = 16;
+    std::atomic<int> prochain{0};
     auto calcule_tranche = [&](bloc& bl, int f) {
         calcul_ligne& cl = *calculs[static_cast<size_t>(f)];
-        for (int j = f; j < bl.taille; j += fils) {
-            cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
-            if (avec_correction)
-                bl.contextes[static_cast<size_t>(j)] = cl.x;
+        for (;;) {
+            const int debut = prochain.fetch_add(k_morceau, std::memory_order_relaxed);
+            if (debut >= bl.taille)
+                return;
+            for (int j = debut; j < std::min(bl.taille, debut + k_morceau); ++j) {
+                cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
+                if (avec_correction)
+                    bl.contextes[static_cast<size_t>(j)] = cl.x;
+            }
         }
     };
     // Copies a worked-out block into the table, row after row; false once the pass must stop.
@@ -709,12 +787,12 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
+            // The former texts stay in the row's buffer and are released by the thread that
+            // reuses it.
             for (auto& [col, texte] : s.cellules) {
-                const QString& avant = t.cellule(col, r);
-                if (texte.isEmpty() && avant.isEmpty())
+                if (texte.isEmpty() && t.cellule(col, r).isEmpty())
                     continue;
-                s.remplaces.push_back(avant);
-                t.fixe_cellule(col, r, texte);
+                t.echange_cellule(col, r, texte);
             }
             if (s.force_invalide) {
                 b.force_invalide = true;
@@ -740,6 +818,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
         lit_bloc(blocs[0], 1);
         if (fils == 1) {
             while (blocs[courant].taille > 0) {
+                prochain.store(0, std::memory_order_relaxed);
                 calcule_tranche(blocs[courant], 0);
                 if (!applique_bloc(blocs[courant]))
                     break;
@@ -748,26 +827,63 @@ bilan_calcul passe::lance(const progression_calcul& p)
         } else {
             bool suite = true;
             bloc* precedent = nullptr;
+            // The same threads serve every block: they keep their allocation caches warm and
+            // none is started per block. Each block passes two barriers: start and done.
+            // The calling thread is the last of the `fils` threads.
+            const int aides = fils - 1;
+            std::barrier<> depart(aides + 1), arrivee(aides + 1);
+            bloc* en_cours = nullptr;
+            bool fini = false;
+            std::vector<std::thread> travail;
+            for (int f = 0; f < aides; ++f) {
+                try {
+                    travail.emplace_back([&, f] {
+                        for (;;) {
+                            depart.arrive_and_wait();
+                            if (fini)
+                                return;
+                            calcule_tranche(*en_cours, f);
+                            arrivee.arrive_and_wait();
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    // No thread to be had: the others take its rows.
+                    depart.arrive_and_drop();
+                    arrivee.arrive_and_drop();
+                }
+            }
+            // Whatever happens below, the threads are released and joined.
+            bool bloc_ouvert = false;
+            struct liberation {
+                std::barrier<>& depart;
+                std::barrier<>& arrivee;
+                bool& fini;
+                bool& bloc_ouvert;
+                std::vector<std::thread>& travail;
+                ~liberation()
+                {
+                    if (bloc_ouvert)
+                        arrivee.arrive_and_wait();
+                    fini = true;
+                    depart.arrive_and_wait();
+                    for (std::thread& th : travail)
+                        th.join();
+                }
+            } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
-                std::vector<std::thread> travail;
-                std::vector<int> sans_fil;
-                for (int f = 0; f < fils; ++f) {
-                    try {
-                        travail.emplace_back(calcule_tranche, std::ref(bl), f);
-                    } catch (const std::system_error&) {
-                        sans_fil.push_back(f);   // no thread to be had: this one does it
-                    }
-                }
-                for (int f : sans_fil)
-                    calcule_tranche(bl, f);
+                en_cours = &bl;
+                prochain.store(0, std::memory_order_relaxed);
+                depart.arrive_and_wait();
+                bloc_ouvert = true;
                 if (precedent)
                     suite = applique_bloc(*precedent);
                 bloc& suivant = blocs[1 - courant];
                 if (suite)
                     lit_bloc(suivant, bl.debut + bl.taille);
-                for (std::thread& th : travail)
-                    th.join();
+                calcule_tranche(bl, aides);
+                bloc_ouvert = false;
+                arrivee.arrive_and_wait();
                 if (!suite)
                     break;
                 precedent = &bl;

@@ -54,6 +54,7 @@ struct options_calcul {
     qint64 debut_operation_ms = 0;         // start of the whole operation (file read), epoch ms
     bool lot_de_fichiers = false;          // a batch of several files: no 30-second notice
     table_constantes* constantes = nullptr;  // null: the process-wide table
+    int fils_max = 0;                      // threads the pass may use; 0: one per core
 };
 
 // The main window's settings of the pass ("mode_balance", "temperature_defaut", ...).

@@ -3,6 +3,7 @@
 // and the writers of result cells.
 #include "chem/calcul.h"
 #include "table/grille_texte.h"
+#include "table/nombre.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -50,16 +51,21 @@ struct reglages_passe {
 // cell), and the figures the pass totals need. Rows are worked out apart from the table and
 // copied into it in order, so several rows can be worked out at once.
 struct sortie_ligne {
+    // Once copied into the table, each entry holds the text its cell held before: released
+    // by the thread that works out the next row in this buffer, so that the copying thread
+    // does not spend its time freeing memory.
     std::vector<std::pair<int, QString>> cellules;
-    // The texts these cells held before: released by the thread that works out the next row
-    // in this buffer, so that the copying thread does not spend its time freeing memory.
-    std::vector<QString> remplaces;
     bool bal_calculee = false, cc_calcule = false, force_invalide = false, notice_ph = false;
     long double bal = 0, cc = 0;
-    void ecrit(int col, const QString& texte)
+    void ecrit(int col, QString texte)
     {
         if (col >= 0)
-            cellules.emplace_back(col, texte);
+            cellules.emplace_back(col, std::move(texte));
+    }
+    void ecrit(int col, const texte_nombre& texte)
+    {
+        if (col >= 0)
+            cellules.emplace_back(col, texte.texte());
     }
     void vide(int col)
     {
@@ -69,7 +75,6 @@ struct sortie_ligne {
     void efface()
     {
         cellules.clear();
-        remplaces.clear();
         bal_calculee = cc_calcule = force_invalide = notice_ph = false;
         bal = cc = 0;
     }

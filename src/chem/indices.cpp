@@ -12,7 +12,7 @@
 namespace {
 const QChar k_tab = QLatin1Char('\t');
 
-QString F(int w, int d, long double v) { return format_fixe(w, d, v); }
+texte_nombre F(int w, int d, long double v) { return fixe(w, d, v); }
 
 // "SI    |  10^SI"
 QString cellule_si(long double si)
@@ -53,13 +53,14 @@ QString classe_ryznar(long double ri)
     return QStringLiteral("Très fortement corrosive");
 }
 
-QString joint(std::initializer_list<QString> parties)
+QString joint(std::initializer_list<texte_nombre> parties)
 {
     QString s;
-    for (const QString& p : parties) {
+    s.reserve(static_cast<qsizetype>(parties.size()) * 12);
+    for (const texte_nombre& p : parties) {
         if (!s.isEmpty())
-            s += QStringLiteral(" | ");
-        s += p;
+            s += QLatin1String(" | ");
+        s += p.vue();
     }
     return s;
 }

@@ -41,16 +41,37 @@ void grille_texte::fixe_RowCount(int n) { fixe_dimensions(m_colonnes, n); }
 
 const QString& grille_texte::cellule(int col, int ligne) const
 {
-    if (col < 0 || col >= m_colonnes || ligne < 0 || ligne >= m_lignes.size())
+    if (!dans_grille(col, ligne))
         return k_vide;
     return m_lignes.at(ligne).at(col);
 }
 
 void grille_texte::fixe_cellule(int col, int ligne, const QString& texte)
 {
-    if (col < 0 || col >= m_colonnes || ligne < 0 || ligne >= m_lignes.size())
+    if (!dans_grille(col, ligne))
         return;
     m_lignes[ligne][col] = texte;
+    signale_cellule(col, ligne);
+}
+
+void grille_texte::fixe_cellule(int col, int ligne, QString&& texte)
+{
+    if (!dans_grille(col, ligne))
+        return;
+    m_lignes[ligne][col] = std::move(texte);
+    signale_cellule(col, ligne);
+}
+
+void grille_texte::echange_cellule(int col, int ligne, QString& texte)
+{
+    if (!dans_grille(col, ligne))
+        return;
+    m_lignes[ligne][col].swap(texte);
+    signale_cellule(col, ligne);
+}
+
+void grille_texte::signale_cellule(int col, int ligne)
+{
     if (m_lot > 0) {
         m_change_pendant_lot = true;
         return;

@@ -24,6 +24,10 @@ public:
     // index of -1 from a failed lookup can never write outside the grid.
     const QString& cellule(int col, int ligne) const;
     void fixe_cellule(int col, int ligne, const QString& texte);
+    void fixe_cellule(int col, int ligne, QString&& texte);
+    // Puts `texte` into the cell and leaves the cell's former text in `texte`, so that a bulk
+    // writer can release the old texts on another thread. Out of range: `texte` is kept.
+    void echange_cellule(int col, int ligne, QString& texte);
     // Appends a column with this header and returns its index.
     int ajoute_colonne(const QString& entete);
 
@@ -63,6 +67,11 @@ signals:
 
 private:
     void signale_structure();
+    bool dans_grille(int col, int ligne) const
+    {
+        return col >= 0 && col < m_colonnes && ligne >= 0 && ligne < m_lignes.size();
+    }
+    void signale_cellule(int col, int ligne);
     QList<QStringList> m_lignes;
     int m_colonnes;
     int m_lot = 0;

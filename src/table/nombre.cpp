@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 
 #include <QLocale>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -76,6 +77,120 @@ struct decimal {
 
 bool est_zero(const decimal& d) { return d.n == 1 && d.chiffres[0] == '0'; }
 
+constexpr std::uint64_t k_p10[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                     10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                     100000000000ull, 1000000000000ull, 10000000000000ull,
+                                     100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                     100000000000000000ull, 1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// Powers of ten held exactly by a long double (5^27 still fits its 64-bit mantissa).
+constexpr long double k_p10l[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// |a| scaled by 10^k with a single rounding, or NaN when 10^|k| is not exact.
+long double decale(double a, int k)
+{
+    if (k > 27 || k < -27)
+        return NAN;
+    return k >= 0 ? static_cast<long double>(a) * k_p10l[k] : static_cast<long double>(a) / k_p10l[-k];
+}
+
+// The fifteen significant digits of a > 0 as one integer: a ≈ m × 10^(e − 14), with
+// 10^14 <= m < 10^15, correctly rounded as the text conversion does it, but without text.
+// The scaled value carries eleven more bits than needed, so the rounding is certain unless
+// the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
+// The same digits worked out exactly in 128-bit integers, halves to even as the text
+// conversion rounds them, for the usual magnitudes (10^-8 up to 10^15).
+bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
+{
+    using u128 = unsigned __int128;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int champ = static_cast<int>((bits >> 52) & 0x7FF);
+    if (champ == 0 || champ == 0x7FF)
+        return false;
+    const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int decalage = 1075 - champ;   // a = f / 2^decalage
+    // a >= 2^(champ - 1023), so this is floor(log10 a) or one less.
+    int e10 = ((champ - 1023) * 78913) >> 18;
+    for (int tour = 0; tour < 2; ++tour) {
+        const int k = 14 - e10;
+        if (k < 0 || k > 22 || decalage <= 0 || decalage >= 127)
+            return false;
+        const u128 p10 = k <= 19 ? u128{k_p10[k]} : u128{k_p10[19]} * k_p10[k - 19];
+        const u128 y = u128{f} * p10;   // a × 10^k × 2^decalage, below 2^127
+        const u128 entier = y >> decalage;
+        if (entier >= k_p10[15]) {
+            ++e10;
+            continue;
+        }
+        const u128 reste = y & ((u128{1} << decalage) - 1), moitie = u128{1} << (decalage - 1);
+        auto q = static_cast<std::uint64_t>(entier);
+        if (reste > moitie || (reste == moitie && (q & 1)))
+            ++q;
+        if (q >= k_p10[15]) {
+            q = k_p10[14];
+            ++e10;
+        }
+        if (q < k_p10[14])
+            return false;
+        m = q;
+        e = e10;
+        return true;
+    }
+    return false;
+}
+
+bool quinze_chiffres(double a, std::uint64_t& m, int& e)
+{
+    if (quinze_chiffres_exacts(a, m, e))
+        return true;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int b2 = static_cast<int>((bits >> 52) & 0x7FF) - 1022;   // a = f × 2^b2, 0.5 <= f < 1
+    if (b2 < -1000 || b2 > 1000)
+        return false;
+    // a >= 2^(b2 - 1), so this is floor(log10 a) or one less.
+    int e10 = ((b2 - 1) * 78913) >> 18;
+    long double y = decale(a, 14 - e10);
+    if (!(y < 1e15L)) {
+        ++e10;
+        y = decale(a, 14 - e10);
+    }
+    if (!(y >= 1e14L - 1) || !(y < 1e15L))
+        return false;
+    std::uint64_t entier = 0;
+    long double reste = 0;
+#if LDBL_MANT_DIG == 64
+    // Adding 2^63 leaves the nearest integer (halves to even) in the significand's bits,
+    // which spares the slow conversion of the x87 unit.
+    const long double t = y + 0x1p63L;
+    std::memcpy(&entier, &t, sizeof entier);
+    entier -= std::uint64_t{1} << 63;
+    reste = y - static_cast<long double>(static_cast<std::int64_t>(entier));
+    // reste lies in [-0.5, 0.5]: too near either end, the tie cannot be decided here.
+    if (std::fabs(reste) > 0.5L - 1e-3L)
+        return false;
+    m = entier;
+#else
+    entier = static_cast<std::uint64_t>(y);
+    reste = y - static_cast<long double>(entier);
+    if (std::fabs(reste - 0.5L) < 1e-3L)
+        return false;
+    m = entier + (reste > 0.5L ? 1 : 0);
+#endif
+    if (m >= k_p10[15]) {
+        m /= 10;
+        ++e10;
+    }
+    if (m < k_p10[14])
+        return false;
+    e = e10;
+    return true;
+}
+
 // Fifteen significant digits: what a double really holds, so 2.675 is treated as the text
 // the user typed, not as its binary neighbour 2.67499999...
 decimal decompose(long double x)
@@ -85,6 +200,17 @@ decimal decompose(long double x)
     if (a == 0)
         return d;
     d.negatif = std::signbit(x);
+    std::uint64_t m = 0;
+    int e10 = 0;
+    if (quinze_chiffres(static_cast<double>(a), m, e10)) {
+        for (int i = 14; i >= 0; --i) {
+            d.chiffres[i] = static_cast<char>('0' + m % 10);
+            m /= 10;
+        }
+        d.n = 15;
+        d.exposant = e10;
+        return d;
+    }
     // Through double: its conversion is many times faster than the long double one, and
     // 15 digits are all a double-sized value carries anyway.
     char tampon[64];
@@ -252,16 +378,25 @@ void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur
 long double valeur_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
-    const qsizetype remplace = position_separateur(texte, sep);
+    // Under "," or "." the other mark counts once, at its first place: the scan meets that
+    // place before any later one, so decorated cells are not searched to their end.
+    const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
+    const QChar autre = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const qsizetype remplace = au_passage ? -1 : position_separateur(texte, sep);
+    bool autre_vu = false;
     qsizetype i = 0, n = texte.size();
-    sans_blancs(texte, i, n);
+    while (i < n && est_blanc(texte[i]))
+        ++i;
     if (i < n && texte[i] == QLatin1Char('<'))
         ++i;
     char tampon[128];
     int k = 0;
     for (qsizetype j = i; j < n && k < 127; ++j) {
         const QChar c = texte[j];
-        if (j == remplace || c == sep)
+        const bool premier_autre = au_passage && c == autre && !autre_vu;
+        if (premier_autre)
+            autre_vu = true;
+        if (j == remplace || c == sep || premier_autre)
             tampon[k++] = '.';
         else if (est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E'))
             tampon[k++] = static_cast<char>(c.unicode());
@@ -346,7 +481,7 @@ QString aligne_decimale(const QString& texte, int places)
 
 long double arrondi_pair(long double x) { return std::nearbyintl(x); }
 
-QString format_fixe(int largeur, int decimales, long double x)
+QString format_fixe_general(int largeur, int decimales, long double x)
 {
     if (!std::isfinite(static_cast<double>(x)))
         return {};
@@ -373,6 +508,101 @@ QString format_fixe(int largeur, int decimales, long double x)
     const int longueur = (d.negatif && !est_zero(d) ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
     return texte_fixe(d, decimales, sep, sans_remplissage ? 0 : std::max(0, largeur - longueur));
 }
+
+namespace {
+// format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
+// to the digits kept (halves to even) and the text of at most 19 digits. False when the
+// value needs the general path (scientific form, more digits, a value too near a tie).
+bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
+{
+    bool sans_remplissage = false;
+    if (decimales < 0) {
+        decimales = -decimales - 1;
+        sans_remplissage = true;
+    }
+    if (decimales > 19)
+        return false;
+    if (x < 0)
+        largeur += 1;
+    const int precision = std::clamp(largeur, 1, 15);
+    const double a = static_cast<double>(std::fabs(x));
+    std::uint64_t N = 0;   // the text's digits without separator: the value times 10^decimales
+    int haut = 0;          // place of the leading digit, 0 for values under 1
+    bool negatif = false;
+    if (a != 0) {
+        std::uint64_t m = 0;
+        int e = 0;
+        if (!quinze_chiffres(a, m, e))
+            return false;
+        // Keeps g of the fifteen digits; the leading place moves up when 9.99 becomes 10.0.
+        auto garde = [m](int g, std::uint64_t& q) {
+            if (g >= 15) {
+                q = m;
+                return false;
+            }
+            const std::uint64_t diviseur = k_p10[15 - g], moitie = diviseur / 2;
+            q = m / diviseur;
+            const std::uint64_t reste = m % diviseur;
+            if (reste > moitie || (reste == moitie && (q & 1)))
+                ++q;
+            return q == k_p10[g];
+        };
+        std::uint64_t q = 0;
+        const bool monte_precision = garde(precision, q);
+        if (monte_precision ? e + 2 > largeur : e + 1 > largeur)
+            return false;   // scientific form
+        const int g = std::min(precision, e + 1 + decimales);
+        if (g >= 0) {
+            const int G = std::min(g, 15);
+            const bool monte = G == precision ? monte_precision : garde(G, q);
+            const int decalage = e + 1 - G + decimales;   // >= 0 since G <= e + 1 + decimales
+            if (q != 0) {
+                if (decalage > 19 || q >= k_p10[19 - decalage])
+                    return false;
+                N = q * k_p10[decalage];
+                haut = std::max(0, e + (monte ? 1 : 0));
+                negatif = std::signbit(x);
+            }
+        }
+    }
+    const int longueur = (negatif ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
+    const int paires = sans_remplissage ? 0 : std::clamp(largeur - longueur, 0, 40);
+    char16_t* p = r.c;
+    for (int i = 0; i < 2 * paires; ++i)
+        *p++ = u' ';
+    if (negatif)
+        *p++ = u'-';
+    // Digits from the last one back, the separator after `decimales` of them.
+    char16_t* fin = p + longueur - (negatif ? 1 : 0);
+    char16_t* q = fin;
+    const char16_t sep = separateur_decimal().unicode();
+    for (int i = 0; i < decimales; ++i) {
+        *--q = static_cast<char16_t>(u'0' + N % 10);
+        N /= 10;
+    }
+    if (decimales > 0)
+        *--q = sep;
+    while (q > p) {
+        *--q = static_cast<char16_t>(u'0' + N % 10);
+        N /= 10;
+    }
+    r.n = static_cast<int>(fin - r.c);
+    return true;
+}
+} // namespace
+
+texte_nombre fixe(int largeur, int decimales, long double x)
+{
+    texte_nombre r;
+    if (!std::isfinite(static_cast<double>(x)) || fixe_rapide(largeur, decimales, x, r))
+        return r;
+    const QString t = format_fixe_general(largeur, decimales, x);
+    r.n = static_cast<int>(std::min<qsizetype>(t.size(), texte_nombre::capacite));
+    std::memcpy(r.c, t.constData(), static_cast<size_t>(r.n) * sizeof(char16_t));
+    return r;
+}
+
+QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }
 
 QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
 

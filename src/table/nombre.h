@@ -3,6 +3,9 @@
 // fixed and general formatting. Nothing else parses or formats numbers by hand.
 #include <QString>
 #include <QStringView>
+#include <QStringBuilder>
+
+#include <cstring>
 
 // The operating system's decimal separator, or the one a test forced.
 QChar separateur_decimal();
@@ -19,6 +22,19 @@ QString normalise_nombre(const QString& texte);
 QString aligne_decimale(const QString& texte, int places);
 // Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
 QString format_fixe(int largeur, int decimales, long double x);
+
+// The same text held on the stack, so that a cell made of several numbers is built in one
+// allocation: with QStringBuilder it joins other strings as it is (fixe(5, 2, x) + " | ").
+struct texte_nombre {
+    static constexpr int capacite = 256;   // the longest fixed text is 233 characters
+    char16_t c[capacite];
+    int n = 0;
+    QStringView vue() const { return QStringView(c, n); }
+    QString texte() const { return QString(reinterpret_cast<const QChar*>(c), n); }
+};
+texte_nombre fixe(int largeur, int decimales, long double x);
+// The digit-by-digit path of format_fixe, which the integer one falls back on.
+QString format_fixe_general(int largeur, int decimales, long double x);
 // Shortest general text (15 significant digits) with "." as separator.
 QString nombre_en_texte(long double x);
 // The same text with the system separator, as cells hold it.
@@ -35,3 +51,16 @@ long double arrondi_pair(long double x);
 // mass (when not 0), "2*3+1" is evaluated; the result is the text to store in the cell.
 // Any other text comes back unchanged.
 QString traite_formule(const QString& texte, long double masse_molaire);
+
+template <>
+struct QConcatenable<texte_nombre> {
+    using type = texte_nombre;
+    using ConvertTo = QString;
+    enum { ExactSize = true };
+    static qsizetype size(const texte_nombre& t) { return t.n; }
+    static void appendTo(const texte_nombre& t, QChar*& out)
+    {
+        std::memcpy(static_cast<void*>(out), t.c, static_cast<size_t>(t.n) * sizeof(char16_t));
+        out += t.n;
+    }
+};

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -281,6 +284,41 @@ TEST_F(passe_calcul, redox_et_cellule_deja_decoree)
     EXPECT_TRUE(cellule("Ca").startsWith(QStringLiteral("    12,5     | ")));
 }
 
+// The pass writes each ion cell as cellule_decoree makes it from the cell as it was, whatever
+// the cell held: plain, padded, already decorated, with or without separator, long, empty.
+TEST_F(passe_calcul, cellules_d_ions_comme_cellule_decoree)
+{
+    for (QChar sep : {QChar(u','), QChar(u'.')}) {
+        fixe_separateur_decimal(sep);
+        const char* anciennes[] = {"40.08", "7", "  <0,5  ", "12,5 | 0,1 | 0,9 | 0,1", "12345.678 | 1 | 1 | 1",
+                                   "  3 |", "1234567890123", "", " | 2", "0.00001234 | 9"};
+        const int n = static_cast<int>(std::size(anciennes));
+        lignes(n);
+        for (int r = 1; r <= n; ++r) {
+            eau_bicarbonatee(r);
+            pose("Mg", r, anciennes[r - 1]);
+            pose("Ca", r, anciennes[n - r]);
+        }
+        std::vector<QString> avant_mg, avant_ca;
+        for (int r = 1; r <= n; ++r) {
+            avant_mg.push_back(cellule("Mg", r));
+            avant_ca.push_back(cellule("Ca", r));
+        }
+        int vues = 0;
+        o.correction_ligne = [&](grille_texte& g, int r, const contexte_ligne& x) {
+            for (auto [nom, avant] : {std::pair{"Mg", &avant_mg}, std::pair{"Ca", &avant_ca}}) {
+                const calcul_ion& i = x.ion(indice_ion(QString::fromUtf8(nom)));
+                EXPECT_EQ(g.cellule(col(nom), r),
+                          cellule_decoree((*avant)[static_cast<size_t>(r - 1)], i.meq, i.gamma, i.activite))
+                    << nom << " " << r;
+            }
+            ++vues;
+        };
+        calcul_general(t, o);
+        EXPECT_EQ(vues, n);
+    }
+}
+
 // Inputs that would divide by zero or take the log of zero leave empty cells, never inf/nan.
 TEST_F(passe_calcul, valeurs_invalides_donnent_des_cellules_vides)
 {
@@ -408,6 +446,22 @@ TEST_F(passe_calcul, grand_tableau_identique_ligne_par_ligne)
             ASSERT_EQ(seule.cellule(c, 1), t.cellule(c, r)) << "row " << r << " " << t.cellule(c, 0).toStdString();
     }
     EXPECT_NEAR(static_cast<double>(tout.somme_bal), static_cast<double>(somme), 1e-9);
+
+    // Held to one or two threads, the pass leaves the very same table.
+    const std::vector<QStringList> attendu = [&] {
+        std::vector<QStringList> l;
+        for (int r = 0; r <= n; ++r)
+            l.push_back(t.ligne(r));
+        return l;
+    }();
+    for (int fils : {1, 2, 3}) {
+        for (int r = 0; r <= n; ++r)
+            t.fixe_ligne(r, entrees[static_cast<size_t>(r)]);
+        o.fils_max = fils;
+        ASSERT_TRUE(calcul_general(t, o).termine);
+        for (int r = 0; r <= n; ++r)
+            ASSERT_EQ(t.ligne(r), attendu[static_cast<size_t>(r)]) << fils << " threads, row " << r;
+    }
 }
 
 } // namespace

@@ -4,6 +4,15 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <iomanip>
+#include <random>
+#include <vector>
+
 namespace {
 // Runs every case under both decimal separators; expected texts are written with "," and
 // turned into the separator under test.
@@ -41,6 +50,8 @@ TEST_P(nombre_sous_separateur, valeur_nombre)
         {"12-3", 0, true},        {"--2", 0, true},
         {"  80,16 | 4 | 0,8", 80.16L, false},                 {"0.1", 0.1L, false},
         {"123456789012345678901", 123456789012345678901.0L, false},
+        // Only the first mark of the other kind stands for the separator.
+        {"12 | 3,5", 12, false},  {"1.234,5", 0, true},   {"0,5 | 1.5 | 2,5", 0.5L, false},
     };
     for (const cas& c : table) {
         notes.clear();
@@ -96,6 +107,78 @@ TEST_P(nombre_sous_separateur, aligne_et_format_fixe)
     for (const cas& c : table)
         EXPECT_EQ(format_fixe(c.largeur, c.decimales, c.x), local(QString::fromUtf8(c.attendu)))
             << c.largeur << " " << c.decimales << " " << static_cast<double>(c.x);
+}
+
+// The integer path of format_fixe must give the very text of the digit-by-digit one, above all
+// where roundings meet: decimal halves, values a few ulps from them, carries 9.99 -> 10.0,
+// large and tiny magnitudes, negative values that round to zero, negative zero.
+TEST_P(nombre_sous_separateur, format_fixe_rapide_comme_general)
+{
+    std::mt19937_64 alea(20261220);
+    std::uniform_real_distribution<double> mantisse(1, 10);
+    std::uniform_int_distribution<int> exposant(-14, 20), largeurs(1, 18), decimales(-6, 14), chiffres(1, 15);
+    std::vector<long double> valeurs = {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, 0.125L, 2.675L, 9.9996L,
+                                        -0.004L, 999999.5L, 1e15L, 1e15L + 5, 999999999999999.5L,
+                                        1e-300L, 1e300L, 123456789012345678.0L};
+    for (int i = 0; i < 4000; ++i) {
+        const double x = mantisse(alea) * std::pow(10.0, exposant(alea));
+        // A decimal half at some digit, and its binary neighbours.
+        const int n = chiffres(alea);
+        const double moitie = (std::floor(x / std::pow(10.0, exposant(alea) % 8)) + 0.5) * std::pow(10.0, -(n % 6));
+        for (double v : {x, moitie, std::nextafter(moitie, 0.0), std::nextafter(moitie, 1e300)})
+            valeurs.insert(valeurs.end(), {static_cast<long double>(v), -static_cast<long double>(v)});
+    }
+    int comparees = 0;
+    for (long double v : valeurs)
+        for (int k = 0; k < 3; ++k) {
+            const int l = largeurs(alea), d = decimales(alea);
+            ASSERT_EQ(format_fixe(l, d, v), format_fixe_general(l, d, v))
+                << l << " " << d << " " << std::setprecision(20) << static_cast<double>(v);
+            ++comparees;
+        }
+    EXPECT_GT(comparees, 0);
+    EXPECT_EQ(format_fixe(4, 2, -0.0L), local(QStringLiteral("0,00")));
+    EXPECT_EQ(format_fixe(5, 2, 0.125L), local(QStringLiteral("  0,12")));
+    EXPECT_EQ(format_fixe(5, 2, 0.135L), local(QStringLiteral("  0,14")));
+    EXPECT_EQ(format_fixe(5, 0, 99999.5L), QStringLiteral("    1E5"));
+    EXPECT_EQ(format_fixe(18, -1, 1e15L + 5), QStringLiteral("1000000000000000"));
+    // The stack form is the same text.
+    EXPECT_EQ(fixe(5, 5, -1.0L / 3).texte(), format_fixe(5, 5, -1.0L / 3));
+}
+
+// The fifteen-digit text agrees with the C library's correctly rounded conversion (halves
+// to even), for plain decimals ("%.15g") and for the exponent form ("%.14e"), on decimal
+// values, values near decimal halves and binary fractions that are exact halves.
+TEST_P(nombre_sous_separateur, nombre_en_texte_comme_printf)
+{
+    std::mt19937_64 alea(7);
+    std::uniform_real_distribution<double> mantisse(1, 10);
+    std::uniform_int_distribution<int> exposant(-30, 30), deux(10, 60);
+    for (int i = 0; i < 30000; ++i) {
+        double x = mantisse(alea) * std::pow(10.0, exposant(alea));
+        if (i % 3 == 0)
+            x = std::nextafter(std::round(x * 1e3) / 1e3 + 5e-4, i % 2 ? 0.0 : 1e300);
+        else if (i % 3 == 1)
+            x = std::ldexp(static_cast<double>((alea() >> 14) | 1), -deux(alea));
+        // Either side of the two forms' limits (1e-5 and 1e15) the C library switches elsewhere.
+        if ((x >= 9.9e-6 && x < 1e-4) || (x >= 9.9e14 && x < 1.01e15))
+            continue;
+        char attendu[64];
+        if (x >= 1e-4 && x < 1e15) {
+            std::snprintf(attendu, sizeof attendu, "%.15g", x);
+        } else {
+            // "d.ddddde-xx" becomes "d.ddddE-xx", trailing zeros of the mantissa dropped.
+            char brut[64];
+            std::snprintf(brut, sizeof brut, "%.14e", x);
+            std::string m(brut, std::strchr(brut, 'e'));
+            while (m.back() == '0')
+                m.pop_back();
+            if (m.back() == '.')
+                m.pop_back();
+            std::snprintf(attendu, sizeof attendu, "%sE%d", m.c_str(), std::atoi(std::strchr(brut, 'e') + 1));
+        }
+        ASSERT_EQ(nombre_en_texte(x), QString::fromLatin1(attendu)) << std::setprecision(20) << x;
+    }
 }
 
 TEST_P(nombre_sous_separateur, nombre_en_texte_et_motifs)
