@@ -420,17 +420,44 @@ void TForm1::activation()
         grille->fixe_courante(memo_colonne, std::min(memo_ligne, table.RowCount() - 1));
         grille->montre_colonne_en_premier(memo_gauche);
     }
+    memo_ligne = 0;
     grille->setVisible(true);
 }
 
 void TForm1::desactivation()
 {
+    // A question of this window (insertion, deletion, exit...) takes the activation while
+    // the operation that asked it moves the current row: the place remembered then would
+    // send the next keys to a stale cell, so only another window's turn is remembered.
+    if (QApplication::activeModalWidget()) {
+        memo_ligne = 0;
+        return;
+    }
     memo_gauche = grille->premiere_colonne_visible();
     memo_colonne = std::max(0, colonne_courante());
     memo_ligne = ligne_courante();
 }
 
 // ---- tool windows, about box ----
+
+namespace {
+class fermeture_sur_desactivation : public QObject {
+public:
+    explicit fermeture_sur_desactivation(QDialog* d) : QObject(d), m_d(d) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_d && e->type() == QEvent::WindowActivate)
+            m_active = true;
+        else if (o == m_d && e->type() == QEvent::WindowDeactivate && m_active)
+            m_d->reject();
+        return false;
+    }
+
+private:
+    QDialog* m_d;
+    bool m_active = false;
+};
+} // namespace
 
 void TForm1::ouvre_fenetre_outil(QWidget* fenetre)
 {
@@ -464,11 +491,9 @@ void TForm1::a_propos()
     enregistre_texte(fermer, 211);
     connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
-    // The box goes as soon as it loses the focus.
-    connect(qApp, &QApplication::focusChanged, d, [d](QWidget*, QWidget* nouveau) {
-        if (nouveau && !d->isAncestorOf(nouveau) && nouveau != d)
-            d->reject();
-    });
+    // The box goes as soon as another window takes the focus from it. Focus moves inside the
+    // main window while the menu closes are not that: only a deactivation after activation is.
+    d->installEventFilter(new fermeture_sur_desactivation(d));
     d->exec();
 }
 

@@ -43,7 +43,8 @@ QPushButton* panneau(QWidget* parent, int message, const char* nom)
 }
 
 // Windows key code of a released key, as the Piper cell rules know them: letters and
-// digits are their own code; the numeric pad's 1, 3 and separator are 'a', 'c', 'n'.
+// digits are their own code; the numeric pad's 1, 3 and separator are 'a', 'c', 'l', so
+// those three keys give the letters A, C and L.
 QChar code_touche(const QKeyEvent* e)
 {
     const bool pave = e->modifiers() & Qt::KeypadModifier;
@@ -52,7 +53,7 @@ QChar code_touche(const QKeyEvent* e)
     if (pave && e->key() == Qt::Key_3)
         return QLatin1Char('c');
     if (pave && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma))
-        return QLatin1Char('n');
+        return QLatin1Char('l');
     if ((e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) || (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9))
         return QChar(e->key());
     return QChar();
@@ -247,7 +248,7 @@ void TForm1::construit_tableau()
             if (code.isNull())
                 return;
             const bool silencieux = code == QLatin1Char('A') || code == QLatin1Char('L') || code == QLatin1Char('a')
-                                    || code == QLatin1Char('c') || code == QLatin1Char('n');
+                                    || code == QLatin1Char('c') || code == QLatin1Char('l');
             if (!silencieux)
                 QApplication::beep();
             table.fixe_cellule(col, ligne, bascule_piper(table.cellule(col, ligne), code));

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +38,9 @@
 #include <QTableView>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -162,12 +166,19 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     tape(QStringLiteral("10/4"));
     touche(Qt::Key_Return);
     EXPECT_EQ(t().cellule(col("Mg"), 1), QStringLiteral("2,5"));
-    // "." typed becomes the system separator.
-    f->fixe_cellule_courante(col("Libellé"), 1);
+    // "." typed in a value becomes the system separator; a label or a date keeps its own.
+    f->fixe_cellule_courante(col("pH"), 1);
     f->StringGrid1->setFocus();
-    tape(QStringLiteral("a.b"));
+    tape(QStringLiteral("7.5"));
     touche(Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Libellé"), 1), QStringLiteral("a,b"));
+    EXPECT_EQ(t().cellule(col("pH"), 1), QStringLiteral("7,5"));
+    for (const char* texte_col : {"Libellé", "Date"}) {
+        f->fixe_cellule_courante(col(texte_col), 1);
+        f->StringGrid1->setFocus();
+        tape(QStringLiteral("08.06.2023"));
+        touche(Qt::Key_Return);
+        EXPECT_EQ(t().cellule(col(texte_col), 1), QStringLiteral("08.06.2023")) << texte_col;
+    }
     // The Groupe cell keeps its digits only.
     f->fixe_cellule_courante(col("Groupe"), 1);
     f->StringGrid1->setFocus();
@@ -183,6 +194,11 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CAL"));
     QTest::keyClick(f->StringGrid1, Qt::Key_A);
     EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CL"));
+    // The numeric pad's 1, 3 and separator give A, C and L.
+    f->table.fixe_cellule(col("Piper"), 1, QString());
+    for (Qt::Key k : {Qt::Key_Period, Qt::Key_1, Qt::Key_3})
+        QTest::keyClick(f->StringGrid1, k, Qt::KeypadModifier);
+    EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CAL"));
 }
 
 TEST_F(fenetre_principale, inserer_par_le_panneau)
@@ -367,6 +383,28 @@ TEST_F(fenetre_principale, question_d_activation_posee_une_fois)
     EXPECT_EQ(questions_tableur, 1);
 }
 
+
+TEST_F(fenetre_principale, une_question_ne_ramene_pas_l_ancienne_ligne_courante)
+{
+    remplit({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    f->fixe_cellule_courante(1, 2);
+    // The insertion question takes the activation; the row inserted after it becomes current
+    // before the main window is activated again.
+    QDialog question(f.get());
+    question.open();
+    QEvent desactive(QEvent::WindowDeactivate), active(QEvent::WindowActivate);
+    QApplication::sendEvent(f.get(), &desactive);
+    f->fixe_cellule_courante(1, 3);
+    question.close();
+    QApplication::sendEvent(f.get(), &active);
+    EXPECT_EQ(f->ligne_courante(), 3);
+
+    // A tool window's turn keeps the place.
+    QApplication::sendEvent(f.get(), &desactive);
+    f->fixe_cellule_courante(1, 1);
+    QApplication::sendEvent(f.get(), &active);
+    EXPECT_EQ(f->ligne_courante(), 3);
+}
 TEST_F(fenetre_principale, sortie)
 {
     // Empty table: only the final question; No goes on.
@@ -481,6 +519,36 @@ TEST_F(fenetre_principale, couleurs_des_entetes_et_des_lignes)
     EXPECT_EQ(couleur(col("Groupe"), 2), QColor(Qt::green));
     EXPECT_EQ(brillance(QColor(255, 255, 0)), 246);
     EXPECT_LT(brillance(QColor(0, 0, 200)), 130);
+}
+
+TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
+{
+    // An exit asked by an earlier test stops every nested loop until the application's own
+    // loop has run once: run it, so the box's loop really waits.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    bool ouverte_apres_le_menu = false;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        // The closing menu hands the focus back inside the main window: not a loss of focus.
+        emit qApp->focusChanged(f->menuBar(), f->StringGrid1);
+        QCoreApplication::processEvents();
+        ouverte_apres_le_menu = d->isVisible();
+        QEvent active(QEvent::WindowActivate), desactive(QEvent::WindowDeactivate);
+        QApplication::sendEvent(d, &active);
+        QApplication::sendEvent(d, &desactive);
+    });
+    // Should the box stay, this ends the test instead of hanging it.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->done(99);
+    });
+    QElapsedTimer chrono;
+    chrono.start();
+    f->a_propos();
+    EXPECT_TRUE(ouverte_apres_le_menu);
+    EXPECT_LT(chrono.elapsed(), 2500);
 }
 
 TEST_F(fenetre_principale, fenetre_outil_et_aide)
