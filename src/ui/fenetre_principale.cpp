@@ -109,6 +109,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     menu_options = menuBar()->addMenu(QStringLiteral("&Options"));
     menu_langue = menuBar()->addMenu(QStringLiteral("&Langue"));
     menu_aide = menuBar()->addMenu(QStringLiteral("&Aide"));
+    enregistre_texte(menu_fichier, 3);
+    enregistre_texte(menu_edition, 217);
+    enregistre_texte(menu_calcul, 218);
+    enregistre_texte(menu_aide, 219);
 
     construit_cadre();
     construit_tableau();
@@ -477,6 +481,8 @@ void TForm1::a_propos()
     auto* d = new QDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(titre_de_base().trimmed());
+    // Wide enough for the two lines of the box to read without wrapping mid-phrase.
+    d->setMinimumWidth(460);
     auto* l = new QVBoxLayout(d);
     auto* tmp = new QLabel(QStringLiteral("rep. tmp = ") + etat().rep_tmp, d);
     auto* m1 = new QLabel(d);
@@ -512,11 +518,13 @@ void TForm1::Traite_parametre()
             sauvegarde_auto(QStringLiteral("entrée"));
         return;
     }
-    if (f.contains(QLatin1String(".dia")) || f.contains(QLatin1String(".DIA"))) {
+    // The kind of file is told by its name, whatever its folders are called.
+    const QString nom = QFileInfo(f).fileName();
+    if (nom.contains(QLatin1String(".dia"), Qt::CaseInsensitive)) {
         etat().lecture_dia = true;
         if (ouvrir_fichier_donnees)
             ouvrir_fichier_donnees(f);
-    } else if (f.toUpper().contains(QLatin1String(".XLS"))) {
+    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)) {
         if (ouvrir_classeur)
             ouvrir_classeur(f);
     }

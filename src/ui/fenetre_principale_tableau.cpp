@@ -159,12 +159,24 @@ void TForm1::construit_tableau()
     valeur_courante->setStyleSheet(style_champ);
     nouvelle_valeur->setStyleSheet(style_champ);
     resultat_saisie = new QLabel(zone_saisie);
+    resultat_saisie->setObjectName(QStringLiteral("resultat_saisie"));
+    // The value computed from a formula is read beside the field, on the fields' own colour
+    // so it stays legible over the dark end of the window's gradient.
+    resultat_saisie->setStyleSheet(QStringLiteral("QLabel#resultat_saisie { background: rgb(184,252,240); padding: 1px 6px; }"));
+    resultat_saisie->setMinimumWidth(120);
+    resultat_saisie->hide();
+    // A cell's text is short: fields the width of a long label, not of the whole window.
+    for (QLineEdit* champ : {valeur_courante, nouvelle_valeur}) {
+        champ->setMinimumWidth(360);
+        champ->setMaximumWidth(480);
+    }
     champs->addWidget(e1, 0, 0);
     champs->addWidget(valeur_courante, 0, 1);
     champs->addWidget(e2, 1, 0);
     champs->addWidget(nouvelle_valeur, 1, 1);
     champs->addWidget(resultat_saisie, 1, 2);
-    saisie->addLayout(champs, 1);
+    saisie->addLayout(champs);
+    saisie->addStretch(1);
     connect(bouton_saisie_globale, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_globale);
     connect(bouton_par_cellule, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_par_cellule);
     connect(nouvelle_valeur, &QLineEdit::returnPressed, this, &TForm1::valide_nouvelle_valeur);
@@ -331,6 +343,7 @@ void TForm1::valide_nouvelle_valeur()
     const QString texte = col <= 8 ? typed : ::traite_formule(table, typed, col, ligne);
     table.fixe_cellule(col, ligne, texte);
     resultat_saisie->setText(col <= 8 ? QString() : texte);
+    resultat_saisie->setVisible(!resultat_saisie->text().isEmpty());
     etat().donnees_modifiees = true;
     if (table.nb_analyses == 0)
         table.nb_analyses = 1;

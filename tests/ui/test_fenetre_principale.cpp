@@ -23,6 +23,7 @@
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
 #include "ui/grille_analyses.h"
+#include "langues_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -452,12 +454,14 @@ TEST_F(fenetre_principale, traite_parametre)
         appels.append(QStringLiteral("xls:") + c);
         return true;
     };
-    const char* cas[] = {"z_exe.dia", "", "/d/mes analyses.dia", "/d/classeur.xlsx", "/d/autre.txt"};
+    const char* cas[] = {"z_exe.dia", "", "/d/mes analyses.dia", "/d/classeur.xlsx", "/d/autre.txt",
+                         "/d/copies.dia/classeur.xls", "/d/ANCIEN.Dia"};
     for (const char* c : cas) {
         etat().fichier_a_ouvrir = QString::fromUtf8(c);
         f->Traite_parametre();
     }
-    EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx"}));
+    EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx",
+                                   "xls:/d/copies.dia/classeur.xls", "dia:/d/ANCIEN.Dia"}));
     EXPECT_TRUE(etat().lecture_dia);
     EXPECT_FALSE(etat().donnees_modifiees);
 }
@@ -549,6 +553,16 @@ TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
     f->a_propos();
     EXPECT_TRUE(ouverte_apres_le_menu);
     EXPECT_LT(chrono.elapsed(), 2500);
+}
+
+TEST_F(fenetre_principale, titres_des_menus_suivent_la_langue)
+{
+    installe_langues_test();
+    f->choisit_langue(k_langue_allemand);
+    const std::pair<QMenu*, const char*> menus[] = {
+        {f->menu_fichier, "de3"}, {f->menu_edition, "de217"}, {f->menu_calcul, "de218"}, {f->menu_aide, "de219"}};
+    for (const auto& [menu, titre] : menus)
+        EXPECT_EQ(menu->title(), QString::fromLatin1(titre));
 }
 
 TEST_F(fenetre_principale, fenetre_outil_et_aide)
