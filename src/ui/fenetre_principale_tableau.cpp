@@ -3,6 +3,7 @@
 #include "ui/fenetre_principale.h"
 
 #include "app/dialogue.h"
+#include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/fichier_texte.h"
 #include "app/messages.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -535,12 +534,11 @@ void TForm1::mots_reserves()
     ecrire_lignes(liste, lignes);
     QGuiApplication::clipboard()->setText(lignes.join(QLatin1Char('\n')));
     const QStringList fichiers{liste, chemin_programme(QStringLiteral("colonnes_supplementaires.txt"))};
-    if (ouvre_dans_editeur) {
+    // Side by side in the user's text editor, where the list is meant to be edited.
+    if (ouvre_dans_editeur)
         ouvre_dans_editeur(fichiers);
-    } else {
-        for (const QString& f : fichiers)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(f));
-    }
+    else
+        blocnote_multi(fichiers, QStringLiteral("biface"));
 }
 
 void TForm1::bascule_grand_tableau()

@@ -565,6 +565,36 @@ TEST_F(fenetre_principale, titres_des_menus_suivent_la_langue)
         EXPECT_EQ(menu->title(), QString::fromLatin1(titre));
 }
 
+TEST_F(fenetre_principale, mots_reserves_ecrits_copies_et_ouverts_dans_l_editeur)
+{
+    // A stand-in editor records what it was asked to open.
+    const QString trace = chemin_programme(QStringLiteral("trace_editeur.txt"));
+    const QString editeur = chemin_programme(QStringLiteral("editeur.sh"));
+    ecrire_octets(editeur, (QStringLiteral("#!/bin/sh\necho \"$1\" >> '") + trace + QStringLiteral("'\n")).toUtf8());
+    QFile::setPermissions(editeur, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    parametres().editeur_texte = editeur;
+    reponses = {QLatin1Char('N'), QLatin1Char('O')};
+    clique("Colonnes_supplementaires");  // No: nothing written
+    const QString liste = chemin_programme(QStringLiteral("liste_mots_reserves.txt"));
+    EXPECT_FALSE(QFile::exists(liste));
+    clique("Colonnes_supplementaires");
+    const QStringList lignes = lire_lignes(liste);
+    ASSERT_GE(lignes.size(), 4);
+    EXPECT_EQ(lignes[0], texte_message(871));
+    EXPECT_EQ(lignes[1], QString());
+    EXPECT_EQ(lignes[2], QStringLiteral("1  \tn"));
+    EXPECT_EQ(lignes[3], QStringLiteral("2  \tNom , Sample  ou  Code"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(texte_message(871) + QLatin1Char('\n')));
+    QElapsedTimer t;
+    t.start();
+    while (lire_lignes(trace).size() < 2 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList ouverts = lire_lignes(trace);
+    ouverts.sort();
+    EXPECT_EQ(ouverts, (QStringList{chemin_programme(QStringLiteral("colonnes_supplementaires.txt")), liste}));
+    parametres().editeur_texte.clear();
+}
+
 TEST_F(fenetre_principale, fenetre_outil_et_aide)
 {
     QStringList sauvegardes;
