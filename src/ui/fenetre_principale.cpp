@@ -188,6 +188,7 @@ void TForm1::construit_cadre()
     case_aide_flottante = new QCheckBox(zone_aide);
     case_aide_flottante->setObjectName(QStringLiteral("aide_flottante"));
     enregistre_texte(case_aide_flottante, 204);
+    enregistre_aide(case_aide_flottante, 238);
     aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
     droite->addWidget(zone_aide);
 

@@ -91,6 +91,16 @@ void TForm1::construit_tableau()
     colonne_panneaux->addLayout(tris);
     colonne_panneaux->addWidget(supplementaires);
     colonne_panneaux->addWidget(quitter);
+    // What each panel does, in the help lines when the pointer comes over it.
+    enregistre_aide(inserer, 220, 221);
+    enregistre_aide(bas, 222);
+    enregistre_aide(haut, 223);
+    for (QPushButton* b : {tri_ab, tri_ab_d})
+        enregistre_aide(b, 224, 226);
+    for (QPushButton* b : {tri_nb, tri_nb_d})
+        enregistre_aide(b, 225, 226);
+    enregistre_aide(supplementaires, 227, 228);
+    enregistre_aide(quitter, 229);
     connect(inserer, &QPushButton::clicked, this, &TForm1::inserer_analyse);
     connect(bas, &QPushButton::clicked, this, [this] { effacer_analyse(true); });
     connect(haut, &QPushButton::clicked, this, [this] { effacer_analyse(false); });
@@ -110,6 +120,7 @@ void TForm1::construit_tableau()
         auto* b = panneau(zone_haut, n.message, n.nom);
         const QString quoi = QString::fromLatin1(n.nom);
         connect(b, &QPushButton::clicked, this, [this, quoi] { navigue(quoi); });
+        enregistre_aide(b, 230, 231);
         ligne_panneaux->addWidget(b);
     }
     ligne_panneaux->addStretch(1);
@@ -124,6 +135,9 @@ void TForm1::construit_tableau()
     ligne_panneaux->addWidget(champ_recherche);
     ligne_panneaux->addWidget(suivant);
     ligne_panneaux->addWidget(precedent);
+    for (QWidget* w : {static_cast<QWidget*>(etiquette), static_cast<QWidget*>(champ_recherche),
+                       static_cast<QWidget*>(suivant), static_cast<QWidget*>(precedent)})
+        enregistre_aide(w, 232, 233);
     connect(champ_recherche, &QLineEdit::returnPressed, this, &TForm1::cherche_suivant);
     connect(suivant, &QPushButton::clicked, this, &TForm1::cherche_suivant);
     connect(precedent, &QPushButton::clicked, this, &TForm1::cherche_precedent);
@@ -176,6 +190,9 @@ void TForm1::construit_tableau()
     champs->addWidget(resultat_saisie, 1, 2);
     saisie->addLayout(champs);
     saisie->addStretch(1);
+    enregistre_aide(bouton_par_cellule, 234, 235);
+    enregistre_aide(nouvelle_valeur, 234, 235);
+    enregistre_aide(bouton_saisie_globale, 236, 237);
     connect(bouton_saisie_globale, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_globale);
     connect(bouton_par_cellule, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_par_cellule);
     connect(nouvelle_valeur, &QLineEdit::returnPressed, this, &TForm1::valide_nouvelle_valeur);

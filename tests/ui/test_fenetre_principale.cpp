@@ -613,6 +613,15 @@ TEST_F(fenetre_principale, fenetre_outil_et_aide)
     EXPECT_EQ(f->lignes_aide[2]->text(), QStringLiteral("trois"));
     QTest::mouseClick(f->case_aide_flottante, Qt::LeftButton);
     EXPECT_TRUE(f->menu_aide_flottante->isChecked());
+    // The pointer over a panel shows what it does; over the bare window, nothing.
+    QEvent entree(QEvent::Enter);
+    QApplication::sendEvent(panneau("Inserer"), &entree);
+    ASSERT_FALSE(texte_message(220).isEmpty());
+    EXPECT_EQ(f->lignes_aide[0]->text(), texte_message(220));
+    EXPECT_EQ(f->lignes_aide[1]->text(), texte_message(221));
+    EXPECT_EQ(f->lignes_aide[2]->text(), QString());
+    QApplication::sendEvent(f->Panel1->parentWidget(), &entree);
+    EXPECT_EQ(f->lignes_aide[0]->text(), QString());
     f->bascule_grand_tableau();
     EXPECT_FALSE(f->champ_recherche->isVisible());
     f->bascule_grand_tableau();
