@@ -65,6 +65,9 @@ public:
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
             } else if (o == m_f->Panel1->parentWidget()) {
                 m_f->affiche_aide({}, {}, {});
+            } else if (o == m_f->aide_flottante) {
+                // The pointer reached the floating panel: out of its way.
+                m_f->aide_flottante->hide();
             }
         }
         if (longue && est_entree(e)) {
@@ -134,6 +137,7 @@ TForm1::~TForm1()
     if (filtre_longue)
         qApp->removeEventFilter(filtre_longue);
     delete aide_flottante;
+    aide_flottante = nullptr;
     if (g_form1 == this)
         g_form1 = nullptr;
 }
@@ -229,7 +233,7 @@ void TForm1::construit_cadre()
     enregistre_texte(lignes_progression[0], 50);
     Panel1->hide();
 
-    aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     aide_flottante->setMargin(4);
     aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
 
@@ -331,6 +335,9 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
     QStringList lignes;
     for (const QString& t : textes)
         lignes.append(t);
+    // Empty last lines would only make the panel taller.
+    while (lignes.last().isEmpty())
+        lignes.removeLast();
     aide_flottante->setText(lignes.join(QLatin1Char('\n')));
     const QFontMetrics fm(aide_flottante->font());
     int largeur = 0;
@@ -342,7 +349,9 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
     const QPoint souris = QCursor::pos();
     const QScreen* s = QGuiApplication::screenAt(souris);
     const int largeur_ecran = s ? s->geometry().right() + 1 : 1920;
-    aide_flottante->move(std::max(0, std::min(souris.x(), largeur_ecran - largeur)), souris.y() - 20);
+    // Below the pointer, not over it: a panel under the pointer takes the click meant for
+    // the control it explains (the desktop gives clicks to the topmost window).
+    aide_flottante->move(std::max(0, std::min(souris.x(), largeur_ecran - largeur)), souris.y() + 20);
     aide_flottante->show();
 }
 
@@ -431,6 +440,8 @@ void TForm1::activation()
 
 void TForm1::desactivation()
 {
+    if (aide_flottante)
+        aide_flottante->hide();
     // A question of this window (insertion, deletion, exit...) takes the activation while
     // the operation that asked it moves the current row: the place remembered then would
     // send the next keys to a stale cell, so only another window's turn is remembered.

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
@@ -622,6 +623,16 @@ TEST_F(fenetre_principale, fenetre_outil_et_aide)
     EXPECT_EQ(f->lignes_aide[2]->text(), QString());
     QApplication::sendEvent(f->Panel1->parentWidget(), &entree);
     EXPECT_EQ(f->lignes_aide[0]->text(), QString());
+    // The floating panel never lies under the pointer, where it would take the click.
+    QCursor::setPos(f->mapToGlobal(QPoint(200, 200)));
+    f->affiche_aide(QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois"));
+    QWidget* flottante = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip && qobject_cast<QLabel*>(w))
+            flottante = w;
+    ASSERT_NE(flottante, nullptr);
+    EXPECT_FALSE(flottante->geometry().contains(QCursor::pos()));
+    EXPECT_EQ(qobject_cast<QLabel*>(flottante)->text(), QStringLiteral("un\ndeux\ntrois"));
     f->bascule_grand_tableau();
     EXPECT_FALSE(f->champ_recherche->isVisible());
     f->bascule_grand_tableau();
