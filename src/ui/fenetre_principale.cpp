@@ -8,6 +8,7 @@
 #include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "ui/fenetre_outil.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
 
@@ -519,6 +520,10 @@ void TForm1::a_propos()
 
 void TForm1::Traite_parametre()
 {
+    // The diagram windows print through their picture export, not through a button of their own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* outil = qobject_cast<fenetre_outil*>(w); outil && outil->Imprimer)
+            outil->Imprimer->hide();
     etat().donnees_modifiees = false;
     QString& f = etat().fichier_a_ouvrir;
     if (f == QLatin1String("z_exe.dia")) {

@@ -455,6 +455,9 @@ TEST_F(fenetre_principale, traite_parametre)
         appels.append(QStringLiteral("xls:") + c);
         return true;
     };
+    TForm3 piper;
+    TForm9_pH titrage;
+    ASSERT_NE(piper.Imprimer, nullptr);
     const char* cas[] = {"z_exe.dia", "", "/d/mes analyses.dia", "/d/classeur.xlsx", "/d/autre.txt",
                          "/d/copies.dia/classeur.xls", "/d/ANCIEN.Dia"};
     for (const char* c : cas) {
@@ -465,6 +468,11 @@ TEST_F(fenetre_principale, traite_parametre)
                                    "xls:/d/copies.dia/classeur.xls", "dia:/d/ANCIEN.Dia"}));
     EXPECT_TRUE(etat().lecture_dia);
     EXPECT_FALSE(etat().donnees_modifiees);
+    // The print buttons of the diagram windows are hidden.
+    piper.show();
+    titrage.show();
+    EXPECT_FALSE(piper.Imprimer->isVisible());
+    EXPECT_FALSE(titrage.Imprimer->isVisible());
 }
 
 TEST_F(fenetre_principale, dedicace)
