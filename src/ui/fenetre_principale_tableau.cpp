@@ -329,6 +329,8 @@ void TForm1::passe_en_saisie_globale()
     table.nb_analyses = std::max(1, table.nb_analyses);
     grille->fixe_nb_figees(0);
     grille->montre_colonne_en_premier(0);
+    // The keys go to the table at once; the frozen view, now hidden, must not keep them.
+    StringGrid1->setFocus();
     af_nb_analyse();
 }
 
@@ -393,6 +395,9 @@ void TForm1::inserer_analyse()
     }
     etat().donnees_modifiees = true;
     grille->fixe_courante(std::max(0, colonne_courante()), nouvelle);
+    // Back from the question, the window takes the keys again so typing fills the new row.
+    activateWindow();
+    StringGrid1->setFocus();
     af_nb_analyse();
 }
 

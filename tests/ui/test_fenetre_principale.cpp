@@ -221,9 +221,12 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
     EXPECT_EQ(noms(), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 2);
     reponses = {QLatin1Char('N')};  // after
+    f->champ_recherche->setFocus();
     clique("Inserer");
     EXPECT_EQ(noms(), (QStringList{"a", "", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 3);
+    // Typing goes straight into the new row.
+    EXPECT_EQ(QApplication::focusWidget(), f->StringGrid1);
     EXPECT_TRUE(f->saisie_globale());
     EXPECT_TRUE(f->label_statut->text().startsWith(QStringLiteral("5 ")));
     reponses = {QLatin1Char('E')};
