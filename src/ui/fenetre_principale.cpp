@@ -8,6 +8,7 @@
 #include "app/rep_programme.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "ui/fenetre_outil.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
 
@@ -65,6 +66,9 @@ public:
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
             } else if (o == m_f->Panel1->parentWidget()) {
                 m_f->affiche_aide({}, {}, {});
+            } else if (o == m_f->aide_flottante) {
+                // The pointer reached the floating panel: out of its way.
+                m_f->aide_flottante->hide();
             }
         }
         if (longue && est_entree(e)) {
@@ -109,6 +113,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     menu_options = menuBar()->addMenu(QStringLiteral("&Options"));
     menu_langue = menuBar()->addMenu(QStringLiteral("&Langue"));
     menu_aide = menuBar()->addMenu(QStringLiteral("&Aide"));
+    enregistre_texte(menu_fichier, 3);
+    enregistre_texte(menu_edition, 217);
+    enregistre_texte(menu_calcul, 218);
+    enregistre_texte(menu_aide, 219);
 
     construit_cadre();
     construit_tableau();
@@ -130,6 +138,7 @@ TForm1::~TForm1()
     if (filtre_longue)
         qApp->removeEventFilter(filtre_longue);
     delete aide_flottante;
+    aide_flottante = nullptr;
     if (g_form1 == this)
         g_form1 = nullptr;
 }
@@ -184,6 +193,7 @@ void TForm1::construit_cadre()
     case_aide_flottante = new QCheckBox(zone_aide);
     case_aide_flottante->setObjectName(QStringLiteral("aide_flottante"));
     enregistre_texte(case_aide_flottante, 204);
+    enregistre_aide(case_aide_flottante, 238);
     aide->addWidget(case_aide_flottante, 0, Qt::AlignTop);
     droite->addWidget(zone_aide);
 
@@ -224,7 +234,7 @@ void TForm1::construit_cadre()
     enregistre_texte(lignes_progression[0], 50);
     Panel1->hide();
 
-    aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    aide_flottante = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     aide_flottante->setMargin(4);
     aide_flottante->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); border: 1px solid gray; }"));
 
@@ -326,6 +336,9 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
     QStringList lignes;
     for (const QString& t : textes)
         lignes.append(t);
+    // Empty last lines would only make the panel taller.
+    while (lignes.last().isEmpty())
+        lignes.removeLast();
     aide_flottante->setText(lignes.join(QLatin1Char('\n')));
     const QFontMetrics fm(aide_flottante->font());
     int largeur = 0;
@@ -337,7 +350,9 @@ void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
     const QPoint souris = QCursor::pos();
     const QScreen* s = QGuiApplication::screenAt(souris);
     const int largeur_ecran = s ? s->geometry().right() + 1 : 1920;
-    aide_flottante->move(std::max(0, std::min(souris.x(), largeur_ecran - largeur)), souris.y() - 20);
+    // Below the pointer, not over it: a panel under the pointer takes the click meant for
+    // the control it explains (the desktop gives clicks to the topmost window).
+    aide_flottante->move(std::max(0, std::min(souris.x(), largeur_ecran - largeur)), souris.y() + 20);
     aide_flottante->show();
 }
 
@@ -420,17 +435,46 @@ void TForm1::activation()
         grille->fixe_courante(memo_colonne, std::min(memo_ligne, table.RowCount() - 1));
         grille->montre_colonne_en_premier(memo_gauche);
     }
+    memo_ligne = 0;
     grille->setVisible(true);
 }
 
 void TForm1::desactivation()
 {
+    if (aide_flottante)
+        aide_flottante->hide();
+    // A question of this window (insertion, deletion, exit...) takes the activation while
+    // the operation that asked it moves the current row: the place remembered then would
+    // send the next keys to a stale cell, so only another window's turn is remembered.
+    if (QApplication::activeModalWidget()) {
+        memo_ligne = 0;
+        return;
+    }
     memo_gauche = grille->premiere_colonne_visible();
     memo_colonne = std::max(0, colonne_courante());
     memo_ligne = ligne_courante();
 }
 
 // ---- tool windows, about box ----
+
+namespace {
+class fermeture_sur_desactivation : public QObject {
+public:
+    explicit fermeture_sur_desactivation(QDialog* d) : QObject(d), m_d(d) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_d && e->type() == QEvent::WindowActivate)
+            m_active = true;
+        else if (o == m_d && e->type() == QEvent::WindowDeactivate && m_active)
+            m_d->reject();
+        return false;
+    }
+
+private:
+    QDialog* m_d;
+    bool m_active = false;
+};
+} // namespace
 
 void TForm1::ouvre_fenetre_outil(QWidget* fenetre)
 {
@@ -450,6 +494,8 @@ void TForm1::a_propos()
     auto* d = new QDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(titre_de_base().trimmed());
+    // Wide enough for the two lines of the box to read without wrapping mid-phrase.
+    d->setMinimumWidth(460);
     auto* l = new QVBoxLayout(d);
     auto* tmp = new QLabel(QStringLiteral("rep. tmp = ") + etat().rep_tmp, d);
     auto* m1 = new QLabel(d);
@@ -464,11 +510,9 @@ void TForm1::a_propos()
     enregistre_texte(fermer, 211);
     connect(fermer, &QPushButton::clicked, d, &QDialog::accept);
     l->addWidget(fermer, 0, Qt::AlignRight);
-    // The box goes as soon as it loses the focus.
-    connect(qApp, &QApplication::focusChanged, d, [d](QWidget*, QWidget* nouveau) {
-        if (nouveau && !d->isAncestorOf(nouveau) && nouveau != d)
-            d->reject();
-    });
+    // The box goes as soon as another window takes the focus from it. Focus moves inside the
+    // main window while the menu closes are not that: only a deactivation after activation is.
+    d->installEventFilter(new fermeture_sur_desactivation(d));
     d->exec();
 }
 
@@ -476,6 +520,10 @@ void TForm1::a_propos()
 
 void TForm1::Traite_parametre()
 {
+    // The diagram windows print through their picture export, not through a button of their own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* outil = qobject_cast<fenetre_outil*>(w); outil && outil->Imprimer)
+            outil->Imprimer->hide();
     etat().donnees_modifiees = false;
     QString& f = etat().fichier_a_ouvrir;
     if (f == QLatin1String("z_exe.dia")) {
@@ -487,11 +535,13 @@ void TForm1::Traite_parametre()
             sauvegarde_auto(QStringLiteral("entrée"));
         return;
     }
-    if (f.contains(QLatin1String(".dia")) || f.contains(QLatin1String(".DIA"))) {
+    // The kind of file is told by its name, whatever its folders are called.
+    const QString nom = QFileInfo(f).fileName();
+    if (nom.contains(QLatin1String(".dia"), Qt::CaseInsensitive)) {
         etat().lecture_dia = true;
         if (ouvrir_fichier_donnees)
             ouvrir_fichier_donnees(f);
-    } else if (f.toUpper().contains(QLatin1String(".XLS"))) {
+    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)) {
         if (ouvrir_classeur)
             ouvrir_classeur(f);
     }

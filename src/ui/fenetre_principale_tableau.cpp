@@ -3,6 +3,7 @@
 #include "ui/fenetre_principale.h"
 
 #include "app/dialogue.h"
+#include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/fichier_texte.h"
 #include "app/messages.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +42,8 @@ QPushButton* panneau(QWidget* parent, int message, const char* nom)
 }
 
 // Windows key code of a released key, as the Piper cell rules know them: letters and
-// digits are their own code; the numeric pad's 1, 3 and separator are 'a', 'c', 'n'.
+// digits are their own code; the numeric pad's 1, 3 and separator are 'a', 'c', 'l', so
+// those three keys give the letters A, C and L.
 QChar code_touche(const QKeyEvent* e)
 {
     const bool pave = e->modifiers() & Qt::KeypadModifier;
@@ -52,7 +52,7 @@ QChar code_touche(const QKeyEvent* e)
     if (pave && e->key() == Qt::Key_3)
         return QLatin1Char('c');
     if (pave && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma))
-        return QLatin1Char('n');
+        return QLatin1Char('l');
     if ((e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) || (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9))
         return QChar(e->key());
     return QChar();
@@ -91,6 +91,16 @@ void TForm1::construit_tableau()
     colonne_panneaux->addLayout(tris);
     colonne_panneaux->addWidget(supplementaires);
     colonne_panneaux->addWidget(quitter);
+    // What each panel does, in the help lines when the pointer comes over it.
+    enregistre_aide(inserer, 220, 221);
+    enregistre_aide(bas, 222);
+    enregistre_aide(haut, 223);
+    for (QPushButton* b : {tri_ab, tri_ab_d})
+        enregistre_aide(b, 224, 226);
+    for (QPushButton* b : {tri_nb, tri_nb_d})
+        enregistre_aide(b, 225, 226);
+    enregistre_aide(supplementaires, 227, 228);
+    enregistre_aide(quitter, 229);
     connect(inserer, &QPushButton::clicked, this, &TForm1::inserer_analyse);
     connect(bas, &QPushButton::clicked, this, [this] { effacer_analyse(true); });
     connect(haut, &QPushButton::clicked, this, [this] { effacer_analyse(false); });
@@ -110,6 +120,7 @@ void TForm1::construit_tableau()
         auto* b = panneau(zone_haut, n.message, n.nom);
         const QString quoi = QString::fromLatin1(n.nom);
         connect(b, &QPushButton::clicked, this, [this, quoi] { navigue(quoi); });
+        enregistre_aide(b, 230, 231);
         ligne_panneaux->addWidget(b);
     }
     ligne_panneaux->addStretch(1);
@@ -124,6 +135,9 @@ void TForm1::construit_tableau()
     ligne_panneaux->addWidget(champ_recherche);
     ligne_panneaux->addWidget(suivant);
     ligne_panneaux->addWidget(precedent);
+    for (QWidget* w : {static_cast<QWidget*>(etiquette), static_cast<QWidget*>(champ_recherche),
+                       static_cast<QWidget*>(suivant), static_cast<QWidget*>(precedent)})
+        enregistre_aide(w, 232, 233);
     connect(champ_recherche, &QLineEdit::returnPressed, this, &TForm1::cherche_suivant);
     connect(suivant, &QPushButton::clicked, this, &TForm1::cherche_suivant);
     connect(precedent, &QPushButton::clicked, this, &TForm1::cherche_precedent);
@@ -158,12 +172,27 @@ void TForm1::construit_tableau()
     valeur_courante->setStyleSheet(style_champ);
     nouvelle_valeur->setStyleSheet(style_champ);
     resultat_saisie = new QLabel(zone_saisie);
+    resultat_saisie->setObjectName(QStringLiteral("resultat_saisie"));
+    // The value computed from a formula is read beside the field, on the fields' own colour
+    // so it stays legible over the dark end of the window's gradient.
+    resultat_saisie->setStyleSheet(QStringLiteral("QLabel#resultat_saisie { background: rgb(184,252,240); padding: 1px 6px; }"));
+    resultat_saisie->setMinimumWidth(120);
+    resultat_saisie->hide();
+    // A cell's text is short: fields the width of a long label, not of the whole window.
+    for (QLineEdit* champ : {valeur_courante, nouvelle_valeur}) {
+        champ->setMinimumWidth(360);
+        champ->setMaximumWidth(480);
+    }
     champs->addWidget(e1, 0, 0);
     champs->addWidget(valeur_courante, 0, 1);
     champs->addWidget(e2, 1, 0);
     champs->addWidget(nouvelle_valeur, 1, 1);
     champs->addWidget(resultat_saisie, 1, 2);
-    saisie->addLayout(champs, 1);
+    saisie->addLayout(champs);
+    saisie->addStretch(1);
+    enregistre_aide(bouton_par_cellule, 234, 235);
+    enregistre_aide(nouvelle_valeur, 234, 235);
+    enregistre_aide(bouton_saisie_globale, 236, 237);
     connect(bouton_saisie_globale, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_globale);
     connect(bouton_par_cellule, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_par_cellule);
     connect(nouvelle_valeur, &QLineEdit::returnPressed, this, &TForm1::valide_nouvelle_valeur);
@@ -247,7 +276,7 @@ void TForm1::construit_tableau()
             if (code.isNull())
                 return;
             const bool silencieux = code == QLatin1Char('A') || code == QLatin1Char('L') || code == QLatin1Char('a')
-                                    || code == QLatin1Char('c') || code == QLatin1Char('n');
+                                    || code == QLatin1Char('c') || code == QLatin1Char('l');
             if (!silencieux)
                 QApplication::beep();
             table.fixe_cellule(col, ligne, bascule_piper(table.cellule(col, ligne), code));
@@ -300,6 +329,8 @@ void TForm1::passe_en_saisie_globale()
     table.nb_analyses = std::max(1, table.nb_analyses);
     grille->fixe_nb_figees(0);
     grille->montre_colonne_en_premier(0);
+    // The keys go to the table at once; the frozen view, now hidden, must not keep them.
+    StringGrid1->setFocus();
     af_nb_analyse();
 }
 
@@ -330,6 +361,7 @@ void TForm1::valide_nouvelle_valeur()
     const QString texte = col <= 8 ? typed : ::traite_formule(table, typed, col, ligne);
     table.fixe_cellule(col, ligne, texte);
     resultat_saisie->setText(col <= 8 ? QString() : texte);
+    resultat_saisie->setVisible(!resultat_saisie->text().isEmpty());
     etat().donnees_modifiees = true;
     if (table.nb_analyses == 0)
         table.nb_analyses = 1;
@@ -363,6 +395,9 @@ void TForm1::inserer_analyse()
     }
     etat().donnees_modifiees = true;
     grille->fixe_courante(std::max(0, colonne_courante()), nouvelle);
+    // Back from the question, the window takes the keys again so typing fills the new row.
+    activateWindow();
+    StringGrid1->setFocus();
     af_nb_analyse();
 }
 
@@ -521,12 +556,11 @@ void TForm1::mots_reserves()
     ecrire_lignes(liste, lignes);
     QGuiApplication::clipboard()->setText(lignes.join(QLatin1Char('\n')));
     const QStringList fichiers{liste, chemin_programme(QStringLiteral("colonnes_supplementaires.txt"))};
-    if (ouvre_dans_editeur) {
+    // Side by side in the user's text editor, where the list is meant to be edited.
+    if (ouvre_dans_editeur)
         ouvre_dans_editeur(fichiers);
-    } else {
-        for (const QString& f : fichiers)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(f));
-    }
+    else
+        blocnote_multi(fichiers, QStringLiteral("biface"));
 }
 
 void TForm1::bascule_grand_tableau()

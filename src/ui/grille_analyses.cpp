@@ -127,19 +127,22 @@ QWidget* delegue_analyses::createEditor(QWidget* parent, const QStyleOptionViewI
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setProperty("colonne", i.column());
         e->installEventFilter(const_cast<delegue_analyses*>(this));
-        // "." and "," typed become the system separator.
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const QChar sep = separateur_decimal();
-            QString u = t;
-            for (QChar& c : u)
-                if (c == QLatin1Char('.') || c == QLatin1Char(','))
-                    c = sep;
-            if (u != t) {
-                const int pos = e->cursorPosition();
-                e->setText(u);
-                e->setCursorPosition(pos);
-            }
-        });
+        // "." and "," typed in a value become the system separator. Names, labels and dates
+        // keep their punctuation: a German date typed "08.06.2023" must stay a date.
+        if (i.column() >= 8) {
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                const QChar sep = separateur_decimal();
+                QString u = t;
+                for (QChar& c : u)
+                    if (c == QLatin1Char('.') || c == QLatin1Char(','))
+                        c = sep;
+                if (u != t) {
+                    const int pos = e->cursorPosition();
+                    e->setText(u);
+                    e->setCursorPosition(pos);
+                }
+            });
+        }
     }
     return w;
 }

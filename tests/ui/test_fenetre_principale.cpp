@@ -23,20 +23,27 @@
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
 #include "ui/grille_analyses.h"
+#include "langues_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -162,12 +169,19 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     tape(QStringLiteral("10/4"));
     touche(Qt::Key_Return);
     EXPECT_EQ(t().cellule(col("Mg"), 1), QStringLiteral("2,5"));
-    // "." typed becomes the system separator.
-    f->fixe_cellule_courante(col("Libellé"), 1);
+    // "." typed in a value becomes the system separator; a label or a date keeps its own.
+    f->fixe_cellule_courante(col("pH"), 1);
     f->StringGrid1->setFocus();
-    tape(QStringLiteral("a.b"));
+    tape(QStringLiteral("7.5"));
     touche(Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Libellé"), 1), QStringLiteral("a,b"));
+    EXPECT_EQ(t().cellule(col("pH"), 1), QStringLiteral("7,5"));
+    for (const char* texte_col : {"Libellé", "Date"}) {
+        f->fixe_cellule_courante(col(texte_col), 1);
+        f->StringGrid1->setFocus();
+        tape(QStringLiteral("08.06.2023"));
+        touche(Qt::Key_Return);
+        EXPECT_EQ(t().cellule(col(texte_col), 1), QStringLiteral("08.06.2023")) << texte_col;
+    }
     // The Groupe cell keeps its digits only.
     f->fixe_cellule_courante(col("Groupe"), 1);
     f->StringGrid1->setFocus();
@@ -183,6 +197,11 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CAL"));
     QTest::keyClick(f->StringGrid1, Qt::Key_A);
     EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CL"));
+    // The numeric pad's 1, 3 and separator give A, C and L.
+    f->table.fixe_cellule(col("Piper"), 1, QString());
+    for (Qt::Key k : {Qt::Key_Period, Qt::Key_1, Qt::Key_3})
+        QTest::keyClick(f->StringGrid1, k, Qt::KeypadModifier);
+    EXPECT_EQ(t().cellule(col("Piper"), 1), QStringLiteral("CAL"));
 }
 
 TEST_F(fenetre_principale, inserer_par_le_panneau)
@@ -202,9 +221,12 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
     EXPECT_EQ(noms(), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 2);
     reponses = {QLatin1Char('N')};  // after
+    f->champ_recherche->setFocus();
     clique("Inserer");
     EXPECT_EQ(noms(), (QStringList{"a", "", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 3);
+    // Typing goes straight into the new row.
+    EXPECT_EQ(QApplication::focusWidget(), f->StringGrid1);
     EXPECT_TRUE(f->saisie_globale());
     EXPECT_TRUE(f->label_statut->text().startsWith(QStringLiteral("5 ")));
     reponses = {QLatin1Char('E')};
@@ -367,6 +389,28 @@ TEST_F(fenetre_principale, question_d_activation_posee_une_fois)
     EXPECT_EQ(questions_tableur, 1);
 }
 
+
+TEST_F(fenetre_principale, une_question_ne_ramene_pas_l_ancienne_ligne_courante)
+{
+    remplit({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    f->fixe_cellule_courante(1, 2);
+    // The insertion question takes the activation; the row inserted after it becomes current
+    // before the main window is activated again.
+    QDialog question(f.get());
+    question.open();
+    QEvent desactive(QEvent::WindowDeactivate), active(QEvent::WindowActivate);
+    QApplication::sendEvent(f.get(), &desactive);
+    f->fixe_cellule_courante(1, 3);
+    question.close();
+    QApplication::sendEvent(f.get(), &active);
+    EXPECT_EQ(f->ligne_courante(), 3);
+
+    // A tool window's turn keeps the place.
+    QApplication::sendEvent(f.get(), &desactive);
+    f->fixe_cellule_courante(1, 1);
+    QApplication::sendEvent(f.get(), &active);
+    EXPECT_EQ(f->ligne_courante(), 3);
+}
 TEST_F(fenetre_principale, sortie)
 {
     // Empty table: only the final question; No goes on.
@@ -414,14 +458,24 @@ TEST_F(fenetre_principale, traite_parametre)
         appels.append(QStringLiteral("xls:") + c);
         return true;
     };
-    const char* cas[] = {"z_exe.dia", "", "/d/mes analyses.dia", "/d/classeur.xlsx", "/d/autre.txt"};
+    TForm3 piper;
+    TForm9_pH titrage;
+    ASSERT_NE(piper.Imprimer, nullptr);
+    const char* cas[] = {"z_exe.dia", "", "/d/mes analyses.dia", "/d/classeur.xlsx", "/d/autre.txt",
+                         "/d/copies.dia/classeur.xls", "/d/ANCIEN.Dia"};
     for (const char* c : cas) {
         etat().fichier_a_ouvrir = QString::fromUtf8(c);
         f->Traite_parametre();
     }
-    EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx"}));
+    EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx",
+                                   "xls:/d/copies.dia/classeur.xls", "dia:/d/ANCIEN.Dia"}));
     EXPECT_TRUE(etat().lecture_dia);
     EXPECT_FALSE(etat().donnees_modifiees);
+    // The print buttons of the diagram windows are hidden.
+    piper.show();
+    titrage.show();
+    EXPECT_FALSE(piper.Imprimer->isVisible());
+    EXPECT_FALSE(titrage.Imprimer->isVisible());
 }
 
 TEST_F(fenetre_principale, dedicace)
@@ -483,6 +537,76 @@ TEST_F(fenetre_principale, couleurs_des_entetes_et_des_lignes)
     EXPECT_LT(brillance(QColor(0, 0, 200)), 130);
 }
 
+TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
+{
+    // An exit asked by an earlier test stops every nested loop until the application's own
+    // loop has run once: run it, so the box's loop really waits.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    bool ouverte_apres_le_menu = false;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        // The closing menu hands the focus back inside the main window: not a loss of focus.
+        emit qApp->focusChanged(f->menuBar(), f->StringGrid1);
+        QCoreApplication::processEvents();
+        ouverte_apres_le_menu = d->isVisible();
+        QEvent active(QEvent::WindowActivate), desactive(QEvent::WindowDeactivate);
+        QApplication::sendEvent(d, &active);
+        QApplication::sendEvent(d, &desactive);
+    });
+    // Should the box stay, this ends the test instead of hanging it.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->done(99);
+    });
+    QElapsedTimer chrono;
+    chrono.start();
+    f->a_propos();
+    EXPECT_TRUE(ouverte_apres_le_menu);
+    EXPECT_LT(chrono.elapsed(), 2500);
+}
+
+TEST_F(fenetre_principale, titres_des_menus_suivent_la_langue)
+{
+    installe_langues_test();
+    f->choisit_langue(k_langue_allemand);
+    const std::pair<QMenu*, const char*> menus[] = {
+        {f->menu_fichier, "de3"}, {f->menu_edition, "de217"}, {f->menu_calcul, "de218"}, {f->menu_aide, "de219"}};
+    for (const auto& [menu, titre] : menus)
+        EXPECT_EQ(menu->title(), QString::fromLatin1(titre));
+}
+
+TEST_F(fenetre_principale, mots_reserves_ecrits_copies_et_ouverts_dans_l_editeur)
+{
+    // A stand-in editor records what it was asked to open.
+    const QString trace = chemin_programme(QStringLiteral("trace_editeur.txt"));
+    const QString editeur = chemin_programme(QStringLiteral("editeur.sh"));
+    ecrire_octets(editeur, (QStringLiteral("#!/bin/sh\necho \"$1\" >> '") + trace + QStringLiteral("'\n")).toUtf8());
+    QFile::setPermissions(editeur, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    parametres().editeur_texte = editeur;
+    reponses = {QLatin1Char('N'), QLatin1Char('O')};
+    clique("Colonnes_supplementaires");  // No: nothing written
+    const QString liste = chemin_programme(QStringLiteral("liste_mots_reserves.txt"));
+    EXPECT_FALSE(QFile::exists(liste));
+    clique("Colonnes_supplementaires");
+    const QStringList lignes = lire_lignes(liste);
+    ASSERT_GE(lignes.size(), 4);
+    EXPECT_EQ(lignes[0], texte_message(871));
+    EXPECT_EQ(lignes[1], QString());
+    EXPECT_EQ(lignes[2], QStringLiteral("1  \tn"));
+    EXPECT_EQ(lignes[3], QStringLiteral("2  \tNom , Sample  ou  Code"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(texte_message(871) + QLatin1Char('\n')));
+    QElapsedTimer t;
+    t.start();
+    while (lire_lignes(trace).size() < 2 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList ouverts = lire_lignes(trace);
+    ouverts.sort();
+    EXPECT_EQ(ouverts, (QStringList{chemin_programme(QStringLiteral("colonnes_supplementaires.txt")), liste}));
+    parametres().editeur_texte.clear();
+}
+
 TEST_F(fenetre_principale, fenetre_outil_et_aide)
 {
     QStringList sauvegardes;
@@ -501,6 +625,25 @@ TEST_F(fenetre_principale, fenetre_outil_et_aide)
     EXPECT_EQ(f->lignes_aide[2]->text(), QStringLiteral("trois"));
     QTest::mouseClick(f->case_aide_flottante, Qt::LeftButton);
     EXPECT_TRUE(f->menu_aide_flottante->isChecked());
+    // The pointer over a panel shows what it does; over the bare window, nothing.
+    QEvent entree(QEvent::Enter);
+    QApplication::sendEvent(panneau("Inserer"), &entree);
+    ASSERT_FALSE(texte_message(220).isEmpty());
+    EXPECT_EQ(f->lignes_aide[0]->text(), texte_message(220));
+    EXPECT_EQ(f->lignes_aide[1]->text(), texte_message(221));
+    EXPECT_EQ(f->lignes_aide[2]->text(), QString());
+    QApplication::sendEvent(f->Panel1->parentWidget(), &entree);
+    EXPECT_EQ(f->lignes_aide[0]->text(), QString());
+    // The floating panel never lies under the pointer, where it would take the click.
+    QCursor::setPos(f->mapToGlobal(QPoint(200, 200)));
+    f->affiche_aide(QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois"));
+    QWidget* flottante = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip && qobject_cast<QLabel*>(w))
+            flottante = w;
+    ASSERT_NE(flottante, nullptr);
+    EXPECT_FALSE(flottante->geometry().contains(QCursor::pos()));
+    EXPECT_EQ(qobject_cast<QLabel*>(flottante)->text(), QStringLiteral("un\ndeux\ntrois"));
     f->bascule_grand_tableau();
     EXPECT_FALSE(f->champ_recherche->isVisible());
     f->bascule_grand_tableau();
