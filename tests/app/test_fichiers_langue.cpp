@@ -98,7 +98,8 @@ TEST(fichiers_langue, identiques_a_ce_que_donnent_les_tables)
     const auto rc = lance_fusion(k_donnees + QStringLiteral("/.."), {QStringLiteral("--verifier")});
     if (!rc)
         GTEST_SKIP() << "python3 not found";
-    EXPECT_EQ(*rc, 0) << "run scripts/fusionne_textes";
+    EXPECT_EQ(*rc, 0) << "data/Vadroline_lng.*.txt are older than data/textes/*.tsv: "
+                         "run scripts/fusionne_textes and commit the four files";
 }
 
 TEST(fichiers_langue, une_ligne_de_fragment_remplace_ce_message_seul)
