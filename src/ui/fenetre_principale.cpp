@@ -12,6 +12,7 @@
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -128,6 +129,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     construit_fichiers();
     construit_calcul();
     construit_import();
+    // "Quitter" ends the File menu, after the items every section added.
+    if (QAction* quitter = findChild<QAction*>(QStringLiteral("MenuItem_quitter"))) {
+        menu_fichier->removeAction(quitter);
+        menu_fichier->addSeparator();
+        menu_fichier->addAction(quitter);
+    }
 
     setWindowTitle(titre_de_base());
     af_nb_analyse();
@@ -240,6 +247,7 @@ void TForm1::construit_cadre()
 
     // Menus of the frame.
     auto* quitter = menu_fichier->addAction(QString());
+    quitter->setObjectName(QStringLiteral("MenuItem_quitter"));
     enregistre_texte(quitter, 213);
     connect(quitter, &QAction::triggered, this, &TForm1::sortie);
     menu_aide_flottante = menu_options->addAction(QString());
