@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -195,18 +197,25 @@ struct colonne_ion {
     int ion;
 };
 
-// The constants a row needs, at its temperature.
+// The constants a row needs, at its temperature, with the powers of ten and the Debye-Hückel
+// terms worked out from them.
 struct constantes_ligne {
     long double K0 = 0, K1 = 0, K2 = 0, Kc = 0, Kr = 0, Kd = 0, Kg = 0, Ka = 0, K13 = 0, K14 = 0;
+    long double p0 = 0, p1 = 0, p2 = 0, p13 = 0, p14_13 = 0;   // 10^K0, 10^K1, 10^K2, 10^K13, 10^(K14 - K13)
+    long double A = 0, B = 0;
 };
 
-// Row of each constant the pass needs, and their values at the last temperature seen: most
-// tables hold long runs of samples at one temperature.
+// Row of each constant the pass needs, and their values at the temperatures seen: a table
+// holds few distinct temperatures (one decimal), so each is worked out once per thread.
 struct constantes_passe {
     const table_constantes* t = nullptr;
     int l0 = -1, l1 = -1, l2 = -1, lc = -1, lr = -1, ld = -1, lg = -1, la = -1, l13 = -1, l14 = -1;
-    long double T_K = NAN;
-    constantes_ligne k;
+    struct entree {
+        long double T_K = NAN;
+        constantes_ligne k;
+    };
+    static constexpr size_t k_places = 256;
+    std::vector<entree> cache;   // by a hash of the temperature; filled on first use
 
     void trouve(const table_constantes& tc)
     {
@@ -223,11 +232,24 @@ struct constantes_passe {
         l14 = tc.ligne_cste(QStringLiteral("Ki14"));
     }
     long double log_k(int ligne, long double T) const { return ligne >= 0 ? calcul_log_K(*t, ligne, T) : 0; }
+    static size_t place(long double T)
+    {
+        const double d = static_cast<double>(T);
+        std::uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        b ^= b >> 29;
+        b *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(b >> 56);
+    }
     const constantes_ligne& a(long double T)
     {
-        if (T == T_K)
-            return k;
-        T_K = T;
+        if (cache.empty())
+            cache.resize(k_places);
+        entree& en = cache[place(T)];
+        if (T == en.T_K)
+            return en.k;
+        en.T_K = T;
+        constantes_ligne& k = en.k;
         k.K0 = log_k(l0, T);
         k.K1 = log_k(l1, T);
         k.K2 = log_k(l2, T);
@@ -238,6 +260,12 @@ struct constantes_passe {
         k.Ka = log_k(la, T);
         k.K13 = log_k(l13, T);
         k.K14 = log_k(l14, T);
+        k.p0 = puissance(10, k.K0);
+        k.p1 = puissance(10, k.K1);
+        k.p2 = puissance(10, k.K2);
+        k.p13 = puissance(10, k.K13);
+        k.p14_13 = puissance(10, k.K14 - k.K13);
+        constantes_debye_huckel(T, k.A, k.B);
         return k;
     }
 };
@@ -388,7 +416,7 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
     if (!e.sio2)
         return;
     const long double lk13 = e.k.K13, lk2 = e.k.K14 - e.k.K13;
-    const long double K1 = puissance(10, lk13), K2 = puissance(10, lk2);
+    const long double K1 = e.k.p13, K2 = e.k.p14_13;
     const long double h = dix_moins_ph;
     const long double smtd = quotient(e.sio2_mg, masse(n.SiO2));
     // When 10^-pH underflows to 0 the fractions do not exist: the species cells are kept.
@@ -546,7 +574,12 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     }
 
     x.T_K = x.T + 273.15L;
-    constantes_debye_huckel(x.T_K, x.A, x.B);
+    x.A = e.k.A;
+    x.B = e.k.B;
+    x.K0 = e.k.p0;
+    x.K1 = e.k.p1;
+    x.K2 = e.k.p2;
+    x.dix_moins_ph = dix_moins_ph;
     x.lK0 = e.k.K0;
     x.lK1 = e.k.K1;
     x.lK2 = e.k.K2;

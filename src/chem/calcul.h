@@ -107,6 +107,8 @@ struct contexte_ligne {
     long double h3o_mg = 0;              // H3O+ in mg/L (0 with "sans H+")
     // log K at T_K
     long double lK0 = 0, lK1 = 0, lK2 = 0, lKc = 0, lKr = 0, lKd = 0, lKg = 0, lKa = 0;
+    long double K0 = 0, K1 = 0, K2 = 0;  // 10^lK0, 10^lK1, 10^lK2
+    long double dix_moins_ph = 0;        // 10^-pH
     // Carbonate system (step 4 of the indices); valid only when carbonates is set.
     bool carbonates = false;
     long double W = 0, v = 0, CT = 0, a0 = 0, a1 = 0, a2 = 0;

@@ -138,8 +138,8 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
             else
                 s.vide(c.CO3calc);
         }
-        const long double K0 = puissance(10, x.lK0), K1 = puissance(10, x.lK1), K2 = puissance(10, x.lK2);
-        const long double h = puissance(10, -x.pH);
+        const long double K0 = x.K0, K1 = x.K1, K2 = x.K2;
+        const long double h = x.dix_moins_ph;
         const long double a0 = 1 / (1 + K1 / h + K1 * K2 / (h * h));
         const long double a1 = 1 / (h / K1 + 1 + K2 / h);
         const long double a2 = 1 / (h * h / (K1 * K2) + h / K2 + 1);
