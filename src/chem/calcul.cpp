@@ -325,6 +325,13 @@ private:
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
+    // Per column of the concentration range: its mg/L converted, and whether mg changed
+    // since. The rounds of the H3O+ and OH- loop change only those two columns.
+    struct conversion {
+        long double mmol = 0, meq = 0, force = 0;
+        bool a_refaire = true;
+    };
+    std::vector<conversion> conversions;
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
@@ -341,8 +348,10 @@ void calcul_ligne::fixe_mg(int ion, long double valeur)
     if (ion <= 0)
         return;
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j)
-        if (m.plage_concentrations[j].ion == ion)
+        if (m.plage_concentrations[j].ion == ion) {
             mg[j] = (valeur > 0 ? valeur : 0) * m.facteur(m.plage_concentrations[j].col);
+            conversions[j].a_refaire = true;
+        }
 }
 
 bool calcul_ligne::concentrations_ligne()
@@ -353,13 +362,20 @@ bool calcul_ligne::concentrations_ligne()
         const size_t i = static_cast<size_t>(m.plage_concentrations[j].ion);
         calcul_ion& e = x.ions[i];
         const int z = n.charge[i];
-        const long double M = n.masse[i];
+        conversion& cv = conversions[j];
+        if (cv.a_refaire) {
+            const long double M = n.masse[i];
+            // An ion without molar mass cannot be converted: it stays out of the sums.
+            cv.mmol = M > 0 ? mg[j] / M : 0;
+            cv.meq = std::abs(z) * cv.mmol;
+            cv.force = cv.mmol / 1000 * z * z;
+            cv.a_refaire = false;
+        }
         e.mg = mg[j];
         x.tds += e.mg;
-        // An ion without molar mass cannot be converted: it stays out of the sums.
-        e.mmol = M > 0 ? e.mg / M : 0;
-        e.meq = std::abs(z) * e.mmol;
-        e.force = e.mmol / 1000 * z * z;
+        e.mmol = cv.mmol;
+        e.meq = cv.meq;
+        e.force = cv.force;
         x.I += e.force / 2;
         if (z > 0)
             x.cations += e.meq;
@@ -516,6 +532,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     s.notice_ph = e.ph_erreur;
     silice(e, s);
     mg = e.mg;
+    conversions.assign(mg.size(), conversion());
 
     long double h_mg = 0, oh_mg = 0;
     if (!m.avec_h) {
