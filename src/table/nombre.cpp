@@ -510,10 +510,26 @@ QString format_fixe_general(int largeur, int decimales, long double x)
 }
 
 namespace {
+// m / 10^k for k in 0..15: a division by a constant is a multiplication, where a division
+// by a variable is one of the slowest instructions; this runs once or twice per number.
+std::uint64_t divise_p10(std::uint64_t m, int k)
+{
+    switch (k) {
+#define CAS(K) \
+    case K:    \
+        return m / k_p10[K];
+        CAS(0) CAS(1) CAS(2) CAS(3) CAS(4) CAS(5) CAS(6) CAS(7)
+        CAS(8) CAS(9) CAS(10) CAS(11) CAS(12) CAS(13) CAS(14) CAS(15)
+#undef CAS
+    default:
+        return m / k_p10[k];
+    }
+}
+
 // format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
 // to the digits kept (halves to even) and the text of at most 19 digits. False when the
 // value needs the general path (scientific form, more digits, a value too near a tie).
-bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
+bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nombre& r)
 {
     bool sans_remplissage = false;
     if (decimales < 0) {
@@ -525,7 +541,7 @@ bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
     if (x < 0)
         largeur += 1;
     const int precision = std::clamp(largeur, 1, 15);
-    const double a = static_cast<double>(std::fabs(x));
+    const double a = std::fabs(xd);
     std::uint64_t N = 0;   // the text's digits without separator: the value times 10^decimales
     int haut = 0;          // place of the leading digit, 0 for values under 1
     bool negatif = false;
@@ -541,8 +557,8 @@ bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
                 return false;
             }
             const std::uint64_t diviseur = k_p10[15 - g], moitie = diviseur / 2;
-            q = m / diviseur;
-            const std::uint64_t reste = m % diviseur;
+            q = divise_p10(m, 15 - g);
+            const std::uint64_t reste = m - q * diviseur;
             if (reste > moitie || (reste == moitie && (q & 1)))
                 ++q;
             return q == k_p10[g];
@@ -561,7 +577,8 @@ bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
                     return false;
                 N = q * k_p10[decalage];
                 haut = std::max(0, e + (monte ? 1 : 0));
-                negatif = std::signbit(x);
+                // a is not 0 here, so the sign of its double is the sign of x.
+                negatif = std::signbit(xd);
             }
         }
     }
@@ -594,7 +611,8 @@ bool fixe_rapide(int largeur, int decimales, long double x, texte_nombre& r)
 texte_nombre fixe(int largeur, int decimales, long double x)
 {
     texte_nombre r;
-    if (!std::isfinite(static_cast<double>(x)) || fixe_rapide(largeur, decimales, x, r))
+    const double xd = static_cast<double>(x);
+    if (!std::isfinite(xd) || fixe_rapide(largeur, decimales, x, xd, r))
         return r;
     const QString t = format_fixe_general(largeur, decimales, x);
     r.n = static_cast<int>(std::min<qsizetype>(t.size(), texte_nombre::capacite));
