@@ -356,8 +356,9 @@ void calcul_ligne::fixe_mg(int ion, long double valeur)
 
 bool calcul_ligne::concentrations_ligne()
 {
-    x.I = 0;
-    x.cations = x.anions = x.tds = x.cond25 = 0;
+    // The sums are kept apart from x: written through the ion records, they would otherwise
+    // go back to memory after every ion.
+    long double I = 0, cations = 0, anions = 0, tds = 0;
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
         const size_t i = static_cast<size_t>(m.plage_concentrations[j].ion);
         calcul_ion& e = x.ions[i];
@@ -372,16 +373,21 @@ bool calcul_ligne::concentrations_ligne()
             cv.a_refaire = false;
         }
         e.mg = mg[j];
-        x.tds += e.mg;
+        tds += e.mg;
         e.mmol = cv.mmol;
         e.meq = cv.meq;
         e.force = cv.force;
-        x.I += e.force / 2;
+        I += e.force / 2;
         if (z > 0)
-            x.cations += e.meq;
+            cations += e.meq;
         else if (z < 0)
-            x.anions += e.meq;
+            anions += e.meq;
     }
+    x.I = I;
+    x.cations = cations;
+    x.anions = anions;
+    x.tds = tds;
+    x.cond25 = 0;
     if (!(x.I >= 0))
         return false;
     x.racine_I = std::sqrt(x.I);
@@ -417,14 +423,16 @@ void calcul_ligne::activites_25(bool toutes)
             }
         return;
     }
+    long double cond25 = x.cond25;
     for (const colonne_ion& ci : m.plage_activites) {
         const size_t i = static_cast<size_t>(ci.ion);
         calcul_ion& e = x.ions[i];
         e.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
         e.gamma = puissance(10, e.log_gamma);
         e.activite = e.gamma * e.mmol;
-        x.cond25 += std::abs(n.charge[i]) * e.activite * m.cond_mol[i] * 1.109L;
+        cond25 += std::abs(n.charge[i]) * e.activite * m.cond_mol[i] * 1.109L;
     }
+    x.cond25 = cond25;
 }
 
 void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
