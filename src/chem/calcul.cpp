@@ -528,7 +528,9 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
     e.k = k.a(e.T + 273.15L);
-    x = contexte_ligne();
+    // Built again in place: assigning a fresh record would first build it aside and copy it.
+    std::destroy_at(&x);
+    std::construct_at(&x);
     x.ions[static_cast<size_t>(n.H3O)].gamma = 1;
     x.ions[static_cast<size_t>(n.OH)].gamma = 1;
     x.ions[0] = calcul_ion();
@@ -540,7 +542,9 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     s.notice_ph = e.ph_erreur;
     silice(e, s);
     mg = e.mg;
-    conversions.assign(mg.size(), conversion());
+    conversions.resize(mg.size());
+    for (conversion& cv : conversions)
+        cv.a_refaire = true;
 
     long double h_mg = 0, oh_mg = 0;
     if (!m.avec_h) {
