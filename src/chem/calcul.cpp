@@ -501,13 +501,18 @@ QString decoree(const QString& ancienne, long double meq_ou_mmol, long double ga
 
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
 {
+    // A row at 25 °C (every row without a temperature) already has these coefficients from
+    // the conductivity round, with the same I and the same concentrations.
+    const bool a_25 = x.A == m.A_25 && x.B == m.B_25;
     for (size_t j = 0; j < m.plage_activites.size(); ++j) {
         const colonne_ion& ci = m.plage_activites[j];
         const size_t i = static_cast<size_t>(ci.ion);
         calcul_ion& ion = x.ions[i];
-        ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
-        ion.gamma = puissance(10, ion.log_gamma);
-        ion.activite = ion.gamma * ion.mmol;
+        if (!a_25) {
+            ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
+            ion.gamma = puissance(10, ion.log_gamma);
+            ion.activite = ion.gamma * ion.mmol;
+        }
         // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
         // HCO3, Al) or as the table holds it.
         const QString* ancienne = &e.anciens[j];
