@@ -112,6 +112,7 @@ struct contexte_ligne {
     // Carbonate system (step 4 of the indices); valid only when carbonates is set.
     bool carbonates = false;
     long double W = 0, v = 0, CT = 0, a0 = 0, a1 = 0, a2 = 0;
+    long double dix_w = 0;               // 10^W
     // Cells of the row the results read besides the ions.
     long double tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
     QString eh;                          // first field of "eH", trimmed

@@ -118,8 +118,9 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     x.carbonates = false;
     if (a_hco3 > 0) {
         const long double W = la_hco3 - x.pH - x.lK1;
+        x.dix_w = puissance(10, W);
         if (c.H2CO3_eq >= 0) {
-            const long double m = puissance(10, W) * 1000;
+            const long double m = x.dix_w * 1000;
             if (finis({m}))
                 s.ecrit(c.H2CO3_eq, F(5, 3, m) + QStringLiteral("    | ") + F(5, 2, n.masse[static_cast<size_t>(n.H2CO3)] * m));
         }
@@ -254,7 +255,7 @@ void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonn
         s.vide(c.C14calc);
         s.vide(c.C13calc);
     } else {
-        const long double C = puissance(10, x.W) * 12 * 1000 + e_hco3 * 12 + x.v * 12 / 60;
+        const long double C = x.dix_w * 12 * 1000 + e_hco3 * 12 + x.v * 12 / 60;
         const long double L = C != 0 ? 3000 / C : 0;
         const long double L1 = e_hco3 != 0 ? 3000 / (e_hco3 * 12) : 0;
         const long double g = x.ion(n.SO4).meq * L1 / 1000 * 208.3L;
