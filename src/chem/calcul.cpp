@@ -460,45 +460,6 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.SiO2, premier.toString());
 }
 
-// The decorated ion cell (the same text as cellule_decoree) built in one allocation: the
-// pass writes one per ion column and row, and the joined temporaries dominated its cost.
-QString decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
-{
-    QStringView t = ancienne;
-    qsizetype blancs_avant = 0;
-    if (ancienne.contains(QLatin1Char('|'))) {
-        // Its first field, trimmed, with the decimal separator aligned on 4 places.
-        t = t.left(t.indexOf(QLatin1Char('|'))).trimmed();
-        const qsizetype p = t.indexOf(separateur_decimal());
-        if (p < 0)
-            blancs_avant = std::max<qsizetype>(0, 2 * (4 - t.size()));
-        else if (4 >= p + 1)
-            blancs_avant = 2 * (4 - p);
-    }
-    const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
-    const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
-    QString r(blancs_avant + t.size() + blancs_apres + 3 + a.n + 4 + g.n + 4 + c.n, Qt::Uninitialized);
-    QChar* o = r.data();
-    auto blancs = [&o](qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i)
-            *o++ = QLatin1Char(' ');
-    };
-    auto copie = [&o](QStringView v) {
-        std::copy(v.begin(), v.end(), o);
-        o += v.size();
-    };
-    blancs(blancs_avant);
-    copie(t);
-    blancs(blancs_apres);
-    copie(u" | ");
-    copie(a.vue());
-    copie(u"  | ");
-    copie(g.vue());
-    copie(u"  | ");
-    copie(c.vue());
-    return r;
-}
-
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
 {
     // A row at 25 °C (every row without a temperature) already has these coefficients from
@@ -523,9 +484,9 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             }
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
-            s.ecrit(ci.col, decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
+            s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
         else
-            s.ecrit(ci.col, decoree(*ancienne, NAN, NAN, NAN));
+            s.ecrit(ci.col, cellule_decoree(*ancienne, NAN, NAN, NAN));
     }
 }
 

@@ -248,14 +248,43 @@ QString champ_cellule(const QString& cellule, int n)
     return n <= champs.size() ? champs.at(n - 1).trimmed() : QString();
 }
 
-QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma,
-                        long double activite)
+// Built in one allocation: the calculation pass writes one per ion column and row, and
+// joined temporaries dominated its cost.
+QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
 {
-    const QString t = ancienne.contains(QLatin1Char('|')) ? aligne_decimale(premier_champ(ancienne), 4)
-                                                          : ancienne;
-    return complete_droite(t, 10) + QStringLiteral(" | ") + format_fixe(5, 5, meq_ou_mmol)
-           + QStringLiteral("  | ") + format_fixe(5, 5, gamma) + QStringLiteral("  | ")
-           + format_fixe(5, 5, activite);
+    QStringView t = ancienne;
+    qsizetype blancs_avant = 0;
+    if (ancienne.contains(QLatin1Char('|'))) {
+        // Its first field, trimmed, with the decimal separator aligned on 4 places.
+        t = t.left(t.indexOf(QLatin1Char('|'))).trimmed();
+        const qsizetype p = t.indexOf(separateur_decimal());
+        if (p < 0)
+            blancs_avant = std::max<qsizetype>(0, 2 * (4 - t.size()));
+        else if (4 >= p + 1)
+            blancs_avant = 2 * (4 - p);
+    }
+    const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
+    const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
+    QString r(blancs_avant + t.size() + blancs_apres + 3 + a.n + 4 + g.n + 4 + c.n, Qt::Uninitialized);
+    QChar* o = r.data();
+    auto blancs = [&o](qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            *o++ = QLatin1Char(' ');
+    };
+    auto copie = [&o](QStringView v) {
+        std::copy(v.begin(), v.end(), o);
+        o += v.size();
+    };
+    blancs(blancs_avant);
+    copie(t);
+    blancs(blancs_apres);
+    copie(u" | ");
+    copie(a.vue());
+    copie(u"  | ");
+    copie(g.vue());
+    copie(u"  | ");
+    copie(c.vue());
+    return r;
 }
 
 QString ajoute_champ(const QString& cellule, const QString& champ)
