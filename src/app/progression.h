@@ -4,9 +4,11 @@
 // the stop; headless callers and tests pass nothing or a plain counter.
 #include <functional>
 
+// Called after each step with the steps done and the total; false asks the loop to stop.
+using rappel_progression = std::function<bool(int fait, int total)>;
+
 struct progression {
-    // Called after each step; false asks the loop to stop.
-    std::function<bool(int fait, int total)> avance;
+    rappel_progression avance;
 
     bool continuer(int fait, int total) const { return !avance || avance(fait, total); }
 };

@@ -3,6 +3,8 @@
 // activities, silica species, balance, conductivity, saturation indices, ratios, isotopes)
 // and writes every result back into the table as text. It runs headless; the main window
 // drives it with a progress/stop callback.
+#include "app/progression.h"
+
 #include <QString>
 
 #include <array>
@@ -14,7 +16,7 @@ class table_constantes;
 
 // Called once before the first row (fait = 0) and after every row; returning false stops the
 // pass after that row. The GUI redraws its progress display and lets pending events run here.
-using progression_calcul = std::function<bool(int fait, int total)>;
+using progression_calcul = rappel_progression;
 
 // Items of the "Approximation" radio group.
 enum approximation_activite : int {

@@ -1,6 +1,8 @@
 #pragma once
 // Import of text files (tab-separated TXT, semicolon- or comma-separated CSV) with free
 // headers into the analysis table, with unit conversion to mg/L.
+#include "app/progression.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ struct options_import_texte {
     // The panel's unit choice; empty: ask (unite_a_choisir) when the file names no unit.
     std::optional<unite_import> unite;
     // Called once per looked-up column; false stops the import and leaves the table as it was.
-    std::function<bool(int fait, int total)> progression;
+    rappel_progression progression;
     // The calculation pass, run on the table once it has been replaced.
     std::function<void()> calcul;
     // The notice of the unit a file names, and the messages of a failed import, go to

@@ -266,7 +266,7 @@ public:
     // replacing `progression_calcul_gui` and `fin_calcul_gui`.
     QWidget* panneau_progression_calcul = nullptr;
     QLabel* lignes_progression_calcul[3] = {nullptr, nullptr, nullptr};
-    std::function<bool(int fait, int total)> progression_calcul_gui;
+    rappel_progression progression_calcul_gui;
     std::function<void(const bilan_calcul&)> fin_calcul_gui;
     // The constants window's temperature field receives the default temperature here.
     std::function<void(const QString&)> sur_temperature_calcul;
