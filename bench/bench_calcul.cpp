@@ -3,7 +3,7 @@
 #include "chem/constantes.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_principale.h"
 
 #include <benchmark/benchmark.h>

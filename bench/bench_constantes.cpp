@@ -1,17 +1,13 @@
 // Figures of the constants table: building it from the real database at program start,
 // recomputing it at a new temperature, and the lookups the calculation pass makes per row.
 #include "chem/constantes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-#ifndef VADROLINES_DONNEES_PARTAGEES
-// The shared data folder sits beside the source tree.
-#define VADROLINES_DONNEES_PARTAGEES VADROLINES_DONNEES_SOURCE "/../../shared/data"
-#endif
-const QString k_base = QStringLiteral(VADROLINES_DONNEES_PARTAGEES "/wateq4f.dat");
+const QString k_base = QStringLiteral(VADROLINES_DONNEES_SOURCE "/wateq4f.dat");
 
 void construction_depuis_wateq4f(benchmark::State& etat)
 {

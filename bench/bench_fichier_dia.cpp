@@ -1,8 +1,8 @@
 // Figures of the data file: saving and loading a 10 500-row table.
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "cli/batch.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/import_texte.h"
+#include "io/import_texte.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Figures of a change of language: reading a complete language file and reassigning the
 // texts of a window with the size of the program's (about 550 controls).
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "ui/textes_ui.h"

@@ -1,7 +1,7 @@
 // Figures of the analysis table: filling, sorting and searching 10 500 rows, the memory of
 // a full table, and how many cells the view asks for while scrolling.
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "table/operations_tableau.h"
 
 #include <QApplication>

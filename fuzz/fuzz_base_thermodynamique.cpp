@@ -1,8 +1,8 @@
 // Any text handed to the database reader must give a table that evaluates without a crash,
 // and any saved-table line, once in a row of the table's width, must read back as written.
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "chem/constantes.h"
-#include "table/texte_virgule.h"
+#include "base/texte_virgule.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Data-file reader under random input: it must never crash, and whatever it accepts must
 // write back to lines that read again to the same table and sections.
-#include "app/fichier_texte.h"
-#include "table/fichier_dia.h"
+#include "base/fichier_texte.h"
+#include "io/fichier_dia.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "app/dialogue.h"
 #include "app/rep_programme.h"
 #include "table/grille_texte.h"
-#include "table/import_texte.h"
-#include "table/reconnaissance_colonnes.h"
+#include "io/import_texte.h"
+#include "io/reconnaissance_colonnes.h"
 
 #include <QCoreApplication>
 #include <QFile>

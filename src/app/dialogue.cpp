@@ -1,6 +1,7 @@
 #include "app/dialogue.h"
 
 #include "app/messages.h"
+#include "base/nombre.h"
 
 #include <cstdio>
 
@@ -10,6 +11,9 @@ afficheur_information g_afficheur;
 repondeur_nombres g_repondeur_nombres;
 std::function<void()> g_bip;
 } // namespace
+
+// Unreadable number text found on the main thread is shown as any other notice.
+[[maybe_unused]] static const bool g_nombres_relies = (installe_signaleur_nombre(&affiche_information), true);
 
 QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
                        const QString& legende_non, const QString& legende_oui)

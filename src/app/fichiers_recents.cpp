@@ -1,7 +1,7 @@
 #include "app/fichiers_recents.h"
 
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 
 #include <QDir>

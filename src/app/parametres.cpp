@@ -2,10 +2,10 @@
 
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/rep_programme.h"
 
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "app/messages.h"
 #include "chem/constantes.h"
 #include "chem/ions.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -10,7 +10,7 @@
 #include "chem/constantes.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -315,7 +315,8 @@ struct modele_passe {
 // Works out rows one at a time; one per thread.
 class calcul_ligne {
 public:
-    calcul_ligne(const modele_passe& m, const constantes_passe& k) : m(m), k(k), c(m.c), n(m.n) {}
+    calcul_ligne(const modele_passe& modele, const constantes_passe& constantes)
+        : m(modele), k(constantes), c(modele.c), n(modele.n) {}
     contexte_ligne x;
     void calcule(entree_ligne& e, sortie_ligne& s);
 
@@ -477,9 +478,9 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
         // HCO3, Al) or as the table holds it.
         const QString* ancienne = &e.anciens[j];
-        for (auto k = s.cellules.rbegin(); k != s.cellules.rend(); ++k)
-            if (k->first == ci.col) {
-                ancienne = &k->second;
+        for (auto it = s.cellules.rbegin(); it != s.cellules.rend(); ++it)
+            if (it->first == ci.col) {
+                ancienne = &it->second;
                 break;
             }
         // Without a molar mass the ion has no meq/L nor activity to show.
@@ -611,7 +612,7 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
 
 class passe {
 public:
-    passe(grille_texte& t, const options_calcul& o) : t(t), o(o) {}
+    passe(grille_texte& table, const options_calcul& options) : t(table), o(options) {}
     bilan_calcul lance(const progression_calcul& p);
 
 private:

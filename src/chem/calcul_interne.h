@@ -3,7 +3,7 @@
 // and the writers of result cells.
 #include "chem/calcul.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,13 +1,13 @@
 #include "chem/constantes.h"
 
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
-#include "table/texte_virgule.h"
+#include "base/nombre.h"
+#include "base/texte_virgule.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #define QT_USE_QSTRINGBUILDER
 #include "chem/calcul_interne.h"
 #include "chem/ions.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QHash>
 

@@ -2,15 +2,15 @@
 
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
 #include "chem/constantes.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QFileInfo>
 

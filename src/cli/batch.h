@@ -1,5 +1,5 @@
 #pragma once
-#include "table/import_texte.h"
+#include "io/import_texte.h"
 
 #include <QString>
 #include <QStringList>

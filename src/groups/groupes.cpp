@@ -1,9 +1,7 @@
 #include "groups/groupes.h"
 
 #include "table/colonnes.h"
-#include "table/fichier_dia.h"
-#include "table/nombre.h"
-#include "table/texte_virgule.h"
+#include "base/nombre.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -44,27 +42,6 @@ bool coche(const QString& c) { return !c.trimmed().isEmpty(); }
 int entier(const QString& c) { return static_cast<int>(valeur_nombre(c)); }
 
 int dim(int v, int taille_dessin) { return v * taille_dessin / 1000; }
-
-const QString k_legendes = QStringLiteral("~GROUPES LEGENDES");
-const QString k_couleurs = QStringLiteral("~COULEURS DES GROUPES");
-const QString k_piper_tableau = QStringLiteral("~PIPER_tableau");
-
-void remplit_depuis_lignes(grille_texte& g, const QStringList& lignes, int minimum)
-{
-    g.debut_lot();
-    g.fixe_RowCount(std::max(minimum, static_cast<int>(lignes.size())));
-    for (int r = 0; r < lignes.size(); ++r)
-        remplit_ligne_virgule(g, r, lignes.at(r));
-    g.fin_lot();
-}
-
-QStringList lignes_de(const grille_texte& g)
-{
-    QStringList l;
-    for (int r = 0; r < g.RowCount(); ++r)
-        l << ligne_en_texte_virgule(g, r);
-    return l;
-}
 
 }  // namespace
 
@@ -416,32 +393,3 @@ bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& 
 
 bool legendes_vides() { return grille_legendes().cellule(1, 1).trimmed().isEmpty(); }
 
-void sections_depuis_groupes(donnees_dia& d)
-{
-    d.fixe_section_simple(k_legendes, lignes_de(grille_legendes()));
-    // The Piper and XY windows show one options table: both sections hold it.
-    d.fixe_section_simple(k_piper_tableau, lignes_de(grille_options_groupes()));
-    d.fixe_section_simple(QStringLiteral("~XY_tableaau_2"), lignes_de(grille_options_groupes()));
-    QStringList couleurs;
-    for (int k = 1; k <= k_nb_groupes; ++k)
-        couleurs << QString::number(couleur_en_entier(table_groupes()[k].couleur_fond))
-                 << QString::number(couleur_en_entier(table_groupes()[k].couleur_bord));
-    QStringList l{QString::number(k_nb_groupes)};
-    l += couleurs;
-    d.fixe_section(k_couleurs, l);
-}
-
-void groupes_depuis_sections(const donnees_dia& d, bool remplacer_legendes)
-{
-    if (remplacer_legendes && d.section(k_legendes))
-        remplit_depuis_lignes(grille_legendes(), d.donnees_section(k_legendes), k_nb_groupes + 1);
-    if (d.section(k_piper_tableau)) {
-        remplit_depuis_lignes(grille_options_groupes(), d.donnees_section(k_piper_tableau), k_nb_groupes + 1);
-        copie_legendes_vers_options();
-    }
-    const QStringList c = d.donnees_section(k_couleurs);
-    for (int k = 1; k <= k_nb_groupes && 2 * k <= c.size(); ++k) {
-        table_groupes()[k].couleur_fond = couleur_depuis_entier(c.at(2 * k - 2).trimmed().toLongLong());
-        table_groupes()[k].couleur_bord = couleur_depuis_entier(c.at(2 * k - 1).trimmed().toLongLong());
-    }
-}

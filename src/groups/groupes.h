@@ -106,10 +106,4 @@ bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double t
 bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& options,
                       const options_symbole& o);
 
-// Sections of the data file written from the groups, and read back into them.
-struct donnees_dia;
-void sections_depuis_groupes(donnees_dia& d);
-// Applies the legends, colours and options of a file read in full. `remplacer_legendes` says
-// whether the legend table is replaced (the caller asked when it was not empty).
-void groupes_depuis_sections(const donnees_dia& d, bool remplacer_legendes);
 bool legendes_vides();

@@ -2,7 +2,7 @@
 
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "table/operations_tableau.h"
 
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,13 +1,13 @@
 #include "ui/fenetre_constantes.h"
 
 #include "app/dialogue.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/constantes.h"
 #include "chem/ions.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
@@ -279,8 +279,8 @@ void TForm_Constante::construit()
 
     // Enter in a cell editor of the ion grid counts as Enter in the grid.
     connect(grille_ions_vue->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint fin) {
-                if (fin == QAbstractItemDelegate::SubmitModelCache)
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint indication) {
+                if (indication == QAbstractItemDelegate::SubmitModelCache)
                     prend_en_compte_ions();
             });
     // Leaving the ion grid (or its cell editor) takes its edits into table_ions.

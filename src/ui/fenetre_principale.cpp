@@ -3,7 +3,7 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "app/messages.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "table/colonnes.h"

@@ -9,7 +9,7 @@
 #include "chem/constantes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/textes_ui.h"
 
 #include <QApplication>

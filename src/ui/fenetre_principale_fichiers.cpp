@@ -8,7 +8,7 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_piper.h"

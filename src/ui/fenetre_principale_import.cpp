@@ -5,9 +5,9 @@
 #include "app/progression.h"
 #include "app/rep_programme.h"
 #include "table/colonnes.h"
-#include "table/fichier_dia.h"
+#include "io/fichier_dia.h"
 #include "table/grille_texte.h"
-#include "table/import_texte.h"
+#include "io/import_texte.h"
 #include "ui/textes_ui.h"
 
 #include <QAction>

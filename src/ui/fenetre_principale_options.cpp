@@ -7,7 +7,7 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/textes_ui.h"
 
 #include <QAction>

@@ -20,7 +20,7 @@
 
 #include "chem/calcul.h"
 #include "chem/ions.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "table/operations_tableau.h"
 #include "ui/textes_ui.h"
 

@@ -3,7 +3,7 @@
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

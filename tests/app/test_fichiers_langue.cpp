@@ -1,6 +1,6 @@
 // The four language files shipped in data/: complete, in order, loadable, and in step with
 // the text tables of data/textes/ from which scripts/fusionne_textes makes them.
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 

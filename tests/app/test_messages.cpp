@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "commun/environnement_test.h"

@@ -1,6 +1,6 @@
 // Every message number the sources use literally must have a text in the French and English
 // files the program ships.
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "commun/environnement_test.h"

@@ -1,7 +1,7 @@
 #include "app/dialogue.h"
 #include "app/editeur_texte.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "commun/environnement_test.h"

@@ -7,14 +7,14 @@
 #include "app/rep_programme.h"
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-const QString k_base = QStringLiteral(VADROLINES_DONNEES_PARTAGEES "/wateq4f.dat");
+const QString k_base = QStringLiteral(VADROLINES_DONNEES_SOURCE "/wateq4f.dat");
 
 class aide_colonnes_test : public ::testing::Test {
 protected:

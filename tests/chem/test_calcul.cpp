@@ -5,7 +5,7 @@
 #include "chem/constantes.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <gtest/gtest.h>
 

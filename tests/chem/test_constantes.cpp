@@ -1,9 +1,9 @@
 #include "chem/constantes.h"
 #include "chem/ions.h"
 
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <cmath>
 
 namespace {
-const QString k_base = QStringLiteral(VADROLINES_DONNEES_PARTAGEES "/wateq4f.dat");
+const QString k_base = QStringLiteral(VADROLINES_DONNEES_SOURCE "/wateq4f.dat");
 
 class constantes_test : public ::testing::Test {
 protected:

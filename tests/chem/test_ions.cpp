@@ -1,7 +1,7 @@
 #include "chem/ions.h"
 
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "chem/calcul.h"
 #include "chem/constantes.h"
 #include "cli/batch.h"
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/import_texte.h"
-#include "table/nombre.h"
+#include "io/import_texte.h"
+#include "base/nombre.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -157,9 +157,9 @@ TEST(batch, entrees_refusees)
 
 TEST(batch, programme_sans_fenetre)
 {
-    const QString programme = QCoreApplication::applicationDirPath() + QStringLiteral("/vadrolines");
-    if (!QFileInfo(programme).isExecutable())
-        GTEST_SKIP() << "vadrolines not built";
+    // The test target depends on the program, so it is always there.
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    ASSERT_TRUE(QFileInfo(programme).isExecutable()) << programme.toStdString();
     QTemporaryDir d;
     const QString entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
     QProcess p;

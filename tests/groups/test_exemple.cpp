@@ -1,10 +1,10 @@
 // The example data file shipped in data/: realistic analyses in five named, coloured groups.
 // DISABLED_genere rewrites it with the program's own writer:
 //   vadrolines_tests --gtest_also_run_disabled_tests --gtest_filter=exemple.DISABLED_genere
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "table/operations_tableau.h"
 
 #include <QStringList>

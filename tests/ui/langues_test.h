@@ -1,7 +1,7 @@
 #pragma once
 // Small language files for the window tests: every message k reads "<lang>k", except the
 // numbers listed in data/textes/langue.tsv and a few texts the message window depends on.
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 

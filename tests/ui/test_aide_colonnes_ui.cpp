@@ -6,7 +6,7 @@
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetre_principale_aide.h"
 #include "ui/grille_analyses.h"

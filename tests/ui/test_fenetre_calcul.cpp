@@ -5,7 +5,7 @@
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_principale.h"
 
 #include <QButtonGroup>

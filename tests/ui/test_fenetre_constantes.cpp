@@ -4,8 +4,9 @@
 #include "chem/constantes.h"
 #include "chem/ions.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_constantes.h"
+#include "commun/environnement_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,9 @@ protected:
             questions << QStringList{titre, texte, non, oui};
             return reponse;
         });
+        // Most tests read the built-in rows: the shipped database leaves this folder.
+        if (!avec_base)
+            QFile::remove(chemin_programme(QStringLiteral("wateq4f.dat")));
         f = std::make_unique<TForm_Constante>();
     }
     void TearDown() override
@@ -50,12 +54,29 @@ protected:
         QApplication::sendEvent(w, &e);
     }
     QStringList lignes_aide() const { return f->memo_aide->toPlainText().split(QLatin1Char('\n')); }
+    rep_programme_temporaire rep;
+    bool avec_base = false;
     std::unique_ptr<TForm_Constante> f;
     QStringList informations;
     QList<QStringList> questions;  // title, text, No and Yes captions
     QChar reponse = QLatin1Char('O');
 };
+class fenetre_constantes_base : public fenetre_constantes {
+protected:
+    void SetUp() override
+    {
+        avec_base = true;
+        fenetre_constantes::SetUp();
+    }
+};
 } // namespace
+
+TEST_F(fenetre_constantes_base, base_livree_lue_au_depart)
+{
+    // A fresh program folder gets the shipped database, and the constants come from it.
+    EXPECT_TRUE(f->label_source->text().endsWith(QStringLiteral("wateq4f.dat")));
+    EXPECT_GT(f->label_nombre->text().toInt(), 600);
+}
 
 TEST_F(fenetre_constantes, creation_remplit_les_tables)
 {

@@ -2,10 +2,10 @@
 // menu, the legend table's texts and the moments the legends reach the diagram grids.
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "commun/environnement_test.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "langues_test.h"
 #include "table/colonnes.h"

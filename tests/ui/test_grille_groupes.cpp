@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "ui/fenetre_principale.h"

@@ -1,14 +1,14 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "chem/calcul.h"
 #include "cli/batch.h"
 #include "chem/constantes.h"
 #include "commun/environnement_test.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 #include "ui/fenetre_principale.h"
 
 #include <QFile>

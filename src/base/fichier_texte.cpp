@@ -1,4 +1,4 @@
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 
 #include <QFile>
 #include <QSaveFile>

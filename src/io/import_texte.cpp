@@ -1,15 +1,15 @@
-#include "table/import_texte.h"
+#include "io/import_texte.h"
 
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/nombre.h"
-#include "table/reconnaissance_colonnes.h"
+#include "base/nombre.h"
+#include "io/reconnaissance_colonnes.h"
 
 #include <QDir>
 #include <QFile>

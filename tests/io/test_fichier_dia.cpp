@@ -1,5 +1,5 @@
-#include "app/fichier_texte.h"
-#include "table/fichier_dia.h"
+#include "base/fichier_texte.h"
+#include "io/fichier_dia.h"
 
 #include <QFile>
 #include <QTemporaryDir>

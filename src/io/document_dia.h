@@ -2,7 +2,7 @@
 // Opening, appending and saving the data file on the process's own table and groups, and the
 // recovery copy. Questions and messages go through the dialogue seam, so all of it also runs
 // headless. A read that fails leaves the table, the groups and the sections as they were.
-#include "table/fichier_dia.h"
+#include "io/fichier_dia.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "table/nombre.h"
+#include "base/nombre.h"
 
-#include "app/dialogue.h"
-
+#include <QCoreApplication>
 #include <QLocale>
+#include <QThread>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -11,6 +11,24 @@
 
 namespace {
 QChar g_separateur_force;
+signaleur_nombre g_signaleur = nullptr;
+thread_local QStringList* t_notices = nullptr;
+
+bool fil_principal()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+// Bad text is never shown from here: inside a collection it is kept for the caller, and the
+// main thread hands it to the installed signaller; another thread with no collection drops it.
+void signale(const QString& texte)
+{
+    if (t_notices != nullptr)
+        t_notices->append(texte);
+    else if (g_signaleur != nullptr && fil_principal())
+        g_signaleur(texte);
+}
 
 bool est_chiffre(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 bool est_blanc(QChar c) { return c.unicode() <= ' ' || c.isSpace(); }
@@ -411,7 +429,7 @@ long double valeur_nombre(QStringView texte)
     if (!convertit(tampon, tampon + k, x)) {
         QString fautif = QString::fromLatin1(tampon, k);
         fautif.replace(QLatin1Char('.'), sep);
-        affiche_information(QStringLiteral("EConvertError\n\r'") + fautif
+        signale(QStringLiteral("EConvertError\n\r'") + fautif
                             + QStringLiteral("' n'est pas une valeur numérique correcte"));
         return 0;
     }
@@ -757,7 +775,7 @@ private:
         r = 0;
         if (!convertit(ascii.constData(), ascii.constData() + ascii.size(), r) || ascii.startsWith('+')
             || ascii.startsWith('-')) {
-            affiche_information(QStringLiteral("Nombre <") + texte + QStringLiteral("> non valide"));
+            signale(QStringLiteral("Nombre <") + texte + QStringLiteral("> non valide"));
             r = 0;
         }
         if (negatif)
@@ -786,8 +804,21 @@ QString traite_formule(const QString& texte_brut, long double masse_molaire)
     long double r = 0;
     evaluateur e(expr);
     if (!e.calcule(r) || !std::isfinite(static_cast<double>(r))) {
-        affiche_information(QStringLiteral("Nombre non valide"));
+        signale(QStringLiteral("Nombre non valide"));
         return texte_brut;
     }
     return nombre_en_texte_local(r);
+}
+
+void installe_signaleur_nombre(signaleur_nombre s) { g_signaleur = s; }
+
+collecte_notices_nombre::collecte_notices_nombre() : m_precedente(t_notices) { t_notices = &m_notices; }
+
+collecte_notices_nombre::~collecte_notices_nombre() { t_notices = m_precedente; }
+
+QStringList collecte_notices_nombre::prend()
+{
+    QStringList l;
+    l.swap(m_notices);
+    return l;
 }

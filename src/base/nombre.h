@@ -4,8 +4,30 @@
 #include <QString>
 #include <QStringView>
 #include <QStringBuilder>
+#include <QStringList>
 
 #include <cstring>
+
+// Text that cannot be read as a number ("EConvertError...", "Nombre non valide") is noted,
+// never shown from here. While a collection is open on a thread, the notes of that thread go
+// into it, in order, for its owner to raise later; otherwise the main thread passes each one
+// to the signaller the program installed (its information box).
+using signaleur_nombre = void (*)(const QString& texte);
+void installe_signaleur_nombre(signaleur_nombre s);
+
+class collecte_notices_nombre {
+public:
+    collecte_notices_nombre();
+    ~collecte_notices_nombre();
+    collecte_notices_nombre(const collecte_notices_nombre&) = delete;
+    collecte_notices_nombre& operator=(const collecte_notices_nombre&) = delete;
+    // The notes gathered so far, oldest first; the collection goes on empty.
+    QStringList prend();
+
+private:
+    QStringList m_notices;
+    QStringList* m_precedente;
+};
 
 // The operating system's decimal separator, or the one a test forced.
 QChar separateur_decimal();

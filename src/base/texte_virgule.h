@@ -8,8 +8,6 @@
 // A cell of exactly one blank is written as an empty field, because the reader turns an
 // empty field into one blank; an empty last cell is written "" so the row keeps its width
 // (a final comma adds no field). So a file read and written again is byte-identical.
-#include "table/grille_texte.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +19,6 @@ QString ecrire_texte_virgule_simple(const QStringList& cellules);
 // The fields of one line, as read (empty fields are empty texts here).
 QStringList lire_texte_virgule(QStringView ligne);
 
-// Row `ligne` of the grid as comma text (all its columns).
-QString ligne_en_texte_virgule(const grille_texte& g, int ligne);
-// Empties the row, then fills its cells from the left with the fields of the text; an empty
-// field becomes a cell of one blank; fields beyond the column count are dropped.
-void remplit_ligne_virgule(grille_texte& g, int ligne, QStringView texte);
-// Same on a plain list of `colonnes` cells.
+// The fields of the text as `colonnes` cells from the left: an empty field becomes a cell of
+// one blank; fields beyond the count are dropped.
 QStringList cellules_depuis_virgule(QStringView texte, int colonnes);

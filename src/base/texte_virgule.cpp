@@ -1,4 +1,4 @@
-#include "table/texte_virgule.h"
+#include "base/texte_virgule.h"
 
 namespace {
 
@@ -115,13 +115,6 @@ QStringList lire_texte_virgule(QStringView ligne)
     return champs;
 }
 
-QString ligne_en_texte_virgule(const grille_texte& g, int ligne)
-{
-    if (ligne < 0 || ligne >= g.RowCount())
-        return ecrire_texte_virgule(QStringList(g.ColCount()));
-    return ecrire_texte_virgule(g.ligne(ligne));
-}
-
 QStringList cellules_depuis_virgule(QStringView texte, int colonnes)
 {
     QStringList cellules(std::max(0, colonnes));
@@ -130,13 +123,4 @@ QStringList cellules_depuis_virgule(QStringView texte, int colonnes)
     for (qsizetype i = 0; i < n; ++i)
         cellules[i] = champs.at(i).isEmpty() ? QStringLiteral(" ") : champs.at(i);
     return cellules;
-}
-
-void remplit_ligne_virgule(grille_texte& g, int ligne, QStringView texte)
-{
-    if (ligne < 0 || ligne >= g.RowCount())
-        return;
-    const QStringList cellules = cellules_depuis_virgule(texte, g.ColCount());
-    for (int c = 0; c < g.ColCount(); ++c)
-        g.fixe_cellule(c, ligne, cellules.at(c));
 }

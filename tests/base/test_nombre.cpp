@@ -1,5 +1,5 @@
 #include "app/dialogue.h"
-#include "table/nombre.h"
+#include "base/nombre.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -248,4 +248,4 @@ TEST_P(nombre_sous_separateur, traite_formule)
 
 INSTANTIATE_TEST_SUITE_P(separateurs, nombre_sous_separateur,
                          ::testing::Values(QChar(QLatin1Char(',')), QChar(QLatin1Char('.'))),
-                         [](const auto& info) { return info.param == QLatin1Char(',') ? "virgule" : "point"; });
+                         [](const auto& cas) { return cas.param == QLatin1Char(',') ? "virgule" : "point"; });

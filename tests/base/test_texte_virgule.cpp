@@ -1,4 +1,4 @@
-#include "table/texte_virgule.h"
+#include "table/grille_virgule.h"
 
 #include <gtest/gtest.h>
 

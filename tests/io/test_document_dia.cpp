@@ -1,9 +1,9 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/fichiers_recents.h"
 #include "commun/environnement_test.h"
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 

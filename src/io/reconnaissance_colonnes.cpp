@@ -1,6 +1,6 @@
-#include "table/reconnaissance_colonnes.h"
+#include "io/reconnaissance_colonnes.h"
 
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 
 #include <QList>

@@ -1,8 +1,9 @@
-#include "groups/document_dia.h"
+#include "io/document_dia.h"
+#include "io/sections_groupes.h"
 
 #include "app/dialogue.h"
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/fichiers_recents.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"

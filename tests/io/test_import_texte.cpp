@@ -1,13 +1,13 @@
 #include "app/etat.h"
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "chem/ions.h"
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "table/import_texte.h"
-#include "table/nombre.h"
-#include "table/reconnaissance_colonnes.h"
+#include "io/import_texte.h"
+#include "base/nombre.h"
+#include "io/reconnaissance_colonnes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "commun/environnement_test.h"
-#include "table/reconnaissance_colonnes.h"
+#include "io/reconnaissance_colonnes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

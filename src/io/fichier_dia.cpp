@@ -1,10 +1,10 @@
-#include "table/fichier_dia.h"
+#include "io/fichier_dia.h"
 
-#include "app/fichier_texte.h"
+#include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "table/colonnes.h"
-#include "table/nombre.h"
-#include "table/texte_virgule.h"
+#include "base/nombre.h"
+#include "table/grille_virgule.h"
 
 #include <QFileInfo>
 
