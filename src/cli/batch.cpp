@@ -260,6 +260,7 @@ void calcule_tableau(const options_batch& options)
     o.temperature_defaut = options.temperature;
     o.calcul_seul = false;
     o.lot_de_fichiers = true;
+    lit_reglages_calcul(o);
     etat().arret_demande = false;
     calcul_general(tableau_principal(), o);
 }

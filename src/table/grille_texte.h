@@ -28,6 +28,10 @@ public:
     // Puts `texte` into the cell and leaves the cell's former text in `texte`, so that a bulk
     // writer can release the old texts on another thread. Out of range: `texte` is kept.
     void echange_cellule(int col, int ligne, QString& texte);
+    // Writes `texte` unless the cell already holds it (then false, nothing signalled). A cell
+    // whose text is its own and long enough takes the new text in place, without allocating:
+    // a pass over decorated cells rewrites most of them with texts of the same length.
+    bool ecrit_cellule(int col, int ligne, QStringView texte);
     // Appends a column with this header and returns its index.
     int ajoute_colonne(const QString& entete);
 

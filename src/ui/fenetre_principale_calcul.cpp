@@ -134,6 +134,7 @@ void TForm1::lit_options_calcul()
     o.approximation = std::max(0, groupe_approximation->checkedId());
     o.mode_balance = CheckBox_sans_h->isChecked() ? k_sans_h : k_avec_h;
     o.temperature_defaut = Edit_temperature_defaut->text();
+    lit_reglages_calcul(o);
 }
 
 void TForm1::temperature_depuis_constantes(const QString& texte)

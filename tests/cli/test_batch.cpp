@@ -186,3 +186,36 @@ TEST(batch, programme_sans_fenetre)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().contains("--temperature"));
 }
+
+// A tab file of 300 analyses whose eH cells cannot be read: the rows are worked out on
+// several threads, and each notice is printed once, in row order, by the program itself.
+TEST(batch, notices_de_300_lignes_illisibles)
+{
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    QByteArray texte = "Nom\tCa\tMg\tNa\tHCO3\tCl\tSO4\tpH\teH\n";
+    for (int r = 1; r <= 300; ++r)
+        texte += "E" + QByteArray::number(r) + "\t40\t12\t15\t180\t25\t40\t7.4\t1.2.3\n";
+    const QString entree = ecrit(d, QStringLiteral("eh.txt"), texte);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(programme, {QStringLiteral("--batch"), entree});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString erreurs = QString::fromLocal8Bit(p.readAllStandardError());
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << erreurs.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << erreurs.toStdString();
+    const QStringList sortie = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(sortie.size(), 301);
+    const QStringList notices = erreurs.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(notices.size(), 300) << erreurs.toStdString();
+    for (const QString& n : notices)
+        EXPECT_EQ(n, QStringLiteral("vadrolines --batch: EConvertError '1.2.3' n'est pas une valeur numérique correcte"));
+    // The readable part of the cell still gives the redox column.
+    const QStringList entetes = sortie.at(0).split('\t');
+    const QStringList derniere = sortie.at(300).split('\t');
+    ASSERT_EQ(derniere.size(), entetes.size());
+    EXPECT_TRUE(derniere.at(entetes.indexOf(QStringLiteral("eH"))).startsWith(QStringLiteral("1.2.3 | ")));
+}
