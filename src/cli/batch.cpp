@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -182,56 +184,97 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     return true;
 }
 
-QStringList lignes_tsv(const grille_texte& table)
+namespace {
+// Tabs each column's cells take: a header may span several columns (the four scaling indices
+// share one cell, joined by tabs), so each cell of that column takes as many, and no row shifts.
+QList<qsizetype> tabulations_tsv(const grille_texte& table)
 {
-    // A header may span several columns (the four scaling indices share one cell, joined by
-    // tabs): each cell of that column takes as many tabs, so that no row shifts.
     QList<qsizetype> tabulations(table.ColCount());
     for (int c = 0; c < table.ColCount(); ++c)
         tabulations[c] = table.cellule(c, 0).count(QLatin1Char('\t'));
-    QStringList lignes;
-    lignes.reserve(table.nb_analyses + 1);
-    for (int r = 0; r <= table.nb_analyses && r < table.RowCount(); ++r) {
-        const QStringList& cellules = table.ligne(r);
-        qsizetype longueur = 0;
-        for (const QString& c : cellules)
-            longueur += c.size() + 4;
-        QString ligne;
-        ligne.reserve(longueur);
-        for (int c = 0; c < table.ColCount(); ++c) {
-            if (c > 0)
-                ligne += QLatin1Char('\t');
-            const QString& cellule = cellules.at(c);
-            if (r == 0) {
-                ligne += cellule;
-                continue;
+    return tabulations;
+}
+
+void ligne_tsv(const grille_texte& table, int r, const QList<qsizetype>& tabulations, QString& ligne)
+{
+    const QStringList& cellules = table.ligne(r);
+    qsizetype longueur = 0;
+    for (const QString& c : cellules)
+        longueur += c.size() + 4;
+    ligne.clear();
+    ligne.reserve(longueur);
+    for (int c = 0; c < table.ColCount(); ++c) {
+        if (c > 0)
+            ligne += QLatin1Char('\t');
+        const QString& cellule = cellules.at(c);
+        if (r == 0) {
+            ligne += cellule;
+            continue;
+        }
+        qsizetype reste = tabulations.at(c);
+        bool propre = true;
+        for (QChar ch : cellule)
+            if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                propre = false;
+                break;
             }
-            qsizetype reste = tabulations.at(c);
-            bool propre = true;
-            for (QChar ch : cellule)
-                if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                    propre = false;
-                    break;
-                }
-            if (propre) {
-                ligne += cellule;
-                for (; reste > 0; --reste)
-                    ligne += QLatin1Char('\t');
-                continue;
-            }
-            for (QChar ch : cellule) {
-                if (ch == QLatin1Char('\t') && reste > 0) {
-                    --reste;
-                    ligne += ch;
-                } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                    ligne += QLatin1Char(' ');
-                } else {
-                    ligne += ch;
-                }
-            }
+        if (propre) {
+            ligne += cellule;
             for (; reste > 0; --reste)
                 ligne += QLatin1Char('\t');
+            continue;
         }
+        for (QChar ch : cellule) {
+            if (ch == QLatin1Char('\t') && reste > 0) {
+                --reste;
+                ligne += ch;
+            } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                ligne += QLatin1Char(' ');
+            } else {
+                ligne += ch;
+            }
+        }
+        for (; reste > 0; --reste)
+            ligne += QLatin1Char('\t');
+    }
+}
+
+int nb_lignes_tsv(const grille_texte& table) { return std::min(table.nb_analyses + 1, table.RowCount()); }
+
+// Standard output gets the lines as they are made, in UTF-8: the whole text is never held.
+bool ecrit_tsv_sortie_standard(const grille_texte& table)
+{
+    const QList<qsizetype> tabulations = tabulations_tsv(table);
+    QString ligne;
+    QByteArray tampon;
+    constexpr qsizetype k_tampon = 1 << 20;
+    tampon.reserve(k_tampon + (1 << 16));
+    auto vide_tampon = [&tampon] {
+        const bool ok = std::fwrite(tampon.constData(), 1, static_cast<size_t>(tampon.size()), stdout)
+                        == static_cast<size_t>(tampon.size());
+        tampon.clear();
+        return ok;
+    };
+    bool ok = true;
+    for (int r = 0; r < nb_lignes_tsv(table) && ok; ++r) {
+        ligne_tsv(table, r, tabulations, ligne);
+        ligne += QLatin1Char('\n');
+        tampon += ligne.toUtf8();
+        if (tampon.size() >= k_tampon)
+            ok = vide_tampon();
+    }
+    return ok && vide_tampon() && std::fflush(stdout) == 0;
+}
+} // namespace
+
+QStringList lignes_tsv(const grille_texte& table)
+{
+    const QList<qsizetype> tabulations = tabulations_tsv(table);
+    QStringList lignes;
+    lignes.reserve(table.nb_analyses + 1);
+    for (int r = 0; r < nb_lignes_tsv(table); ++r) {
+        QString ligne;
+        ligne_tsv(table, r, tabulations, ligne);
         lignes.append(ligne);
     }
     return lignes;
@@ -308,10 +351,7 @@ int execute_batch(const options_batch& o)
 
     bool ecrit = false;
     if (o.sortie.isEmpty()) {
-        const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-        ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
-                    == static_cast<size_t>(octets.size())
-                && std::fflush(stdout) == 0;
+        ecrit = ecrit_tsv_sortie_standard(table);
     } else if (est_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
     } else {

@@ -164,13 +164,36 @@ void grille_texte::supprime_lignes(int premiere, int nombre)
     }
 }
 
+void grille_texte::remplace_lignes(QList<QStringList>&& lignes, int colonnes)
+{
+    if (m_lot == 0)
+        beginResetModel();
+    m_colonnes = std::max(1, colonnes);
+    m_lignes = std::move(lignes);
+    if (m_lignes.isEmpty())
+        m_lignes.append(QStringList());
+    for (QStringList& l : m_lignes)
+        if (l.size() != m_colonnes)
+            l.resize(m_colonnes);
+    if (m_lot == 0)
+        endResetModel();
+    else
+        m_change_pendant_lot = true;
+}
+
 void grille_texte::fixe_ligne(int ligne, const QStringList& textes)
+{
+    fixe_ligne(ligne, QStringList(textes));
+}
+
+void grille_texte::fixe_ligne(int ligne, QStringList&& textes)
 {
     if (ligne < 0 || ligne >= m_lignes.size())
         return;
     QStringList& l = m_lignes[ligne];
-    l = textes;
-    l.resize(m_colonnes);
+    l = std::move(textes);
+    if (l.size() != m_colonnes)
+        l.resize(m_colonnes);
     if (m_lot > 0) {
         m_change_pendant_lot = true;
         return;

@@ -44,6 +44,10 @@ public:
     void vide();                        // one header row and one empty row, headers kept
     // Bulk writes of a whole row: the texts are shared, not copied one by one.
     void fixe_ligne(int ligne, const QStringList& textes);
+    // The same taking the list itself: a reader hands over the rows it parsed.
+    void fixe_ligne(int ligne, QStringList&& textes);
+    // The whole grid at once: these rows (at least one), each cut or padded to `colonnes`.
+    void remplace_lignes(QList<QStringList>&& lignes, int colonnes);
     void vide_ligne(int ligne);
     // New row i + 1 is old row ordre[i] (a permutation of 1..RowCount()-1), as a sort leaves them.
     void reordonne_lignes(const std::vector<int>& ordre);
