@@ -289,7 +289,7 @@ struct entree_ligne {
     };
     long double T = 25, pH = 7;
     std::vector<long double> mg;      // per ion column of the concentration range
-    std::vector<QChar> textes;        // the texts below, one after the other
+    tampon_texte textes;              // the texts below, one after the other
     std::vector<morceau> anciens;     // per ion column of the activity range: the cell as it was
     bool sio2 = false;
     morceau sio2_premier;             // the SiO2 cell's first field, without trailing blanks
@@ -303,8 +303,8 @@ struct entree_ligne {
     QStringView texte(morceau m) const { return QStringView(textes.data() + m.debut, m.taille); }
     morceau garde(QStringView t)
     {
-        const morceau m{static_cast<qsizetype>(textes.size()), t.size()};
-        textes.insert(textes.end(), t.begin(), t.end());
+        const morceau m{textes.size(), t.size()};
+        textes.ajoute(t);
         return m;
     }
 };
@@ -507,7 +507,7 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             }
         premier.assign(ancienne.begin(), ancienne.end());
         const QStringView copie(premier.data(), static_cast<qsizetype>(premier.size()));
-        const qsizetype debut = static_cast<qsizetype>(s.textes.size());
+        const qsizetype debut = s.textes.size();
         QChar* o = s.place(longueur_max_cellule_decoree(copie));
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
@@ -802,7 +802,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
         calculs.push_back(std::make_unique<calcul_ligne>(m));
-    const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
+    // One thread works row by row in one set of buffers, which stays in the cache.
+    const size_t capacite = fils == 1 ? 1 : static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     // Two sets of buffers: while the threads work out one block, this thread copies the block
     // before into the table and reads the block after.
@@ -820,7 +821,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     }
     auto lit_bloc = [&](bloc& bl, int debut) {
         bl.debut = debut;
-        bl.taille = std::max(0, std::min(k_bloc, nb - debut + 1));
+        bl.taille = std::max(0, std::min(static_cast<int>(capacite), nb - debut + 1));
         for (int j = 0; j < bl.taille; ++j)
             lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
     };
@@ -843,6 +844,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
         }
     };
     // Copies a worked-out block into the table, row after row; false once the pass must stop.
+    // The notices of a row are raised here, on the calling thread, before its cells are copied.
     auto applique_bloc = [&](bloc& bl) {
         for (int j = 0; j < bl.taille; ++j) {
             const int r = bl.debut + j;

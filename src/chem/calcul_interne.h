@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,37 @@ struct reglages_passe {
 };
 
 // ---- writers ----
+// Texts written one after the other, the storage kept from row to row. Unlike a vector it
+// never fills the room it makes: a row asks for the longest text a cell may take, then keeps
+// what it wrote.
+class tampon_texte {
+public:
+    qsizetype size() const { return m_taille; }
+    QChar* data() { return reinterpret_cast<QChar*>(m_d.get()); }
+    const QChar* data() const { return reinterpret_cast<const QChar*>(m_d.get()); }
+    void clear() { m_taille = 0; }
+    // Room for n more characters at the end; what it held stays.
+    QChar* place(qsizetype n)
+    {
+        if (m_taille + n > m_capacite) {
+            const qsizetype capacite = std::max<qsizetype>({m_taille + n, 2 * m_capacite, 4096});
+            std::unique_ptr<char16_t[]> d(new char16_t[static_cast<size_t>(capacite)]);
+            std::copy(m_d.get(), m_d.get() + m_taille, d.get());
+            m_d = std::move(d);
+            m_capacite = capacite;
+        }
+        QChar* p = data() + m_taille;
+        m_taille += n;
+        return p;
+    }
+    void tronque(qsizetype taille) { m_taille = taille; }
+    void ajoute(QStringView t) { std::copy(t.begin(), t.end(), place(t.size())); }
+
+private:
+    std::unique_ptr<char16_t[]> m_d;
+    qsizetype m_taille = 0, m_capacite = 0;
+};
+
 // What one row writes: the cells in the order they are set (an empty text empties the
 // cell), its number notices, and the figures the pass totals need. Rows are worked out apart
 // from the table and copied into it in order, so several rows can be worked out at once.
@@ -61,23 +93,18 @@ struct sortie_ligne {
         qsizetype debut, taille;
     };
     std::vector<cellule> cellules;
-    std::vector<QChar> textes;
+    tampon_texte textes;
     QStringList notices;   // number notices of the row, oldest first
     bool bal_calculee = false, cc_calcule = false, force_invalide = false;
     long double bal = 0, cc = 0;
 
     QStringView texte(const cellule& c) const { return QStringView(textes.data() + c.debut, c.taille); }
     // Room for n more characters at the end of the buffer; `termine` records what was written.
-    QChar* place(qsizetype n)
-    {
-        const size_t avant = textes.size();
-        textes.resize(avant + static_cast<size_t>(n));
-        return textes.data() + avant;
-    }
+    QChar* place(qsizetype n) { return textes.place(n); }
     void termine(int col, qsizetype debut, const QChar* fin)
     {
         const qsizetype taille = fin - (textes.data() + debut);
-        textes.resize(static_cast<size_t>(debut + taille));
+        textes.tronque(debut + taille);
         cellules.push_back({col, debut, taille});
     }
     void ecrit(int col, QStringView t)
