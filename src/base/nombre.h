@@ -40,6 +40,10 @@ long double valeur_nombre(QStringView texte);
 bool est_nombre(QStringView texte);
 // Cleans a number coming from a source file; " " when it is not a number.
 QString normalise_nombre(const QString& texte);
+// Numbers of a database line made readable by valeur_nombre, the rest kept: every "." and ","
+// becomes the system separator, and an exponent "e" a capital ("7.8981e-3" would otherwise
+// read 7.8981). Unlike normalise_nombre it keeps words and several numbers.
+QString texte_nombres_local(QString texte);
 // Leading pairs of spaces that align decimal separators on `places` digit places.
 QString aligne_decimale(const QString& texte, int places);
 // Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
