@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -195,48 +196,69 @@ QList<qsizetype> tabulations_tsv(const grille_texte& table)
     return tabulations;
 }
 
+// Whether the text holds a character up to CR (tab, line feed, CR among them), looked for
+// four characters at a time: a lane of a word is below 14 exactly when the subtraction
+// borrows into its top bit while that bit was clear.
+bool a_controle(QStringView t)
+{
+    const char16_t* p = t.utf16();
+    qsizetype n = t.size();
+    constexpr std::uint64_t k_14 = 0x000E000E000E000Eull, k_hauts = 0x8000800080008000ull;
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, sizeof x);
+        if ((x - k_14) & ~x & k_hauts)
+            return true;
+    }
+    for (; n > 0; --n, ++p)
+        if (*p <= u'\r')
+            return true;
+    return false;
+}
+
+// Written straight into the line's buffer: a table of 10 500 analyses has a million and a
+// half cells to join.
 void ligne_tsv(const grille_texte& table, int r, const QList<qsizetype>& tabulations, QString& ligne)
 {
     const QStringList& cellules = table.ligne(r);
-    qsizetype longueur = 0;
-    for (const QString& c : cellules)
-        longueur += c.size() + 4;
-    ligne.clear();
-    ligne.reserve(longueur);
-    for (int c = 0; c < table.ColCount(); ++c) {
+    const int colonnes = table.ColCount();
+    qsizetype longueur = colonnes;
+    for (int c = 0; c < colonnes; ++c)
+        longueur += cellules.at(c).size() + (r == 0 ? 0 : tabulations.at(c));
+    ligne.resize(longueur);
+    QChar* o = ligne.data();
+    for (int c = 0; c < colonnes; ++c) {
         if (c > 0)
-            ligne += QLatin1Char('\t');
+            *o++ = QLatin1Char('\t');
         const QString& cellule = cellules.at(c);
         if (r == 0) {
-            ligne += cellule;
+            o = std::copy(cellule.cbegin(), cellule.cend(), o);
             continue;
         }
+        // A tab of the cell counts for one of its column's; other tabs and line breaks would
+        // shift the row and become blanks.
         qsizetype reste = tabulations.at(c);
-        bool propre = true;
-        for (QChar ch : cellule)
-            if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                propre = false;
-                break;
-            }
-        if (propre) {
-            ligne += cellule;
+        if (!a_controle(cellule)) {
+            o = std::copy(cellule.cbegin(), cellule.cend(), o);
             for (; reste > 0; --reste)
-                ligne += QLatin1Char('\t');
+                *o++ = QLatin1Char('\t');
             continue;
         }
-        for (QChar ch : cellule) {
-            if (ch == QLatin1Char('\t') && reste > 0) {
+        for (const QChar ch : cellule) {
+            const char16_t u = ch.unicode();
+            if (u > u'\r' || (u != u'\t' && u != u'\n' && u != u'\r')) {
+                *o++ = ch;
+            } else if (u == u'\t' && reste > 0) {
                 --reste;
-                ligne += ch;
-            } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                ligne += QLatin1Char(' ');
+                *o++ = ch;
             } else {
-                ligne += ch;
+                *o++ = QLatin1Char(' ');
             }
         }
         for (; reste > 0; --reste)
-            ligne += QLatin1Char('\t');
+            *o++ = QLatin1Char('\t');
     }
+    ligne.truncate(o - ligne.constData());
 }
 
 int nb_lignes_tsv(const grille_texte& table) { return std::min(table.nb_analyses + 1, table.RowCount()); }

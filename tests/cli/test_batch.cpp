@@ -219,3 +219,21 @@ TEST(batch, notices_de_300_lignes_illisibles)
     ASSERT_EQ(derniere.size(), entetes.size());
     EXPECT_TRUE(derniere.at(entetes.indexOf(QStringLiteral("eH"))).startsWith(QStringLiteral("1.2.3 | ")));
 }
+
+// A header spanning two columns gives each of its cells one more tab; tabs, line breaks and
+// other controls in a cell never shift a row.
+TEST(batch, lignes_tsv_gardent_les_colonnes)
+{
+    grille_texte t(4, 3);
+    const QStringList entetes{"n", "A\tB", "C", "D"};
+    for (int c = 0; c < 4; ++c)
+        t.fixe_cellule(c, 0, entetes.at(c));
+    t.fixe_ligne(1, {"1", "x\ty", "a\nb\rc\td", "un texte assez long sans controle"});
+    t.fixe_ligne(2, {"2", "z", "\x01" "bip", QString()});
+    t.nb_analyses = 2;
+    const QStringList l = lignes_tsv(t);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l.at(0), QStringLiteral("n\tA\tB\tC\tD"));
+    EXPECT_EQ(l.at(1), QStringLiteral("1\tx\ty\ta b c d\tun texte assez long sans controle"));
+    EXPECT_EQ(l.at(2), QStringLiteral("2\tz\t\t\x01" "bip\t"));
+}
