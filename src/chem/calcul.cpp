@@ -625,7 +625,7 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
     if (c.eH >= 0) {
         const QStringView eh = e.texte(e.eh);
         const qsizetype barre = eh.indexOf(QLatin1Char('|'));
-        x.eh = (barre < 0 ? eh : eh.left(barre)).trimmed().toString();
+        x.eh = (barre < 0 ? eh : eh.left(barre)).trimmed();
         x.eh_valeur = valeur_nombre(x.eh);
     }
     decore_ions(e, s);
@@ -761,14 +761,15 @@ void passe::lit_ligne(int r, entree_ligne& e)
 // Rows are worked out in blocks, several threads at once, then copied into the table in order
 // on the calling thread: the progress callback, the messages and the table see one row after
 // the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
-constexpr int k_bloc = 768;
+constexpr int k_bloc = 256;
 
 int nb_fils(int lignes, int maximum)
 {
     if (lignes < 64)
         return 1;
+    // The calling thread reads and copies every row: past eight threads the others wait.
     const unsigned hw = std::thread::hardware_concurrency();
-    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 8u));
     return maximum > 0 ? std::min(fils, maximum) : fils;
 }
 
@@ -818,6 +819,9 @@ bilan_calcul passe::lance(const progression_calcul& p)
         bl.entrees.resize(capacite);
         bl.sorties.resize(capacite);
         bl.contextes.resize(avec_correction ? capacite : 0);
+        // Sized here, so that the threads that work out the rows allocate nothing.
+        for (sortie_ligne& s : bl.sorties)
+            s.reserve(m.plage_activites.size());
     }
     auto lit_bloc = [&](bloc& bl, int debut) {
         bl.debut = debut;

@@ -126,7 +126,9 @@ struct contexte_ligne {
     long double dix_w = 0;               // 10^W
     // Cells of the row the results read besides the ions.
     long double tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
-    QString eh;                          // first field of "eH", trimmed
+    // First field of "eH", trimmed; it lies in the row's own input, and holds while the row is
+    // worked out and copied into the table.
+    QStringView eh;
 
     const calcul_ion& ion(int indice) const { return ions[static_cast<size_t>(indice)]; }
     // log10 of the activity in mol/L (NaN when the activity is not positive).

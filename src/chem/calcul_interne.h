@@ -131,6 +131,13 @@ struct sortie_ligne {
         termine(col, debut, o);
     }
     void vide(int col) { ecrit(col, QStringView()); }
+    // Room for the cells of a common row, `ions` of them decorated ion cells.
+    void reserve(size_t ions)
+    {
+        cellules.reserve(ions + 96);
+        textes.place(static_cast<qsizetype>(ions) * 100 + 8192);
+        textes.clear();
+    }
     void efface()
     {
         cellules.clear();
