@@ -11,6 +11,8 @@ if command -v groff >/dev/null; then
   avertissements=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
   [ -z "$avertissements" ] || echec "groff: $avertissements"
 fi
+version=$("$programme" --version | cut -d' ' -f2)
+grep -q "^\.TH VADROLINES 1 .*\"Vadrolines $version\"" "$page" || echec "the page's title line does not name version $version"
 options=$("$programme" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$options" ] || echec "--help lists no option"
 for option in $options --version; do
