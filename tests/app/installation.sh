@@ -13,8 +13,11 @@ trap 'rm -rf "$travail"' EXIT
 
 echec() { echo "FAIL: $*" >&2; exit 1; }
 
-DESTDIR="$travail/staging" cmake --install "$build" --prefix /opt/vadrolines >/dev/null
-racine="$travail/staging/opt/vadrolines"
+# The validators look for the desktop files under usr/ of a root folder.
+prefixe=/opt/vadrolines
+if [ "$mode" = validee ]; then prefixe=/usr; fi
+DESTDIR="$travail/staging" cmake --install "$build" --prefix "$prefixe" >/dev/null
+racine="$travail/staging$prefixe"
 [ -x "$racine/bin/vadrolines" ] || echec "no bin/vadrolines in the staging folder"
 
 case "$mode" in
@@ -65,6 +68,9 @@ validee)
 
   metainfo=$(ls "$partage"/metainfo/*.metainfo.xml)
   appstreamcli validate --no-net "$metainfo" >"$travail/sortie" 2>&1 || echec "appstreamcli: $(cat "$travail/sortie")"
+  # The whole tree: the launchable desktop entry and the icon the metainfo points to are there.
+  appstreamcli validate-tree --no-net "$travail/staging" >"$travail/sortie" 2>&1 \
+    || echec "appstreamcli validate-tree: $(cat "$travail/sortie")"
   version=$("$racine/bin/vadrolines" --version | cut -d' ' -f2)
   grep -q "<release version=\"$version\"" "$metainfo" || echec "the metainfo has no release $version"
   grep -q '<launchable type="desktop-id">vadrolines.desktop</launchable>' "$metainfo" || echec "no launchable"
