@@ -30,11 +30,12 @@ for f in ./usr/bin/vadrolines ./usr/share/applications/vadrolines.desktop ./usr/
 done
 grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$contenu" || echec "no metainfo in the package"
 
-# A private dpkg database: the system's packages are unknown there, hence --force-depends.
+# A private dpkg database and log: the system's packages are unknown there, hence
+# --force-depends, and the system's own dpkg.log is left alone.
 racine="$travail/racine"
 mkdir -p "$racine/var/lib/dpkg/updates" "$racine/var/lib/dpkg/info"
 : > "$racine/var/lib/dpkg/status"
-if ! dpkg --root="$racine" --force-not-root --force-depends --force-script-chrootless -i "$paquet" \
+if ! dpkg --root="$racine" --log="$travail/dpkg.log" --force-not-root --force-depends --force-script-chrootless -i "$paquet" \
     >"$travail/sortie" 2>&1; then
   if grep -qiE 'superuser|permission denied|operation not permitted|lock' "$travail/sortie"; then
     echo "SKIP: dpkg cannot install here: $(tail -n 2 "$travail/sortie")"
