@@ -67,11 +67,10 @@ QString raison_import(issue_import issue)
 }
 
 // Notices raised while the batch runs; printed, one line each, when it succeeds.
-QStringList& avis()
-{
-    static QStringList a;
-    return a;
-}
+struct avis_batch {
+    QStringList lignes;
+};
+QStringList& avis() { return etat().partie<avis_batch>().lignes; }
 
 } // namespace
 
