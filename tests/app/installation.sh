@@ -49,6 +49,16 @@ deplacee)
     [ -f "$maison/Vadroline_lng.$langue.txt" ] || echec "language file $langue not copied"
   done
 
+  # Started through a link from another folder (as a link in ~/bin would): the lookup
+  # follows the binary itself, not the link.
+  mkdir -p "$travail/liens"
+  ln -s "$racine/bin/vadrolines" "$travail/liens/vadrolines"
+  rm -rf "$maison"
+  VADROLINES_HOME="$maison" env -u DISPLAY -u QT_QPA_PLATFORM "$travail/liens/vadrolines" \
+    --batch "$donnees/exemple.dia" --out "$travail/lien.tsv" || echec "--batch through a link: status $?"
+  cmp -s "$maison/Vadroline_lng.fr.txt" "$donnees/Vadroline_lng.fr.txt" \
+    || echec "started through a link, the program folder was not seeded from the prefix"
+
   : > "$travail/vide.dia"
   if lance --batch "$travail/vide.dia" 2>"$travail/erreurs"; then echec "an empty data file was accepted"; fi
   grep -q TEMOIN_PREFIXE_DEPLACE "$travail/erreurs" \
