@@ -28,11 +28,7 @@
 #include <system_error>
 #include <thread>
 
-options_calcul& options_courantes()
-{
-    static options_calcul o;
-    return o;
-}
+options_calcul& options_courantes() { return etat().partie<options_calcul>(); }
 QString& mode_balance() { return options_courantes().mode_balance; }
 
 void lit_reglages_calcul(options_calcul& o)
