@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
+#include "chem/classification.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
@@ -98,10 +99,100 @@ QString aide_batch()
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
+        "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
+        "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
+        "                   into the column \"Classe CHD\" of the output\n"
+        "  --seuil S        cut of the classification tree, in percent of its last fusion\n"
+        "                   (default 25)\n"
+        "  --classes-unit U ion columns in meq/L (default) or mg/L for the classification\n"
+        "  --classes-brutes no normalisation of the columns before the classification\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
         "3 output not written.\n");
+}
+
+namespace {
+// The classification's options: true when arguments[i] is one of them (erreur set when its
+// value is wrong).
+bool lit_option_classes(const QStringList& arguments, qsizetype& i, options_batch& o, QString& erreur)
+{
+    const QString& a = arguments.at(i);
+    const bool avec_valeur = a == QLatin1String("--classes") || a == QLatin1String("--seuil")
+                             || a == QLatin1String("--classes-unit");
+    if (!avec_valeur && a != QLatin1String("--classes-brutes"))
+        return false;
+    if (!avec_valeur) {
+        o.classes_normees = false;
+        return true;
+    }
+    if (i + 1 >= arguments.size()) {
+        erreur = a + QStringLiteral(" needs a value");
+        return true;
+    }
+    const QString v = arguments.at(++i);
+    if (a == QLatin1String("--classes")) {
+        o.classes.clear();
+        for (const QString& c : v.split(QLatin1Char(',')))
+            if (!c.trimmed().isEmpty())
+                o.classes.append(c.trimmed());
+        if (o.classes.size() < 2)
+            erreur = QStringLiteral("--classes takes at least 2 columns joined by commas, not ") + v;
+    } else if (a == QLatin1String("--seuil")) {
+        long double s = 0;
+        if (!lit_nombre_entier_texte(v, s) || s < 0)
+            erreur = QStringLiteral("--seuil takes a percentage, not ") + v;
+        else
+            o.seuil = static_cast<double>(s);
+    } else {
+        const QString u = v.toLower();
+        if (u == QLatin1String("meq/l") || u == QLatin1String("meq"))
+            o.classes_mg = false;
+        else if (u == QLatin1String("mg/l") || u == QLatin1String("mg"))
+            o.classes_mg = true;
+        else
+            erreur = QStringLiteral("--classes-unit takes meq/L or mg/L, not ") + v;
+    }
+    return true;
+}
+} // namespace
+
+bool classe_tableau_batch(const options_batch& o, QString& erreur)
+{
+    grille_texte& table = tableau_principal();
+    options_classification oc;
+    oc.colonnes = o.classes;
+    oc.seuil = o.seuil;
+    oc.normalisation = o.classes_normees;
+    oc.unite = o.classes_mg ? unite_classification::mg_l : unite_classification::meq_l;
+    for (const QString& c : o.classes)
+        if (!colonne_existe(table, c)) {
+            erreur = QStringLiteral("--classes: no column ") + c;
+            return false;
+        }
+    resultat_classification r;
+    erreur_classification e;
+    if (!classification_chd(table, table.nb_analyses, oc, r, e)) {
+        switch (e.issue) {
+        case issue_classification::valeur_non_numerique:
+            erreur = QStringLiteral("--classes: row ") + QString::number(e.ligne) + QStringLiteral(", column ")
+                     + e.colonne + QStringLiteral(": '") + e.texte + QStringLiteral("' is not a number");
+            break;
+        case issue_classification::pas_assez_de_parametres:
+            erreur = QStringLiteral("--classes needs at least 2 columns");
+            break;
+        default:
+            erreur = QStringLiteral("--classes: no analysis to classify");
+        }
+        return false;
+    }
+    const QString entete = QString::fromLatin1(k_colonne_classes);
+    int c = cherche_colonne(table, entete);
+    if (c < 0)
+        c = table.ajoute_colonne(entete);
+    for (int m = 0; m < r.n; ++m)
+        table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
+    return true;
 }
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
@@ -164,6 +255,9 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--unit takes mg/L, meq/L or mmol/L, not ") + v;
                 return false;
             }
+        } else if (lit_option_classes(arguments, i, o, erreur)) {
+            if (!erreur.isEmpty())
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             erreur = QStringLiteral("unknown option ") + a;
             return false;
@@ -303,6 +397,13 @@ int execute_batch(const options_batch& o)
     }
 
     calcule_tableau(o);
+    if (!o.classes.isEmpty()) {
+        QString raison;
+        if (!classe_tableau_batch(o, raison)) {
+            ecrit_erreur(prefixe + raison);
+            return batch_entree_refusee;
+        }
+    }
 
     bool ecrit = false;
     if (o.sortie.isEmpty()) {

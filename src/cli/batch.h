@@ -24,6 +24,11 @@ struct options_batch {
     // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
     unite_import unite = unite_import::mg_l;
     bool aide = false;
+    // Hierarchical classification (--classes, --seuil, --classes-unit, --classes-brutes).
+    QStringList classes;         // parameter columns; empty: no classification
+    double seuil = 25;           // "seuil %"
+    bool classes_mg = false;     // ion columns in mg/L rather than meq/L
+    bool classes_normees = true;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
@@ -36,6 +41,12 @@ int execute_batch(const options_batch& options);
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.
 QStringList lignes_tsv(const class grille_texte& table);
+
+// Header of the column that receives the class of each analysis.
+inline constexpr const char* k_colonne_classes = "Classe CHD";
+// The classification asked by the options on the analysis table: the class number (1..k) of
+// each analysis goes into the column "Classe CHD" (made when missing). False with a reason.
+bool classe_tableau_batch(const options_batch& options, QString& erreur);
 
 // The ion table and the constants, as the constants window fills them at its creation.
 void prepare_tables_chimie(const QString& temperature);
