@@ -25,6 +25,7 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -76,6 +77,22 @@ fenetres_application& cree_fenetres()
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
                      [] { g_fenetres.Form_Constante->montre_sur(g_fenetres.Form1); });
+    // The classification window: opened from the calculation menu, it reads the main window's
+    // file label and goes back to it.
+    f.Form_CHD->texte_fichier = [] { return g_fenetres.Form1->label_fichier->text(); };
+    f.Form_CHD->fichier_charge = [] { return !g_fenetres.Form1->fichier_courant.isEmpty(); };
+    f.Form_CHD->retour_fenetre_principale = [] {
+        g_fenetres.Form1->show();
+        g_fenetres.Form1->raise();
+        g_fenetres.Form1->activateWindow();
+    };
+    auto* classification = f.Form1->menu_calcul->addAction(QString());
+    enregistre_texte(classification, 872);
+    QObject::connect(classification, &QAction::triggered, f.Form1, [] {
+        g_fenetres.Form_CHD->show();
+        g_fenetres.Form_CHD->raise();
+        g_fenetres.Form_CHD->activateWindow();
+    });
     return f;
 }
 

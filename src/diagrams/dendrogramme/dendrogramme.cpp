@@ -1,0 +1,188 @@
+#include "diagrams/dendrogramme/dendrogramme.h"
+
+#include "groups/groupes.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Per-mille of W to pixels.
+int dim(double pour_mille, int W) { return static_cast<int>(std::lround(pour_mille * W / 1000.0)); }
+
+// The design in pixels of an 859-wide frame: tree 545 × 409 at (12, 32), strip 545 × 25 at
+// (11, 448), bars 281 × 409 at (564, 32).
+constexpr double k_largeur_design = 859;
+constexpr double k_hauteur_design = 568;
+double pm(double pixels) { return pixels * 1000.0 / k_largeur_design; }
+
+QColor selon_mode(const QColor& c, int mode) { return couleur_selon_mode(c, mode); }
+
+QFont police(int W)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(std::max(6, dim(pm(11), W)));
+    return f;
+}
+
+int arrondi(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+} // namespace
+
+int hauteur_dendrogramme(int W) { return dim(pm(k_hauteur_design), W); }
+
+zones_dendrogramme zones_du_dendrogramme(int W)
+{
+    zones_dendrogramme z;
+    z.arbre = QRect(dim(pm(12), W), dim(pm(32), W), dim(pm(545), W), dim(pm(409), W));
+    z.bande = QRect(dim(pm(11), W), dim(pm(448), W), dim(pm(545), W), dim(pm(25), W));
+    z.barres = QRect(dim(pm(564), W), dim(pm(32), W), dim(pm(281), W), dim(pm(409), W));
+    return z;
+}
+
+QColor couleur_classe(int groupe)
+{
+    static const QColor palette[10] = {
+        QColor(255, 0, 0), QColor(0, 0, 255),   QColor(0, 128, 0), QColor(128, 0, 128), QColor(128, 128, 0),
+        QColor(0, 128, 128), QColor(255, 0, 255), QColor(0, 0, 128), QColor(128, 0, 0),  QColor(0, 255, 255),
+    };
+    return palette[((groupe % 10) + 10) % 10];
+}
+
+QColor couleur_lien_mixte() { return QColor(128, 128, 128); }
+
+std::vector<int> positions_des_amas(const resultat_classification& r, int w)
+{
+    const int n = r.n;
+    std::vector<int> pos(static_cast<size_t>(std::max(0, 2 * n - 1)));
+    for (int m = 0; m < n; ++m)
+        pos[static_cast<size_t>(m)] = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+    for (const fusion_chd& f : r.fusions)
+        pos[static_cast<size_t>(f.nouveau)] = (pos[static_cast<size_t>(f.a)] + pos[static_cast<size_t>(f.b)]) / 2;
+    return pos;
+}
+
+void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classification& r,
+                   const options_dendrogramme& o)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Black-and-white and grey pictures go on white paper.
+    p.fillRect(QRect(0, 0, W, H), mode == 0 ? o.fond : QColor(Qt::white));
+    const zones_dendrogramme z = zones_du_dendrogramme(W);
+    if (o.cadre) {
+        // The bevel that encloses the pictures, 3 pixels in at the design size.
+        const QRect biseau(dim(pm(3), W), dim(pm(1), W), W - 2 * dim(pm(3), W), H - 2 * dim(pm(1), W));
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.drawLine(biseau.topLeft(), biseau.topRight());
+        p.drawLine(biseau.topLeft(), biseau.bottomLeft());
+        p.setPen(QPen(QColor(128, 128, 128), 1));
+        p.drawLine(biseau.bottomLeft(), biseau.bottomRight());
+        p.drawLine(biseau.topRight(), biseau.bottomRight());
+    }
+    for (const QRect& zone : {z.arbre, z.bande, z.barres})
+        p.fillRect(zone, Qt::white);
+    const int n = r.n;
+    if (n <= 0 || static_cast<int>(r.classes.groupe.size()) != n) {
+        p.restore();
+        return;
+    }
+    const int epaisseur = std::max(1, dim(pm(1), W));
+    const auto stylo = [&](const QColor& c) { return QPen(selon_mode(c, mode), epaisseur, Qt::SolidLine, Qt::FlatCap); };
+    const std::vector<int>& groupe = r.classes.groupe;
+    const std::vector<int>& premier = r.premier;
+    const auto groupe_de = [&](int amas) { return groupe[static_cast<size_t>(premier[static_cast<size_t>(amas)])]; };
+
+    // The tree: every fusion at the height of its distance, its two sides dropped to the
+    // bottom; a link between two classes in grey, then every bar again in its cluster's class.
+    const int w = z.arbre.width(), h = z.arbre.height();
+    const double maxi = r.classes.max_dist > 0 ? r.classes.max_dist : 1;
+    p.save();
+    p.translate(z.arbre.topLeft());
+    p.setClipRect(QRect(0, 0, w + 1, h + 1));
+    std::vector<int> pos(static_cast<size_t>(2 * n - 1));
+    const auto hauteur = [&](const fusion_chd& f) { return arrondi((1 - f.dist / maxi) * h); };
+    for (int passe = 0; passe < 2; ++passe) {
+        for (int m = 0; m < n; ++m)
+            pos[static_cast<size_t>(m)] = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+        for (const fusion_chd& f : r.fusions) {
+            const int xa = pos[static_cast<size_t>(f.a)], xb = pos[static_cast<size_t>(f.b)];
+            const int y = hauteur(f);
+            if (passe == 0) {
+                const int ga = groupe_de(f.a), gb = groupe_de(f.b);
+                p.setPen(stylo(ga == gb ? couleur_classe(ga) : couleur_lien_mixte()));
+                p.drawLine(xa, y, xb, y);
+                p.drawLine(xa, y, xa, h);
+                p.drawLine(xb, y, xb, h);
+            } else {
+                p.setPen(stylo(couleur_classe(groupe_de(f.nouveau))));
+                p.drawLine(xa, y, xb, y);
+            }
+            pos[static_cast<size_t>(f.nouveau)] = (xa + xb) / 2;
+        }
+    }
+    // The threshold, dotted green.
+    const int yt = h - arrondi(h * r.classes.t / maxi);
+    QPen seuil = stylo(QColor(0, 128, 0));
+    seuil.setStyle(Qt::DotLine);
+    p.setPen(seuil);
+    p.drawLine(0, yt, w, yt);
+    p.restore();
+
+    // The strip: a dot per sample in its class colour, and the names where they fit.
+    p.save();
+    p.translate(z.bande.topLeft());
+    const int hb = z.bande.height();
+    const int rayon = std::max(2, dim(pm(5), W));
+    for (int m = 0; m < n; ++m) {
+        const QColor c = selon_mode(couleur_classe(groupe[static_cast<size_t>(m)]), mode);
+        p.setPen(QPen(c, 1));
+        p.setBrush(c);
+        const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+        p.drawEllipse(QPoint(x, hb - dim(pm(20), W)), rayon, rayon);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setFont(police(W));
+    p.setPen(Qt::black);
+    const QFontMetrics fm(p.font());
+    // Names closer than their own width would print over each other: one in every `pas`.
+    const double ecart = static_cast<double>(w) / (n + 1);
+    const int large = fm.horizontalAdvance(QStringLiteral("e") + QString::number(n)) + fm.horizontalAdvance(QLatin1Char(' '));
+    const int pas = ecart >= large ? 1 : static_cast<int>(std::ceil(large / std::max(ecart, 1e-9)));
+    for (int m = 0; m < n; m += pas) {
+        const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+        p.drawText(x - dim(pm(10), W), hb - dim(pm(15), W) + fm.ascent(), QStringLiteral("e") + QString::number(m + 1));
+    }
+    p.restore();
+
+    // The bars of the class counts.
+    p.save();
+    p.translate(z.barres.topLeft());
+    p.setClipRect(QRect(0, 0, z.barres.width(), z.barres.height()));
+    p.setFont(police(W));
+    const QFontMetrics fb(p.font());
+    const std::vector<int>& effectifs = r.classes.effectifs;
+    const int b = effectifs.empty() ? 1 : std::max(1, *std::max_element(effectifs.begin(), effectifs.end()));
+    for (int j = 0; j < static_cast<int>(effectifs.size()); ++j) {
+        const int y = dim(pm(20 * j + 10), W);
+        if (y > z.barres.height())
+            break;
+        double l = 180.0 / b * effectifs[static_cast<size_t>(j)];
+        if (l == 0)
+            l = 1;
+        const QColor c = selon_mode(couleur_classe(j), mode);
+        p.fillRect(QRect(QPoint(dim(pm(60), W), y), QPoint(dim(pm(60 + arrondi(l)), W), dim(pm(20 * j + 25), W))), c);
+        const QString texte = QStringLiteral("Groupe ") + QString::number(j + 1);
+        const QRect boite(dim(pm(5), W), y, fb.horizontalAdvance(texte), fb.height());
+        p.fillRect(boite, Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(boite.left(), y + fb.ascent(), texte);
+        p.drawText(z.barres.width() - dim(pm(20), W), y + fb.ascent(), QString::number(effectifs[static_cast<size_t>(j)]));
+    }
+    p.restore();
+    p.restore();
+}
