@@ -80,25 +80,25 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
 
     const int y0 = k_hauteur_cadre + 8;
     Label_titre = new QLabel(QStringLiteral("Classification Hiérarchique Descendante , dendrogramme"), this);
-    Label_titre->setGeometry(12, y0, 380, 20);
+    Label_titre->setGeometry(12, y0, 420, 20);
     QFont gras = Label_titre->font();
     gras.setBold(true);
     Label_titre->setFont(gras);
     Label_groupes = new QLabel(this);
     Label_groupes->setObjectName(QStringLiteral("Label_groupes"));
-    Label_groupes->setGeometry(400, y0, 120, 20);
+    Label_groupes->setGeometry(436, y0, 100, 20);
     Label_groupes->setFont(gras);
 
     auto* label_seuil = new QLabel(this);
     enregistre_texte(label_seuil, 873);
-    label_seuil->setGeometry(530, y0, 60, 20);
+    label_seuil->setGeometry(544, y0, 56, 20);
     Edit_seuil = new QLineEdit(QStringLiteral("25"), this);
     Edit_seuil->setObjectName(QStringLiteral("Edit_seuil"));
-    Edit_seuil->setGeometry(592, y0 - 2, 60, 24);
+    Edit_seuil->setGeometry(600, y0 - 2, 56, 24);
     Edit_seuil->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), Edit_seuil));
     CheckBox_normalisation = new QCheckBox(QStringLiteral("normalisation"), this);
     CheckBox_normalisation->setChecked(true);
-    CheckBox_normalisation->setGeometry(664, y0, 120, 20);
+    CheckBox_normalisation->setGeometry(666, y0, 118, 20);
     ComboBox_unite = new QComboBox(this);
     ComboBox_unite->addItems({QStringLiteral("meq/L"), QStringLiteral("mg/L")});
     ComboBox_unite->setGeometry(790, y0 - 2, 72, 24);
@@ -145,10 +145,11 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
     Button_fermer = new QPushButton(this);
     enregistre_texte(Button_fermer, 883);
     enregistre_texte(Button_fermer, 884, sorte_texte::bulle);
-    const QList<QPushButton*> boutons{Button_choix, Button_affectation, Button_annuler, Button_sauver_image,
+    Button_choix->setGeometry(x1, 580, k_largeur_memo, 26);
+    const QList<QPushButton*> boutons{Button_affectation, Button_annuler, Button_sauver_image,
                                       Button_image_presse_papier, Button_texte_presse_papier, Button_fermer};
     for (int i = 0; i < boutons.size(); ++i)
-        boutons[i]->setGeometry(x1 + (i % 2) * 176, 580 + (i / 2) * 30, 170, 26);
+        boutons[i]->setGeometry(x1 + (i % 2) * 176, 610 + (i / 2) * 30, 170, 26);
     // Shown by the first import.
     Button_affectation->hide();
     Button_choix->hide();
