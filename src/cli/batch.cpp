@@ -87,7 +87,7 @@ QString aide_batch()
 {
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U]\n"
+        "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
         "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
@@ -106,6 +106,10 @@ QString aide_batch()
         "                   (default 25)\n"
         "  --classes-unit U ion columns in meq/L (default) or mg/L for the classification\n"
         "  --classes-brutes no normalisation of the columns before the classification\n"
+        "  --picture NAME=FILE  also draws diagram NAME (piper, or dendrogramme with --classes)\n"
+        "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
+        "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
+        "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
@@ -157,8 +161,23 @@ bool lit_option_classes(const QStringList& arguments, qsizetype& i, options_batc
 }
 } // namespace
 
+namespace {
+struct classification_du_batch {
+    resultat_classification resultat;
+    bool faite = false;
+};
+classification_du_batch& classification_batch() { return etat().partie<classification_du_batch>(); }
+} // namespace
+
+const resultat_classification* derniere_classification_batch()
+{
+    const classification_du_batch& c = classification_batch();
+    return c.faite ? &c.resultat : nullptr;
+}
+
 bool classe_tableau_batch(const options_batch& o, QString& erreur)
 {
+    classification_batch() = {};
     grille_texte& table = tableau_principal();
     options_classification oc;
     oc.colonnes = o.classes;
@@ -192,8 +211,35 @@ bool classe_tableau_batch(const options_batch& o, QString& erreur)
         c = table.ajoute_colonne(entete);
     for (int m = 0; m < r.n; ++m)
         table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
+    classification_batch().resultat = std::move(r);
+    classification_batch().faite = true;
     return true;
 }
+
+namespace {
+bool lit_option_image(const QString& option, const QString& v, options_batch& o, QString& erreur)
+{
+    if (option == QLatin1String("--size"))
+        return lit_taille_batch(v, o.taille_images, erreur);
+    image_batch image;
+    if (!lit_image_batch(v, image, erreur))
+        return false;
+    o.images.append(image);
+    return true;
+}
+
+// The pictures, once the table is written; with pictures and no --out no table is printed.
+int ecrit_images(const options_batch& o)
+{
+    if (o.images.isEmpty())
+        return batch_reussi;
+    QString erreur;
+    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    if (code != batch_reussi)
+        ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
+    return code;
+}
+}  // namespace
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
 {
@@ -258,6 +304,9 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (lit_option_classes(arguments, i, o, erreur)) {
             if (!erreur.isEmpty())
                 return false;
+        } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
+            if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             erreur = QStringLiteral("unknown option ") + a;
             return false;
@@ -272,6 +321,11 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         erreur = QStringLiteral("no input file");
         return false;
     }
+    for (const image_batch& image : o.images)
+        if (image.diagramme == QLatin1String("dendrogramme") && o.classes.isEmpty()) {
+            erreur = QStringLiteral("--picture dendrogramme needs --classes");
+            return false;
+        }
     return true;
 }
 
@@ -406,7 +460,9 @@ int execute_batch(const options_batch& o)
     }
 
     bool ecrit = false;
-    if (o.sortie.isEmpty()) {
+    if (o.sortie.isEmpty() && !o.images.isEmpty()) {
+        ecrit = true;
+    } else if (o.sortie.isEmpty()) {
         const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
@@ -421,6 +477,8 @@ int execute_batch(const options_batch& o)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
     }
+    if (const int code = ecrit_images(o); code != batch_reussi)
+        return code;
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
     return batch_reussi;

@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/images_batch.h"
 #include "io/import_texte.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
 // Runs `vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]
-// [--temperature T]`; returns the process exit code.
+// [--temperature T] [--picture NAME=FILE]... [--size PCT]`; returns the process exit code.
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
@@ -29,6 +30,9 @@ struct options_batch {
     double seuil = 25;           // "seuil %"
     bool classes_mg = false;     // ion columns in mg/L rather than meq/L
     bool classes_normees = true;
+    // --picture NAME=FILE (repeatable) and --size PCT.
+    QList<image_batch> images;
+    int taille_images = 100;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
@@ -47,6 +51,8 @@ inline constexpr const char* k_colonne_classes = "Classe CHD";
 // The classification asked by the options on the analysis table: the class number (1..k) of
 // each analysis goes into the column "Classe CHD" (made when missing). False with a reason.
 bool classe_tableau_batch(const options_batch& options, QString& erreur);
+// The run of the last classe_tableau_batch that went through (the dendrogram's picture).
+const struct resultat_classification* derniere_classification_batch();
 
 // The ion table and the constants, as the constants window fills them at its creation.
 void prepare_tables_chimie(const QString& temperature);

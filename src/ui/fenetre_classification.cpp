@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
 #include "base/nombre.h"
+#include "diagrams/cadre/export_image.h"
 #include "groups/affectation_classes.h"
 #include "groups/annulation_groupes.h"
 #include "io/liste_colonnes.h"
@@ -52,18 +53,12 @@ vue_dendrogramme::vue_dendrogramme(QWidget* parent) : QWidget(parent)
 void vue_dendrogramme::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    static const resultat_classification vide;
-    traite_canvas(p, options.mode, height(), width(), resultat ? *resultat : vide, options);
+    dendrogramme.traite_canvas(p, k_mode_ecran, height(), width());
 }
 
-QImage vue_dendrogramme::image() const
+QImage vue_dendrogramme::image()
 {
-    QImage i(size(), QImage::Format_RGB32);
-    i.fill(Qt::white);
-    QPainter p(&i);
-    static const resultat_classification vide;
-    traite_canvas(p, options.mode, height(), width(), resultat ? *resultat : vide, options);
-    return i;
+    return image_de(dendrogramme, size(), k_mode_presse_papier);
 }
 
 TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"), parent)
@@ -76,7 +71,7 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
 
     cadre = new vue_dendrogramme(this);
     cadre->setGeometry(3, 1, k_largeur_cadre, k_hauteur_cadre);
-    cadre->resultat = &m_resultat;
+    cadre->dendrogramme.resultat = &m_resultat;
 
     const int y0 = k_hauteur_cadre + 8;
     Label_titre = new QLabel(QStringLiteral("Classification Hiérarchique Descendante , dendrogramme"), this);
@@ -418,7 +413,7 @@ void TForm_CHD::choix_des_parametres()
     traiter_CHD();
 }
 
-QImage TForm_CHD::image_du_cadre() const
+QImage TForm_CHD::image_du_cadre()
 {
     // The frame widened by one pixel to the left and top and two to the right and bottom.
     const QRect zone = cadre->geometry().adjusted(-1, -1, 2, 2);

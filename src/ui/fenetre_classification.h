@@ -22,10 +22,9 @@ class vue_dendrogramme : public QWidget {
     Q_OBJECT
 public:
     explicit vue_dendrogramme(QWidget* parent = nullptr);
-    const resultat_classification* resultat = nullptr;
-    options_dendrogramme options;
+    diagramme_dendrogramme dendrogramme;
     // The frame as a picture of its own size (white pictures when nothing ran).
-    QImage image() const;
+    QImage image();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,7 +53,7 @@ public:
     void choix_des_parametres();
     void retour();
     // The frame's picture as "sauver image" and "presse-papier IMG" take it.
-    QImage image_du_cadre() const;
+    QImage image_du_cadre();
 
     const resultat_classification& resultat() const { return m_resultat; }
     QStringList parametres() const;

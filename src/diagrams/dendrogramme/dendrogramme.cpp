@@ -11,36 +11,31 @@
 
 namespace {
 
-// Per-mille of W to pixels.
-int dim(double pour_mille, int W) { return static_cast<int>(std::lround(pour_mille * W / 1000.0)); }
-
 // The design in pixels of an 859-wide frame: tree 545 × 409 at (12, 32), strip 545 × 25 at
-// (11, 448), bars 281 × 409 at (564, 32).
+// (11, 448), bars 281 × 409 at (564, 32); those pixels turned into per-mille here.
 constexpr double k_largeur_design = 859;
 constexpr double k_hauteur_design = 568;
-double pm(double pixels) { return pixels * 1000.0 / k_largeur_design; }
-
-QColor selon_mode(const QColor& c, int mode) { return couleur_selon_mode(c, mode); }
-
-QFont police(int W)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(std::max(6, dim(pm(11), W)));
-    return f;
-}
+int pm(double pixels) { return static_cast<int>(std::lround(pixels * 1000.0 / k_largeur_design)); }
+int dim_design(double pixels, int W) { return dim(pm(pixels), W); }
 
 int arrondi(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 } // namespace
 
-int hauteur_dendrogramme(int W) { return dim(pm(k_hauteur_design), W); }
+int hauteur_dendrogramme(int W) { return dim_design(k_hauteur_design, W); }
+
+QSize taille_export_dendrogramme(int pourcentage)
+{
+    const int W = 1502 * std::max(10, pourcentage) / 100;
+    return {W, hauteur_dendrogramme(W)};
+}
 
 zones_dendrogramme zones_du_dendrogramme(int W)
 {
     zones_dendrogramme z;
-    z.arbre = QRect(dim(pm(12), W), dim(pm(32), W), dim(pm(545), W), dim(pm(409), W));
-    z.bande = QRect(dim(pm(11), W), dim(pm(448), W), dim(pm(545), W), dim(pm(25), W));
-    z.barres = QRect(dim(pm(564), W), dim(pm(32), W), dim(pm(281), W), dim(pm(409), W));
+    z.arbre = QRect(dim_design(12, W), dim_design(32, W), dim_design(545, W), dim_design(409, W));
+    z.bande = QRect(dim_design(11, W), dim_design(448, W), dim_design(545, W), dim_design(25, W));
+    z.barres = QRect(dim_design(564, W), dim_design(32, W), dim_design(281, W), dim_design(409, W));
     return z;
 }
 
@@ -66,24 +61,24 @@ std::vector<int> positions_des_amas(const resultat_classification& r, int w)
     return pos;
 }
 
-void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classification& r,
+void diagramme_dendrogramme::traite_canvas(QPainter& p, char mode, int H, int W)
+{
+    static const resultat_classification vide;
+    ::traite_canvas(p, mode, H, W, resultat ? *resultat : vide, options);
+}
+
+void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_classification& r,
                    const options_dendrogramme& o)
 {
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
+    const int mode = o.mode_couleur;
+    const auto selon_mode = [](const QColor& c, int m) { return couleur_selon_mode(c, m); };
     // Black-and-white and grey pictures go on white paper.
-    p.fillRect(QRect(0, 0, W, H), mode == 0 ? o.fond : QColor(Qt::white));
+    p.fillRect(QRect(0, 0, W, H), mode == mode_couleurs ? o.fond : QColor(Qt::white));
+    toile t(p, mode_dessin, H, W);
+    t.debut(false, QString());
+    t.plume(Qt::black, 1);  // copy mode: the pictures are painted over the background
     const zones_dendrogramme z = zones_du_dendrogramme(W);
-    if (o.cadre) {
-        // The bevel that encloses the pictures, 3 pixels in at the design size.
-        const QRect biseau(dim(pm(3), W), dim(pm(1), W), W - 2 * dim(pm(3), W), H - 2 * dim(pm(1), W));
-        p.setPen(QPen(QColor(255, 255, 255), 1));
-        p.drawLine(biseau.topLeft(), biseau.topRight());
-        p.drawLine(biseau.topLeft(), biseau.bottomLeft());
-        p.setPen(QPen(QColor(128, 128, 128), 1));
-        p.drawLine(biseau.bottomLeft(), biseau.bottomRight());
-        p.drawLine(biseau.topRight(), biseau.bottomRight());
-    }
     for (const QRect& zone : {z.arbre, z.bande, z.barres})
         p.fillRect(zone, Qt::white);
     const int n = r.n;
@@ -91,7 +86,7 @@ void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classific
         p.restore();
         return;
     }
-    const int epaisseur = std::max(1, dim(pm(1), W));
+    const int epaisseur = std::max(1, dim_design(1, W));
     const auto stylo = [&](const QColor& c) { return QPen(selon_mode(c, mode), epaisseur, Qt::SolidLine, Qt::FlatCap); };
     const std::vector<int>& groupe = r.classes.groupe;
     const std::vector<int>& premier = r.premier;
@@ -137,16 +132,16 @@ void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classific
     p.save();
     p.translate(z.bande.topLeft());
     const int hb = z.bande.height();
-    const int rayon = std::max(2, dim(pm(5), W));
+    const int rayon = std::max(2, dim_design(5, W));
     for (int m = 0; m < n; ++m) {
         const QColor c = selon_mode(couleur_classe(groupe[static_cast<size_t>(m)]), mode);
         p.setPen(QPen(c, 1));
         p.setBrush(c);
         const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
-        p.drawEllipse(QPoint(x, hb - dim(pm(20), W)), rayon, rayon);
+        p.drawEllipse(QPoint(x, hb - dim_design(20, W)), rayon, rayon);
     }
     p.setBrush(Qt::NoBrush);
-    p.setFont(police(W));
+    t.police(std::max(6, dim_design(11, W)));
     p.setPen(Qt::black);
     const QFontMetrics fm(p.font());
     // Names closer than their own width would print over each other: one in every `pas`.
@@ -155,7 +150,7 @@ void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classific
     const int pas = ecart >= large ? 1 : static_cast<int>(std::ceil(large / std::max(ecart, 1e-9)));
     for (int m = 0; m < n; m += pas) {
         const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
-        p.drawText(x - dim(pm(10), W), hb - dim(pm(15), W) + fm.ascent(), QStringLiteral("e") + QString::number(m + 1));
+        p.drawText(x - dim_design(10, W), hb - dim_design(15, W) + fm.ascent(), QStringLiteral("e") + QString::number(m + 1));
     }
     p.restore();
 
@@ -163,25 +158,25 @@ void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classific
     p.save();
     p.translate(z.barres.topLeft());
     p.setClipRect(QRect(0, 0, z.barres.width(), z.barres.height()));
-    p.setFont(police(W));
+    t.police(std::max(6, dim_design(11, W)));
     const QFontMetrics fb(p.font());
     const std::vector<int>& effectifs = r.classes.effectifs;
     const int b = effectifs.empty() ? 1 : std::max(1, *std::max_element(effectifs.begin(), effectifs.end()));
     for (int j = 0; j < static_cast<int>(effectifs.size()); ++j) {
-        const int y = dim(pm(20 * j + 10), W);
+        const int y = dim_design(20 * j + 10, W);
         if (y > z.barres.height())
             break;
         double l = 180.0 / b * effectifs[static_cast<size_t>(j)];
         if (l == 0)
             l = 1;
         const QColor c = selon_mode(couleur_classe(j), mode);
-        p.fillRect(QRect(QPoint(dim(pm(60), W), y), QPoint(dim(pm(60 + arrondi(l)), W), dim(pm(20 * j + 25), W))), c);
+        p.fillRect(QRect(QPoint(dim_design(60, W), y), QPoint(dim_design(60 + arrondi(l), W), dim_design(20 * j + 25, W))), c);
         const QString texte = QStringLiteral("Groupe ") + QString::number(j + 1);
-        const QRect boite(dim(pm(5), W), y, fb.horizontalAdvance(texte), fb.height());
+        const QRect boite(dim_design(5, W), y, fb.horizontalAdvance(texte), fb.height());
         p.fillRect(boite, Qt::white);
         p.setPen(Qt::black);
         p.drawText(boite.left(), y + fb.ascent(), texte);
-        p.drawText(z.barres.width() - dim(pm(20), W), y + fb.ascent(), QString::number(effectifs[static_cast<size_t>(j)]));
+        p.drawText(z.barres.width() - dim_design(20, W), y + fb.ascent(), QString::number(effectifs[static_cast<size_t>(j)]));
     }
     p.restore();
     p.restore();

@@ -4,21 +4,22 @@
 // frame's width W (the window's design: 859 pixels wide, 568 high), so the same painting
 // fills the window, a zoom or a saved picture.
 #include "chem/classification.h"
+#include "diagrams/cadre/cadre.h"
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
-class QPainter;
-
 struct options_dendrogramme {
-    int mode = 0;                     // colour mode of the diagrams (0 colours, 1 black, 2 grey)
-    QColor fond = QColor(216, 216, 216);  // the window around the pictures
-    bool cadre = true;                // the bevel around the three pictures
+    int mode_couleur = mode_couleurs;      // colours, black and white or grey
+    QColor fond = QColor(216, 216, 216);   // the window around the pictures
 };
 
 // Height of the frame for a width (the design's proportions).
 int hauteur_dendrogramme(int W);
+// Size of a saved picture at `pourcentage` % (100: 1502 pixels wide).
+QSize taille_export_dendrogramme(int pourcentage);
 
 // The three pictures inside a frame of width W: the tree, the strip under it, the bars.
 struct zones_dendrogramme {
@@ -33,11 +34,21 @@ QColor couleur_classe(int groupe);
 // Links between different classes.
 QColor couleur_lien_mixte();
 
-// Paints the whole frame on p, (0, 0) to (W, H). A result without samples leaves the three
-// pictures white.
-void traite_canvas(QPainter& p, int mode, int H, int W, const resultat_classification& r,
-                   const options_dendrogramme& o);
-
 // Horizontal positions of every cluster in the tree picture of width w (2N - 1 entries):
 // the samples in table order, each fusion at the middle of its two parts.
 std::vector<int> positions_des_amas(const resultat_classification& r, int w);
+
+// Paints the whole frame, (0, 0) to (W, H); the bevel on the screen only. A result without
+// samples leaves the three pictures white.
+void traite_canvas(QPainter& p, char mode, int H, int W, const resultat_classification& r,
+                   const options_dendrogramme& o);
+
+class diagramme_dendrogramme : public diagramme {
+public:
+    options_dendrogramme options;
+    // The run drawn; null: nothing ran (white pictures).
+    const resultat_classification* resultat = nullptr;
+
+    QString nom() const override { return QStringLiteral("Dendrogramme"); }
+    void traite_canvas(QPainter& p, char mode, int H, int W) override;
+};
