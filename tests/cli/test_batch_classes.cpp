@@ -1,8 +1,11 @@
 #include "base/fichier_texte.h"
 #include "cli/batch.h"
+#include "cli/images_batch.h"
+#include "diagrams/dendrogramme/dendrogramme.h"
 #include "commun/environnement_test.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,10 @@ TEST(batch_classes, options)
         EXPECT_FALSE(lit_options_batch(m, x, erreur)) << m.join(' ').toStdString();
         EXPECT_FALSE(erreur.isEmpty());
     }
+    // The dendrogram is the tree of the classification the same command runs.
+    options_batch sans;
+    EXPECT_FALSE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--picture", "dendrogramme=a.png"}, sans, erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("--classes")));
     for (const char* option : {"--classes", "--seuil", "--classes-unit", "--classes-brutes"})
         EXPECT_TRUE(aide_batch().contains(QLatin1String(option))) << option;
 }
@@ -67,6 +74,15 @@ TEST(batch_classes, exemple_livre)
         EXPECT_EQ(cl.size(), 1u) << g.toStdString();
     EXPECT_EQ(groupes_de_la_classe.size(), 4u);
     EXPECT_EQ(*classes_du_groupe["1"].begin(), *classes_du_groupe["2"].begin());
+
+    // The dendrogram of that run, as a picture.
+    o.images = {image_batch{QStringLiteral("dendrogramme"), d.filePath(QStringLiteral("arbre.png"))}};
+    o.taille_images = 50;
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    const QImage arbre(d.filePath(QStringLiteral("arbre.png")));
+    EXPECT_EQ(arbre.width(), 751);
+    EXPECT_EQ(arbre.height(), hauteur_dendrogramme(751));
+    o.images.clear();
 
     // A column that is not in the table refuses the run and writes nothing.
     o.classes = QStringList{"Ca", "Absente"};
