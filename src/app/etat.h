@@ -10,6 +10,11 @@
 // (`tableau_principal()`, `table_ions()`, …), so core functions still take what they work
 // on as arguments and only those accessors know where it lives.
 //
+// Not here, on purpose: the windows themselves (ui/fenetres keeps the objects, which own
+// their widgets), the group-change notifier (signals, no data), and the two hooks of the
+// number module that sit below this layer (the decimal separator a test forces, the
+// signaller of unreadable numbers).
+//
 // `reinitialise_etat()` puts everything back as at start, the program and temporary folders
 // excepted (and the decimal separator a test may have forced: it stands for the system's); tests
 // call it to begin from a fresh process. Each share stays at its address (views and windows

@@ -26,6 +26,7 @@ struct etat_document {
     donnees_dia sections;
     QList<fenetre_sections> fenetres;
     std::function<void()> apres_lecture;
+    int derniere_cle = 0;
 };
 etat_document& document() { return etat().partie<etat_document>(); }
 std::function<void()>& g_apres_lecture() { return document().apres_lecture; }
@@ -54,9 +55,9 @@ void installe_apres_lecture(std::function<void()> f) { g_apres_lecture() = std::
 int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
                                 std::function<void(const donnees_dia&)> lire)
 {
-    static int prochaine = 0;
-    g_fenetres().append({++prochaine, std::move(ecrire), std::move(lire)});
-    return prochaine;
+    const int cle = ++document().derniere_cle;
+    g_fenetres().append({cle, std::move(ecrire), std::move(lire)});
+    return cle;
 }
 
 void retire_sections_fenetre(int cle)
