@@ -133,3 +133,17 @@ TEST_F(fenetre_classification, clic_dans_la_liste_et_parametres_insuffisants)
     EXPECT_TRUE(f->Memo_historique->toPlainText().contains(QStringLiteral("\n8- ===Normé==== seuil = 25")));
     EXPECT_EQ(f->resultat().n, 50);
 }
+
+TEST_F(fenetre_classification, nombre_d_analyses_a_chaque_calcul_et_fichier_non_charge)
+{
+    // Without a data file the history keeps no file line and no results.
+    f->fichier_charge = [] { return false; };
+    f->importe();
+    EXPECT_TRUE(f->Memo_historique->toPlainText().isEmpty());
+    // The table loses rows after the import: the next run takes the analyses it holds now.
+    tableau_principal().nb_analyses = 40;
+    ASSERT_TRUE(f->traiter_CHD());
+    EXPECT_EQ(f->Label_echantillons->text(), QStringLiteral("nombre d'échantillons = 40  "));
+    EXPECT_EQ(f->resultat().n, 40);
+    EXPECT_EQ(f->trace().size(), 39);
+}
