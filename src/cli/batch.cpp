@@ -109,6 +109,8 @@ QString aide_batch()
         "                   (default 25)\n"
         "  --classes-unit U ion columns in meq/L (default) or mg/L for the classification\n"
         "  --classes-brutes no normalisation of the columns before the classification\n"
+        "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
+        "                   (default: table order)\n"
         "  --picture NAME=FILE  also draws diagram NAME (piper, or dendrogramme with --classes)\n"
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
@@ -129,10 +131,13 @@ bool lit_option_classes(const QStringList& arguments, qsizetype& i, options_batc
     const QString& a = arguments.at(i);
     const bool avec_valeur = a == QLatin1String("--classes") || a == QLatin1String("--seuil")
                              || a == QLatin1String("--classes-unit");
-    if (!avec_valeur && a != QLatin1String("--classes-brutes"))
+    if (!avec_valeur && a != QLatin1String("--classes-brutes") && a != QLatin1String("--ordre-arbre"))
         return false;
     if (!avec_valeur) {
-        o.classes_normees = false;
+        if (a == QLatin1String("--ordre-arbre"))
+            o.ordre_arbre = true;
+        else
+            o.classes_normees = false;
         return true;
     }
     if (i + 1 >= arguments.size()) {
@@ -170,13 +175,16 @@ namespace {
 struct classification_du_batch {
     resultat_classification resultat;
     bool faite = false;
+    bool ordre_arbre = false;
 };
 classification_du_batch& classification_batch() { return etat().partie<classification_du_batch>(); }
 } // namespace
 
-const resultat_classification* derniere_classification_batch()
+const resultat_classification* derniere_classification_batch(bool* ordre_arbre)
 {
     const classification_du_batch& c = classification_batch();
+    if (ordre_arbre)
+        *ordre_arbre = c.ordre_arbre;
     return c.faite ? &c.resultat : nullptr;
 }
 
@@ -218,6 +226,7 @@ bool classe_tableau_batch(const options_batch& o, QString& erreur)
         table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
     classification_batch().resultat = std::move(r);
     classification_batch().faite = true;
+    classification_batch().ordre_arbre = o.ordre_arbre;
     return true;
 }
 

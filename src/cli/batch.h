@@ -30,6 +30,7 @@ struct options_batch {
     double seuil = 25;           // "seuil %"
     bool classes_mg = false;     // ion columns in mg/L rather than meq/L
     bool classes_normees = true;
+    bool ordre_arbre = false;    // --ordre-arbre: the dendrogram's samples in the tree's order
     // --picture NAME=FILE (repeatable) and --size PCT.
     QList<image_batch> images;
     int taille_images = 100;
@@ -51,8 +52,9 @@ inline constexpr const char* k_colonne_classes = "Classe CHD";
 // The classification asked by the options on the analysis table: the class number (1..k) of
 // each analysis goes into the column "Classe CHD" (made when missing). False with a reason.
 bool classe_tableau_batch(const options_batch& options, QString& erreur);
-// The run of the last classe_tableau_batch that went through (the dendrogram's picture).
-const struct resultat_classification* derniere_classification_batch();
+// The run of the last classe_tableau_batch that went through (the dendrogram's picture), and
+// whether its picture places the samples in the tree's order.
+const struct resultat_classification* derniere_classification_batch(bool* ordre_arbre = nullptr);
 
 // The ion table and the constants, as the constants window fills them at its creation.
 void prepare_tables_chimie(const QString& temperature);

@@ -65,7 +65,7 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, QStrin
         if (i.diagramme == QLatin1String("dendrogramme")) {
             // The tree of the classification the same command ran (--classes).
             diagramme_dendrogramme d;
-            d.resultat = derniere_classification_batch();
+            d.resultat = derniere_classification_batch(&d.options.ordre_arbre);
             QString raison;
             if (!d.resultat) {
                 erreur = i.chemin + QStringLiteral(": no classification (--classes) to draw");

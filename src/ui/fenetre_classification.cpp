@@ -100,6 +100,9 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
 
     Label_echantillons = new QLabel(this);
     Label_echantillons->setGeometry(12, y0 + 26, 260, 20);
+    CheckBox_ordre_arbre = new QCheckBox(QStringLiteral("ordre de l'arbre"), this);
+    CheckBox_ordre_arbre->setToolTip(QStringLiteral(" échantillons rangés selon l'arbre : aucun lien ne se croise "));
+    CheckBox_ordre_arbre->setGeometry(666, y0 + 26, 190, 20);
     Label_parametres = new QLabel(this);
     Label_parametres->setGeometry(12, y0 + 50, 850, 20);
     Label_parametres2 = new QLabel(this);
@@ -171,6 +174,10 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
         }
     });
     connect(CheckBox_normalisation, &QCheckBox::clicked, this, &TForm_CHD::traiter_CHD);
+    connect(CheckBox_ordre_arbre, &QCheckBox::toggled, this, [this](bool oui) {
+        cadre->dendrogramme.options.ordre_arbre = oui;
+        cadre->update();
+    });
     connect(ComboBox_unite, &QComboBox::activated, this, &TForm_CHD::traiter_CHD);
     connect(CheckListBox_parametres, &QListWidget::itemChanged, this, &TForm_CHD::clic_parametres);
     connect(Button_choix, &QPushButton::clicked, this, &TForm_CHD::choix_des_parametres);

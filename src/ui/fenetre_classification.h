@@ -69,6 +69,7 @@ public:
     QLabel* Label_parametres2 = nullptr;
     QLineEdit* Edit_seuil = nullptr;
     QCheckBox* CheckBox_normalisation = nullptr;
+    QCheckBox* CheckBox_ordre_arbre = nullptr;
     QComboBox* ComboBox_unite = nullptr;
     QListWidget* CheckListBox_parametres = nullptr;
     QPlainTextEdit* Memo_historique = nullptr;

@@ -17,13 +17,14 @@ TEST(batch_classes, options)
     options_batch o;
     QString erreur;
     ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--classes", "Ca, Mg,Cl", "--seuil", "12,5",
-                                   "--classes-unit", "mg/L", "--classes-brutes"},
+                                   "--classes-unit", "mg/L", "--classes-brutes", "--ordre-arbre"},
                                   o, erreur))
         << erreur.toStdString();
     EXPECT_EQ(o.classes, (QStringList{"Ca", "Mg", "Cl"}));
     EXPECT_DOUBLE_EQ(o.seuil, 12.5);
     EXPECT_TRUE(o.classes_mg);
     EXPECT_FALSE(o.classes_normees);
+    EXPECT_TRUE(o.ordre_arbre);
     const QStringList mauvaises[] = {
         {"vadrolines", "--batch", "a.dia", "--classes", "Ca"},
         {"vadrolines", "--batch", "a.dia", "--classes"},
@@ -41,7 +42,7 @@ TEST(batch_classes, options)
     options_batch sans;
     EXPECT_FALSE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--picture", "dendrogramme=a.png"}, sans, erreur));
     EXPECT_TRUE(erreur.contains(QStringLiteral("--classes")));
-    for (const char* option : {"--classes", "--seuil", "--classes-unit", "--classes-brutes"})
+    for (const char* option : {"--classes", "--seuil", "--classes-unit", "--classes-brutes", "--ordre-arbre"})
         EXPECT_TRUE(aide_batch().contains(QLatin1String(option))) << option;
 }
 

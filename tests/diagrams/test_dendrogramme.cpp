@@ -76,3 +76,29 @@ TEST(dendrogramme, palette_et_gris)
     const QImage vide = peint(resultat_classification{}, 859);
     EXPECT_EQ(QColor(vide.pixel(z.arbre.center())), QColor(Qt::white));
 }
+
+TEST(dendrogramme, ordre_de_l_arbre)
+{
+    // Samples 0 and 2 fuse first, then 1 and 3: in table order the links cross; in the tree's
+    // order the places are 0, 2, 1, 3 and each pair stands side by side.
+    resultat_classification r;
+    r.n = 4;
+    r.fusions = {{0, 2, 1, 4}, {1, 3, 1, 5}, {4, 5, 4, 6}};
+    r.classes = coupe_chd(r.fusions, 4, 50);
+    r.premier = premiers_echantillons(r.fusions, 4);
+    EXPECT_EQ(rangs_des_echantillons(r, false), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(rangs_des_echantillons(r, true), (std::vector<int>{0, 2, 1, 3}));
+    const std::vector<int> pos = positions_des_amas(r, 500, true);
+    EXPECT_EQ(pos[0], 100);
+    EXPECT_EQ(pos[2], 200);
+    EXPECT_EQ(pos[4], 150);
+    EXPECT_EQ(pos[6], (150 + 350) / 2);
+    // A chain as deep as the table: the walk needs no recursion.
+    resultat_classification chaine;
+    chaine.n = 10500;
+    for (int s = 1; s < chaine.n; ++s)
+        chaine.fusions.push_back({s == 1 ? 0 : chaine.n + s - 2, s, double(s), chaine.n + s - 1});
+    const std::vector<int> rang = rangs_des_echantillons(chaine, true);
+    EXPECT_EQ(rang[0], 0);
+    EXPECT_EQ(rang[10499], 10499);
+}

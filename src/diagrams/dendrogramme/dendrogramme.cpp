@@ -50,12 +50,41 @@ QColor couleur_classe(int groupe)
 
 QColor couleur_lien_mixte() { return QColor(128, 128, 128); }
 
-std::vector<int> positions_des_amas(const resultat_classification& r, int w)
+std::vector<int> rangs_des_echantillons(const resultat_classification& r, bool ordre_arbre)
+{
+    const int n = r.n;
+    std::vector<int> rang(static_cast<size_t>(std::max(0, n)));
+    for (int m = 0; m < n; ++m)
+        rang[static_cast<size_t>(m)] = m;
+    if (!ordre_arbre || static_cast<int>(r.fusions.size()) != n - 1 || n < 2)
+        return rang;
+    // Walk the tree from its root, the first part of each fusion before the second, without
+    // recursion (a chain of 10 500 fusions is that deep).
+    std::vector<std::pair<int, int>> parts(static_cast<size_t>(n - 1));
+    for (const fusion_chd& f : r.fusions)
+        parts[static_cast<size_t>(f.nouveau - n)] = {f.a, f.b};
+    std::vector<int> pile{2 * n - 2};
+    int suivant = 0;
+    while (!pile.empty()) {
+        const int c = pile.back();
+        pile.pop_back();
+        if (c < n) {
+            rang[static_cast<size_t>(c)] = suivant++;
+            continue;
+        }
+        pile.push_back(parts[static_cast<size_t>(c - n)].second);
+        pile.push_back(parts[static_cast<size_t>(c - n)].first);
+    }
+    return rang;
+}
+
+std::vector<int> positions_des_amas(const resultat_classification& r, int w, bool ordre_arbre)
 {
     const int n = r.n;
     std::vector<int> pos(static_cast<size_t>(std::max(0, 2 * n - 1)));
+    const std::vector<int> rang = rangs_des_echantillons(r, ordre_arbre);
     for (int m = 0; m < n; ++m)
-        pos[static_cast<size_t>(m)] = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+        pos[static_cast<size_t>(m)] = arrondi(static_cast<double>(rang[static_cast<size_t>(m)] + 1) * w / (n + 1));
     for (const fusion_chd& f : r.fusions)
         pos[static_cast<size_t>(f.nouveau)] = (pos[static_cast<size_t>(f.a)] + pos[static_cast<size_t>(f.b)]) / 2;
     return pos;
@@ -89,7 +118,9 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
     const int epaisseur = std::max(1, dim_design(1, W));
     const auto stylo = [&](const QColor& c) { return QPen(selon_mode(c, mode), epaisseur, Qt::SolidLine, Qt::FlatCap); };
     const std::vector<int>& groupe = r.classes.groupe;
-    const std::vector<int>& premier = r.premier;
+    // The first sample of each cluster gives its colour; worked out here when the run left none.
+    const std::vector<int> premier = r.premier.size() == static_cast<size_t>(2 * n - 1)
+                                         ? r.premier : premiers_echantillons(r.fusions, n);
     const auto groupe_de = [&](int amas) { return groupe[static_cast<size_t>(premier[static_cast<size_t>(amas)])]; };
 
     // The tree: every fusion at the height of its distance, its two sides dropped to the
@@ -100,10 +131,14 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
     p.translate(z.arbre.topLeft());
     p.setClipRect(QRect(0, 0, w + 1, h + 1));
     std::vector<int> pos(static_cast<size_t>(2 * n - 1));
+    const std::vector<int> rang = rangs_des_echantillons(r, o.ordre_arbre);
+    const auto x_echantillon = [&](int m) {
+        return arrondi(static_cast<double>(rang[static_cast<size_t>(m)] + 1) * w / (n + 1));
+    };
     const auto hauteur = [&](const fusion_chd& f) { return arrondi((1 - f.dist / maxi) * h); };
     for (int passe = 0; passe < 2; ++passe) {
         for (int m = 0; m < n; ++m)
-            pos[static_cast<size_t>(m)] = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+            pos[static_cast<size_t>(m)] = x_echantillon(m);
         for (const fusion_chd& f : r.fusions) {
             const int xa = pos[static_cast<size_t>(f.a)], xb = pos[static_cast<size_t>(f.b)];
             const int y = hauteur(f);
@@ -137,7 +172,7 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
         const QColor c = selon_mode(couleur_classe(groupe[static_cast<size_t>(m)]), mode);
         p.setPen(QPen(c, 1));
         p.setBrush(c);
-        const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+        const int x = x_echantillon(m);
         p.drawEllipse(QPoint(x, hb - dim_design(20, W)), rayon, rayon);
     }
     p.setBrush(Qt::NoBrush);
@@ -148,8 +183,13 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
     const double ecart = static_cast<double>(w) / (n + 1);
     const int large = fm.horizontalAdvance(QStringLiteral("e") + QString::number(n)) + fm.horizontalAdvance(QLatin1Char(' '));
     const int pas = ecart >= large ? 1 : static_cast<int>(std::ceil(large / std::max(ecart, 1e-9)));
-    for (int m = 0; m < n; m += pas) {
-        const int x = arrondi(static_cast<double>(m + 1) * w / (n + 1));
+    // Every `pas`-th place from the left, whichever sample stands there.
+    std::vector<int> a_la_place(static_cast<size_t>(n));
+    for (int m = 0; m < n; ++m)
+        a_la_place[static_cast<size_t>(rang[static_cast<size_t>(m)])] = m;
+    for (int i = 0; i < n; i += pas) {
+        const int m = a_la_place[static_cast<size_t>(i)];
+        const int x = x_echantillon(m);
         p.drawText(x - dim_design(10, W), hb - dim_design(15, W) + fm.ascent(), QStringLiteral("e") + QString::number(m + 1));
     }
     p.restore();
@@ -176,7 +216,11 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
         p.fillRect(boite, Qt::white);
         p.setPen(Qt::black);
         p.drawText(boite.left(), y + fb.ascent(), texte);
-        p.drawText(z.barres.width() - dim_design(20, W), y + fb.ascent(), QString::number(effectifs[static_cast<size_t>(j)]));
+        // The count 20 pixels (design) from the right edge; a longer one ends at the edge.
+        const QString effectif = QString::number(effectifs[static_cast<size_t>(j)]);
+        const int xe = std::min(z.barres.width() - dim_design(20, W),
+                                z.barres.width() - dim_design(2, W) - fb.horizontalAdvance(effectif));
+        p.drawText(xe, y + fb.ascent(), effectif);
     }
     p.restore();
     p.restore();

@@ -14,6 +14,9 @@
 struct options_dendrogramme {
     int mode_couleur = mode_couleurs;      // colours, black and white or grey
     QColor fond = QColor(216, 216, 216);   // the window around the pictures
+    // Samples placed in the order of the tree's leaves rather than in table order, so that
+    // no link crosses another (a table not sorted by class stays readable).
+    bool ordre_arbre = false;
 };
 
 // Height of the frame for a width (the design's proportions).
@@ -34,9 +37,12 @@ QColor couleur_classe(int groupe);
 // Links between different classes.
 QColor couleur_lien_mixte();
 
+// Place (0-based, left to right) of every sample: its table order, or with `ordre_arbre` the
+// order of the tree's leaves (the first part of each fusion left of the second).
+std::vector<int> rangs_des_echantillons(const resultat_classification& r, bool ordre_arbre);
 // Horizontal positions of every cluster in the tree picture of width w (2N - 1 entries):
-// the samples in table order, each fusion at the middle of its two parts.
-std::vector<int> positions_des_amas(const resultat_classification& r, int w);
+// the samples at their places, each fusion at the middle of its two parts.
+std::vector<int> positions_des_amas(const resultat_classification& r, int w, bool ordre_arbre = false);
 
 // Paints the whole frame, (0, 0) to (W, H); the bevel on the screen only. A result without
 // samples leaves the three pictures white.
