@@ -291,6 +291,14 @@ void TForm_CHD::clic_parametres(QListWidgetItem*)
 
 bool TForm_CHD::traiter_CHD()
 {
+    // "seuil %": empty counts 0; any other text must read as one number.
+    long double seuil = 0;
+    const QString texte_seuil = Edit_seuil->text().trimmed();
+    if (!texte_seuil.isEmpty() && !lit_nombre_entier_texte(texte_seuil, seuil)) {
+        affiche_information(QStringLiteral("EConvertError\n\r'") + texte_seuil
+                            + QStringLiteral("' n'est pas une valeur numérique correcte"));
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct curseur {
         ~curseur() { QApplication::restoreOverrideCursor(); }

@@ -146,4 +146,9 @@ TEST_F(fenetre_classification, nombre_d_analyses_a_chaque_calcul_et_fichier_non_
     EXPECT_EQ(f->Label_echantillons->text(), QStringLiteral("nombre d'échantillons = 40  "));
     EXPECT_EQ(f->resultat().n, 40);
     EXPECT_EQ(f->trace().size(), 39);
+    // A threshold that is not one number is refused; the last classes stay.
+    f->Edit_seuil->setText(QStringLiteral("1,2,3"));
+    EXPECT_FALSE(f->traiter_CHD());
+    EXPECT_TRUE(notices.last().contains(QStringLiteral("'1,2,3'")));
+    EXPECT_EQ(f->resultat().n, 40);
 }
