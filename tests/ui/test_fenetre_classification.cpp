@@ -10,6 +10,7 @@
 #include "table/colonnes.h"
 #include "ui/fenetre_classification.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,4 +152,25 @@ TEST_F(fenetre_classification, nombre_d_analyses_a_chaque_calcul_et_fichier_non_
     EXPECT_FALSE(f->traiter_CHD());
     EXPECT_TRUE(notices.last().contains(QStringLiteral("'1,2,3'")));
     EXPECT_EQ(f->resultat().n, 40);
+}
+
+TEST_F(fenetre_classification, activation_apres_un_autre_fichier)
+{
+    QString fichier = QStringLiteral("exemple.dia");
+    f->texte_fichier = [&fichier] { return fichier; };
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    if (!f->isActiveWindow())
+        GTEST_SKIP() << "this platform activates no window";
+    // The first activation imports; another one with the same file keeps the history.
+    EXPECT_EQ(f->resultat().n, 50);
+    f->Memo_historique->appendPlainText(QStringLiteral("note"));
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f.get());
+    EXPECT_TRUE(f->Memo_historique->toPlainText().endsWith(QStringLiteral("note")));
+    // After another file was read the next activation imports again.
+    fichier = QStringLiteral("autre.dia");
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f.get());
+    EXPECT_TRUE(f->Memo_historique->toPlainText().startsWith(QStringLiteral("autre.dia\n1- ===")));
 }
