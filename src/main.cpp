@@ -4,10 +4,18 @@
 #include "ui/demarrage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
     if (est_commande_batch(argc, argv)) {
+        if (batch_demande_images(argc, argv)) {
+            // Pictures need fonts, not a display.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return lance_batch(QCoreApplication::arguments());
+        }
         QCoreApplication app(argc, argv);
         return lance_batch(QCoreApplication::arguments());
     }

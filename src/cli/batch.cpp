@@ -89,7 +89,7 @@ QString aide_batch()
 {
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U]\n"
+        "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
         "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
@@ -101,11 +101,40 @@ QString aide_batch()
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
+        "  --picture NAME=FILE  also draws diagram NAME (piper) into FILE, its type by the\n"
+        "                   extension: svg, pdf, png, jpg, bmp, emf or wmf (repeatable); with\n"
+        "                   pictures and no --out, no table is written\n"
+        "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
         "3 output not written.\n");
 }
+
+namespace {
+bool lit_option_image(const QString& option, const QString& v, options_batch& o, QString& erreur)
+{
+    if (option == QLatin1String("--size"))
+        return lit_taille_batch(v, o.taille_images, erreur);
+    image_batch image;
+    if (!lit_image_batch(v, image, erreur))
+        return false;
+    o.images.append(image);
+    return true;
+}
+
+// The pictures, once the table is written; with pictures and no --out no table is printed.
+int ecrit_images(const options_batch& o)
+{
+    if (o.images.isEmpty())
+        return batch_reussi;
+    QString erreur;
+    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    if (code != batch_reussi)
+        ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
+    return code;
+}
+}  // namespace
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
 {
@@ -167,6 +196,9 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--unit takes mg/L, meq/L or mmol/L, not ") + v;
                 return false;
             }
+        } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
+            if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             erreur = QStringLiteral("unknown option ") + a;
             return false;
@@ -308,7 +340,9 @@ int execute_batch(const options_batch& o)
     calcule_tableau(o);
 
     bool ecrit = false;
-    if (o.sortie.isEmpty()) {
+    if (o.sortie.isEmpty() && !o.images.isEmpty()) {
+        ecrit = true;
+    } else if (o.sortie.isEmpty()) {
         const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
@@ -323,6 +357,8 @@ int execute_batch(const options_batch& o)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
     }
+    if (const int code = ecrit_images(o); code != batch_reussi)
+        return code;
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
     return batch_reussi;

@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/images_batch.h"
 #include "io/import_texte.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
 // Runs `vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]
-// [--temperature T]`; returns the process exit code.
+// [--temperature T] [--picture NAME=FILE]... [--size PCT]`; returns the process exit code.
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
@@ -24,6 +25,9 @@ struct options_batch {
     // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
     unite_import unite = unite_import::mg_l;
     bool aide = false;
+    // --picture NAME=FILE (repeatable) and --size PCT.
+    QList<image_batch> images;
+    int taille_images = 100;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
