@@ -108,7 +108,9 @@ QString aide_batch()
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
-        "3 output not written.\n");
+        "3 output not written.\n"
+        "\n"
+        "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
 }
 
 namespace {
