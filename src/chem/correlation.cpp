@@ -14,11 +14,11 @@ const double k_absent = std::numeric_limits<double>::quiet_NaN();
 
 // A cell holds a value when its first field reads as a number: an empty cell or a text such
 // as "n.d." is no value (reading it as 0 would pull every coefficient towards it).
-double valeur_cellule(const QString& cellule)
+bool lit_cellule(const QString& cellule, long double& x)
 {
     QStringView t = QStringView(cellule).trimmed();
     if (t.isEmpty())
-        return k_absent;
+        return false;
     qsizetype i = 0;
     if (t[i] == u'<')
         ++i;
@@ -27,8 +27,15 @@ double valeur_cellule(const QString& cellule)
     if (i < t.size() && (t[i] == u'.' || t[i] == u','))
         ++i;
     if (i >= t.size() || t[i] < u'0' || t[i] > u'9')
-        return k_absent;
-    return static_cast<double>(valeur_nombre(t));
+        return false;
+    x = valeur_nombre(t);
+    return true;
+}
+
+double valeur_cellule(const QString& cellule)
+{
+    long double x = 0;
+    return lit_cellule(cellule, x) ? static_cast<double>(x) : k_absent;
 }
 
 // Zero within rounding: the spread is nothing beside the values themselves.
@@ -47,39 +54,92 @@ QStringList matrice_correlation::ligne(int r) const
     return l;
 }
 
-double statistique_paire(const std::vector<double>& x, const std::vector<double>& y, bool r2, int* n_utilise)
+namespace {
+// A column ready for the pair loops: values (0 where missing), a weight of 1 or 0 for each row,
+// and the largest magnitude, for the variance test.
+struct colonne_nombres {
+    std::vector<double> v, poids;
+    double echelle = 0;
+    long double somme = 0;     // of the values present
+    double nombre = 0;         // values present
+    std::vector<size_t> absents;
+};
+
+colonne_nombres colonne_depuis(const std::vector<double>& x)
 {
-    // Two passes over centred values: one-pass sums cancel (a constant 0.1 got a variance).
-    long double sx = 0, sy = 0;
-    int n = 0;
-    const size_t taille = std::min(x.size(), y.size());
-    for (size_t i = 0; i < taille; ++i)
-        if (!std::isnan(x[i]) && !std::isnan(y[i])) {
-            sx += x[i];
-            sy += y[i];
-            ++n;
+    colonne_nombres c;
+    c.v.resize(x.size());
+    c.poids.resize(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const bool present = !std::isnan(x[i]);
+        c.v[i] = present ? x[i] : 0;
+        c.poids[i] = present ? 1 : 0;
+        if (present) {
+            c.echelle = std::max(c.echelle, std::abs(x[i]));
+            c.somme += x[i];
+            c.nombre += 1;
+        } else {
+            c.absents.push_back(i);
         }
+    }
+    return c;
+}
+
+// Centred sums around the pair's own means: one-pass sums cancel (a constant 0.1 got a
+// variance). The loop has no branch and four running sums, so the 5 000 pairs of a hundred
+// columns over 10 500 analyses take a fraction of a second.
+double statistique(const colonne_nombres& x, const colonne_nombres& y, bool r2, int* n_utilise)
+{
+    const size_t taille = std::min(x.v.size(), y.v.size());
+    const double *xv = x.v.data(), *yv = y.v.data(), *xp = x.poids.data(), *yp = y.poids.data();
+    // The pair's rows are those of x less the ones y lacks (and the other way round): the
+    // sums of the first pass come from the columns' own, corrected over the few gaps.
+    double n = x.nombre;
+    long double sx = x.somme, sy = y.somme;
+    for (size_t i : y.absents)
+        if (i < taille) {
+            n -= xp[i];
+            sx -= xv[i];
+        }
+    for (size_t i : x.absents)
+        if (i < taille)
+            sy -= yv[i];
     if (n_utilise)
-        *n_utilise = n;
+        *n_utilise = static_cast<int>(n);
     if (n == 0)
         return 0;
-    const long double mx = sx / n, my = sy / n;
-    long double cxy = 0, cxx = 0, cyy = 0, ax = 0, ay = 0;
-    for (size_t i = 0; i < taille; ++i)
-        if (!std::isnan(x[i]) && !std::isnan(y[i])) {
-            const long double dx = x[i] - mx, dy = y[i] - my;
-            cxy += dx * dy;
-            cxx += dx * dx;
-            cyy += dy * dy;
-            ax = std::max(ax, std::abs(static_cast<long double>(x[i])));
-            ay = std::max(ay, std::abs(static_cast<long double>(y[i])));
+    const double mx = static_cast<double>(sx / n);
+    const double my = static_cast<double>(sy / n);
+    double cxy4[4] = {}, cxx4[4] = {}, cyy4[4] = {};
+    size_t i = 0;
+    for (; i + 4 <= taille; i += 4)
+        for (size_t k = 0; k < 4; ++k) {
+            const double w = xp[i + k] * yp[i + k];
+            const double dx = (xv[i + k] - mx) * w, dy = (yv[i + k] - my) * w;
+            cxy4[k] += dx * dy;
+            cxx4[k] += dx * dx;
+            cyy4[k] += dy * dy;
         }
-    const double vx = static_cast<double>(cxx / n), vy = static_cast<double>(cyy / n);
-    if (variance_nulle(vx, static_cast<double>(ax)) || variance_nulle(vy, static_cast<double>(ay)))
+    for (; i < taille; ++i) {
+        const double w = xp[i] * yp[i];
+        const double dx = (xv[i] - mx) * w, dy = (yv[i] - my) * w;
+        cxy4[0] += dx * dy;
+        cxx4[0] += dx * dx;
+        cyy4[0] += dy * dy;
+    }
+    const double vx = ((cxx4[0] + cxx4[1]) + (cxx4[2] + cxx4[3])) / n;
+    const double vy = ((cyy4[0] + cyy4[1]) + (cyy4[2] + cyy4[3])) / n;
+    if (variance_nulle(vx, x.echelle) || variance_nulle(vy, y.echelle))
         return 0;
-    const double cov = static_cast<double>(cxy / n);
+    const double cov = ((cxy4[0] + cxy4[1]) + (cxy4[2] + cxy4[3])) / n;
     const double r = std::clamp(cov / std::sqrt(vx * vy), -1.0, 1.0);
     return r2 ? r * r : r;
+}
+} // namespace
+
+double statistique_paire(const std::vector<double>& x, const std::vector<double>& y, bool r2, int* n_utilise)
+{
+    return statistique(colonne_depuis(x), colonne_depuis(y), r2, n_utilise);
 }
 
 matrice_correlation calcule_correlation(const grille_texte& t, const options_correlation& o,
@@ -110,21 +170,42 @@ matrice_correlation calcule_correlation(const grille_texte& t, const options_cor
     const QString groupe = o.groupe.trimmed();
     std::vector<int> lignes;
     for (int r = 1; r < t.RowCount(); ++r) {
-        if (t.cellule(col_stat, r).trimmed().isEmpty())
-            continue;
-        ++m.lignes_stat;
+        if (t.cellule(col_stat, r).trimmed().isEmpty()) {
+            if (!o.toutes || r > t.nb_analyses)
+                continue;
+        } else {
+            ++m.lignes_stat;
+        }
         if (std::abs(static_cast<double>(valeur_nombre(t.cellule(col_balance, r)))) > o.balance_maxi)
             continue;
         if (!groupe.isEmpty() && t.cellule(col_groupe, r).trimmed() != groupe)
             continue;
         lignes.push_back(r);
     }
+    // Each column is kept as its values less its first one, read in full precision: the
+    // statistics do not change with an offset, and large values (10^9 + a little) keep
+    // their small differences in a double.
     std::vector<std::vector<double>> valeurs(static_cast<size_t>(nb + 1));
+    std::vector<colonne_nombres> colonnes(static_cast<size_t>(nb + 1));
+    std::vector<long double> references(static_cast<size_t>(nb + 1), 0);
     for (int j = 1; j <= nb; ++j) {
         std::vector<double>& v = valeurs[static_cast<size_t>(j)];
+        long double& reference = references[static_cast<size_t>(j)];
+        bool premiere_valeur = true;
         v.reserve(lignes.size());
-        for (int r : lignes)
-            v.push_back(valeur_cellule(t.cellule(col_tds + j - 1, r)));
+        for (int r : lignes) {
+            long double x = 0;
+            if (!lit_cellule(t.cellule(col_tds + j - 1, r), x)) {
+                v.push_back(k_absent);
+                continue;
+            }
+            if (premiere_valeur) {
+                reference = x;
+                premiere_valeur = false;
+            }
+            v.push_back(static_cast<double>(x - reference));
+        }
+        colonnes[static_cast<size_t>(j)] = colonne_depuis(v);
     }
 
     auto moyenne = [&](int j) {
@@ -135,7 +216,7 @@ matrice_correlation calcule_correlation(const grille_texte& t, const options_cor
                 s += x;
                 ++n;
             }
-        return n > 0 ? static_cast<double>(s / n) : 0.0;
+        return n > 0 ? static_cast<double>(s / n + references[static_cast<size_t>(j)]) : 0.0;
     };
     const bool bloc_ions = g_cations > 0 && g_br > 0;
     const double moyenne_cations = bloc_ions ? moyenne(g_cations) : 0;
@@ -158,7 +239,7 @@ matrice_correlation calcule_correlation(const grille_texte& t, const options_cor
         for (int e = q; e <= nb; ++e) {
             if (e != q) {
                 int n = 0;
-                const double f = statistique_paire(valeurs[static_cast<size_t>(q)], valeurs[static_cast<size_t>(e)], o.r2, &n);
+                const double f = statistique(colonnes[static_cast<size_t>(q)], colonnes[static_cast<size_t>(e)], o.r2, &n);
                 if (premiere) {
                     m.analyses_premiere_paire = n;
                     premiere = false;

@@ -18,6 +18,7 @@ struct options_correlation {
     QString groupe;             // "Groupe": empty for every group
     bool r2 = false;            // "Type": false "coef de corrélation", true "R²"
     bool triangulaire = false;  // "Matrice triangulaire"
+    bool toutes = false;        // every analysis, marked in "Stat" or not (the batch's choice)
 };
 
 struct matrice_correlation {
