@@ -157,7 +157,9 @@ void TFormStat::calcul()
         matrice = calcule_correlation(table_lue(), o, progres);
         etat->setText(QString::number(matrice.analyses_premiere_paire) + QStringLiteral(" sur ")
                       + QString::number(matrice.lignes_stat) + QStringLiteral(" (")
-                      + QString::number(table_lue().nb_analyses) + QStringLiteral(" analyses)"));
+                      + QString::number(table_lue().nb_analyses) + QStringLiteral(" analyses)")
+                      // Nothing marked: say what the matrix needs rather than show zeros only.
+                      + (matrice.lignes_stat == 0 ? QStringLiteral("   ") + texte_message(152) : QString()));
     }
     montre_matrice();
 }
