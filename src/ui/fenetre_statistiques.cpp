@@ -75,7 +75,7 @@ TFormStat::TFormStat(QWidget* parent) : fenetre_outil(QStringLiteral("TFormStat"
         const int c = i.column(), r = i.row() + 1;
         ouvre_xy(matrice.cellule(c, 0), matrice.cellule(0, r));
     });
-    (void)xy;
+    m_bouton_xy = xy;
     bouton(0, QStringLiteral("Tableau"), [this] {
         if (retour_tableau)
             retour_tableau();
@@ -144,6 +144,8 @@ void TFormStat::active()
             m.cellule(j, 0) = m.cellule(0, j) = t.cellule(tds + j - 1, 0);
     }
     (void)o;
+    // The link needs the XY window; until one is wired the button stays out of the way.
+    m_bouton_xy->setVisible(static_cast<bool>(ouvre_xy));
     matrice = m;
     montre_matrice();
 }

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class grille_texte;
 
@@ -54,6 +55,7 @@ public:
 
 private:
     grille_texte* m_grille = nullptr;
+    QPushButton* m_bouton_xy = nullptr;
     void montre_matrice();
     const grille_texte& table_lue() const;
 };
