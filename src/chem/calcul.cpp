@@ -19,11 +19,12 @@
 #include <cmath>
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -754,6 +755,57 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.notices += notices.prend();
 }
 
+// Where the threads of a pass meet before and after each block: the last one to arrive lets
+// the others go. A waiting thread first watches the round for a short while (the next block
+// usually comes within a fraction of a millisecond), then sleeps on a condition variable, so
+// that a long wait costs no processor time; the round is an atomic read with acquire order,
+// so the block to work on and the end of the pass are seen in order by every tool.
+class rendez_vous {
+public:
+    explicit rendez_vous(int n) : m_attendus(n) {}
+    void attend()
+    {
+        const std::uint64_t tour = m_tour.load(std::memory_order_acquire);
+        {
+            const std::lock_guard<std::mutex> verrou(m_mutex);
+            if (++m_arrives >= m_attendus) {
+                ouvre();
+                return;
+            }
+        }
+        for (int i = 0; i < 4000; ++i) {
+            if (m_tour.load(std::memory_order_acquire) != tour)
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        std::unique_lock<std::mutex> verrou(m_mutex);
+        m_condition.wait(verrou, [&] { return m_tour.load(std::memory_order_acquire) != tour; });
+    }
+    // One thread fewer for this meeting and the next ones (a thread that could not start).
+    void retire()
+    {
+        const std::lock_guard<std::mutex> verrou(m_mutex);
+        --m_attendus;
+        if (m_arrives > 0 && m_arrives >= m_attendus)
+            ouvre();
+    }
+
+private:
+    // Under the mutex.
+    void ouvre()
+    {
+        m_arrives = 0;
+        m_tour.fetch_add(1, std::memory_order_release);
+        m_condition.notify_all();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    int m_attendus, m_arrives = 0;
+    std::atomic<std::uint64_t> m_tour{0};
+};
+
 // Rows are worked out in blocks, several threads at once, then copied into the table in order
 // on the calling thread: the progress callback, the messages and the table see one row after
 // the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
@@ -890,53 +942,63 @@ bilan_calcul passe::lance(const progression_calcul& p)
             bool suite = true;
             bloc* precedent = nullptr;
             // The same threads serve every block: they keep their allocation caches warm and
-            // none is started per block. Each block passes two barriers: start and done.
+            // none is started per block. Each block passes two meetings: start and done.
             // The calling thread is the last of the `fils` threads.
             const int aides = fils - 1;
-            std::barrier<> depart(aides + 1), arrivee(aides + 1);
-            bloc* en_cours = nullptr;
-            bool fini = false;
+            // What the threads share, on the heap: each pass meets at fresh addresses.
+            struct partage {
+                explicit partage(int n) : depart(n), arrivee(n) {}
+                rendez_vous depart, arrivee;
+                // Handed over through the meetings; atomic as well, so that no reader can
+                // ever take a value the calling thread is still writing.
+                std::atomic<bloc*> en_cours{nullptr};
+                std::atomic<bool> fini{false};
+            };
+            const auto commun = std::make_unique<partage>(aides + 1);
+            rendez_vous &depart = commun->depart, &arrivee = commun->arrivee;
+            std::atomic<bloc*>& en_cours = commun->en_cours;
+            std::atomic<bool>& fini = commun->fini;
             std::vector<std::thread> travail;
             for (int f = 0; f < aides; ++f) {
                 try {
                     travail.emplace_back([&, f] {
                         for (;;) {
-                            depart.arrive_and_wait();
-                            if (fini)
+                            depart.attend();
+                            if (fini.load(std::memory_order_acquire))
                                 return;
-                            calcule_tranche(*en_cours, f);
-                            arrivee.arrive_and_wait();
+                            calcule_tranche(*en_cours.load(std::memory_order_acquire), f);
+                            arrivee.attend();
                         }
                     });
                 } catch (const std::system_error&) {
                     // No thread to be had: the others take its rows.
-                    depart.arrive_and_drop();
-                    arrivee.arrive_and_drop();
+                    depart.retire();
+                    arrivee.retire();
                 }
             }
             // Whatever happens below, the threads are released and joined.
             bool bloc_ouvert = false;
             struct liberation {
-                std::barrier<>& depart;
-                std::barrier<>& arrivee;
-                bool& fini;
+                rendez_vous& depart;
+                rendez_vous& arrivee;
+                std::atomic<bool>& fini;
                 bool& bloc_ouvert;
                 std::vector<std::thread>& travail;
                 ~liberation()
                 {
                     if (bloc_ouvert)
-                        arrivee.arrive_and_wait();
-                    fini = true;
-                    depart.arrive_and_wait();
+                        arrivee.attend();
+                    fini.store(true, std::memory_order_release);
+                    depart.attend();
                     for (std::thread& th : travail)
                         th.join();
                 }
             } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
-                en_cours = &bl;
+                en_cours.store(&bl, std::memory_order_release);
                 prochain.store(0, std::memory_order_relaxed);
-                depart.arrive_and_wait();
+                depart.attend();
                 bloc_ouvert = true;
                 if (precedent)
                     suite = applique_bloc(*precedent);
@@ -945,7 +1007,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
                     lit_bloc(suivant, bl.debut + bl.taille);
                 calcule_tranche(bl, aides);
                 bloc_ouvert = false;
-                arrivee.arrive_and_wait();
+                arrivee.attend();
                 if (!suite)
                     break;
                 precedent = &bl;
