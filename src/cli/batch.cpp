@@ -7,7 +7,10 @@
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
 #include "chem/constantes.h"
+#include "io/classeur.h"
 #include "io/document_dia.h"
+#include "io/ecriture_xlsx.h"
+#include "io/import_classeur.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -41,6 +44,25 @@ bool est_texte(const QString& chemin)
 }
 
 bool est_dia(const QString& chemin) { return QFileInfo(chemin).fileName().toUpper().endsWith(QLatin1String(".DIA")); }
+
+bool est_xlsx(const QString& chemin) { return QFileInfo(chemin).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0; }
+
+// A workbook is told by what the file holds; its name only counts for a file that cannot
+// be read at all, so that it still gets the workbook reader's reason.
+bool est_classeur(const QString& chemin)
+{
+    switch (detecte_format_classeur(chemin)) {
+    case format_classeur::xls:
+    case format_classeur::xlsx:
+    case format_classeur::ods:
+    case format_classeur::chiffre:
+        return true;
+    default:
+        break;
+    }
+    const QString suffixe = QFileInfo(chemin).suffix().toLower();
+    return suffixe == QLatin1String("xls") || suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("ods");
+}
 
 QString raison_import(issue_import issue)
 {
@@ -88,16 +110,18 @@ QString aide_batch()
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
         "                  [--temperature T] [--unit U]\n"
-        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
-        "analysis with the calculation pass and writes the completed table. No window opens.\n"
+        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file, or the first sheet of\n"
+        "an .xls, .xlsx or .ods workbook), completes every analysis with the calculation pass and\n"
+        "writes the completed table. No window opens.\n"
         "\n"
-        "  --out OUTPUT     a data file when OUTPUT ends in .dia, tab-separated text otherwise\n"
-        "                   (header row, then one line per analysis); default: standard output\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a workbook when it ends in .xlsx,\n"
+        "                   tab-separated text otherwise (header row, then one line per analysis);\n"
+        "                   default: standard output\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
-        "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
+        "  --unit U         unit of a workbook, or of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
         "  --help           this text\n"
         "\n"
@@ -281,7 +305,25 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
     }
-    if (est_texte(o.entree)) {
+    if (!est_texte(o.entree) && !est_dia(o.entree) && est_classeur(o.entree)) {
+        feuille_classeur feuille;
+        QString erreur;
+        if (!lit_classeur(o.entree, 1, feuille, erreur)) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + erreur);
+            return batch_entree_refusee;
+        }
+        options_import_classeur oc;
+        oc.unite = o.unite;
+        oc.nom_fichier = QFileInfo(o.entree).fileName();
+        const resultat_import_classeur r = importe_feuille(table, feuille, oc);
+        if (r.issue != issue_classeur::reussi) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
+                         + sur_une_ligne(r.detail.isEmpty() ? QStringLiteral("no analysis imported") : r.detail));
+            return batch_entree_refusee;
+        }
+        for (const QString& l : r.journal)
+            avis().append(l);
+    } else if (est_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
         oi.avis_echec = false;  // the batch says in one line why it stops
@@ -313,6 +355,11 @@ int execute_batch(const options_batch& o)
                 && std::fflush(stdout) == 0;
     } else if (est_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
+    } else if (est_xlsx(o.sortie)) {
+        QString erreur;
+        ecrit = ecrit_tableau_xlsx(table, o.sortie, erreur);
+        if (!ecrit)
+            avis().append(erreur);
     } else {
         ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
     }
