@@ -1,5 +1,6 @@
 #include "ui/fenetres.h"
 
+#include "ui/commandes_classeurs.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
@@ -59,6 +60,7 @@ fenetres_application& cree_fenetres()
 
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
     installe_aide_colonnes(*f.Form1);
+    installe_commandes_classeurs(f.Form1, f.Form_choix_xls);
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.

@@ -1,0 +1,98 @@
+#include "app/dialogue.h"
+#include "app/parametres.h"
+#include "chem/calcul.h"
+#include "chem/constantes.h"
+#include "commun/environnement_test.h"
+#include "io/classeurs_test.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+#include "ui/commandes_classeurs.h"
+#include "ui/fenetre_choix_feuille.h"
+#include "ui/fenetre_principale.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class classeurs_ui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rep = std::make_unique<rep_programme_temporaire>();
+        initialise_tables_chimie();
+        installe_afficheur_information([this](const QString& t) { avis << t; });
+        installe_repondeur_dialogue([](auto&&...) { return QChar(u'O'); });
+        // The import log would open in the text editor: a program that does nothing.
+        parametres().editeur_texte = QStringLiteral("true");
+        fenetre = std::make_unique<TForm1>();
+        choix = std::make_unique<TForm_choix_xls>();
+        installe_commandes_classeurs(fenetre.get(), choix.get());
+        fenetre->show();
+        xlsx = dossier.filePath(QStringLiteral("exemple.xlsx"));
+        ASSERT_TRUE(ecrit_classeur_exemple(QFile::encodeName(xlsx).constData()));
+    }
+    void TearDown() override
+    {
+        choix.reset();
+        fenetre.reset();
+        installe_afficheur_information({});
+        installe_repondeur_dialogue({});
+    }
+    QString cellule(const char* colonne, int ligne) const
+    {
+        const grille_texte& t = fenetre->table;
+        return t.cellule(cherche_colonne(t, QString::fromUtf8(colonne)), ligne);
+    }
+
+    std::unique_ptr<rep_programme_temporaire> rep;
+    std::unique_ptr<TForm1> fenetre;
+    std::unique_ptr<TForm_choix_xls> choix;
+    QTemporaryDir dossier;
+    QString xlsx;
+    QStringList avis;
+};
+
+TEST_F(classeurs_ui, choix_de_feuille_puis_traiter)
+{
+    ASSERT_TRUE(fenetre->ouvrir_classeur);
+    fenetre->ouvrir_classeur(xlsx);
+    // The sheet window lists the sheets, the first current; the main window waits.
+    ASSERT_TRUE(choix->isVisible());
+    EXPECT_FALSE(fenetre->isEnabled());
+    ASSERT_EQ(choix->liste_feuilles->count(), 2);
+    EXPECT_EQ(choix->liste_feuilles->item(1)->text(), QStringLiteral("Notes"));
+    EXPECT_EQ(choix->feuille_courante(), 1);
+    choix->Edit_filtre->setText(QStringLiteral("-Source"));
+    choix->bouton_traiter->click();
+    EXPECT_TRUE(fenetre->isEnabled());
+    EXPECT_FALSE(choix->isVisible());
+    ASSERT_EQ(fenetre->table.nb_analyses, 2);
+    EXPECT_EQ(cellule("Nom", 2), QStringLiteral("Tarn14-B"));
+    // The calculation pass ran on the new rows.
+    EXPECT_FALSE(cellule("Balance", 1).trimmed().isEmpty());
+    EXPECT_TRUE(fenetre->label_fichier->text().contains(QStringLiteral("exemple.xlsx")));
+    // The import log holds the missing Ca.
+    QFile log(rep_programme() + QStringLiteral("erreur_log.txt"));
+    EXPECT_TRUE(log.exists());
+}
+
+TEST_F(classeurs_ui, feuille_sans_noms_redonne_le_choix)
+{
+    fenetre->ouvrir_classeur(xlsx);
+    choix->liste_feuilles->setCurrentRow(1);
+    EXPECT_EQ(choix->feuille_courante(), 2);
+    choix->bouton_traiter->click();
+    // "Notes" holds no name column: the window comes back for another sheet, the table empty.
+    EXPECT_TRUE(choix->isVisible());
+    EXPECT_EQ(fenetre->table.nb_analyses, 0);
+    EXPECT_FALSE(choix->memo->toPlainText().isEmpty());
+}
+
+} // namespace
