@@ -145,7 +145,13 @@ struct commandes_classeurs {
         }
         choix->montre_classeur(chemin, feuilles);
         choix->ecrit_memo(texte_message(950));
-        f->ouvre_fenetre_outil(choix);
+        // The main window waits, as for every tool window; this one keeps its own size.
+        f->ouvre_fenetre_outil(nullptr);
+        choix->resize(640, 440);
+        choix->move(f->geometry().center() - QPoint(320, 220));
+        choix->show();
+        choix->raise();
+        choix->activateWindow();
     }
 
     // "Traiter " of the sheet window.

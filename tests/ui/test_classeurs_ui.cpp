@@ -29,9 +29,9 @@ protected:
         initialise_tables_chimie();
         installe_afficheur_information([this](const QString& t) { avis << t; });
         installe_repondeur_dialogue([](auto&&...) { return QChar(u'O'); });
+        fenetre = std::make_unique<TForm1>();
         // The import log would open in the text editor: a program that does nothing.
         parametres().editeur_texte = QStringLiteral("true");
-        fenetre = std::make_unique<TForm1>();
         choix = std::make_unique<TForm_choix_xls>();
         installe_commandes_classeurs(fenetre.get(), choix.get());
         fenetre->show();
