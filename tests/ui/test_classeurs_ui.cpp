@@ -7,10 +7,17 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/commandes_classeurs.h"
+#include "ui/panneau_export.h"
+#include "base/fichier_texte.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_principale.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QFile>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,6 +100,32 @@ TEST_F(classeurs_ui, feuille_sans_noms_redonne_le_choix)
     EXPECT_TRUE(choix->isVisible());
     EXPECT_EQ(fenetre->table.nb_analyses, 0);
     EXPECT_FALSE(choix->memo->toPlainText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(classeurs_ui, panneau_export_ecrit_le_fichier_et_le_presse_papier)
+{
+    installe_panneau_export(fenetre.get());
+    fenetre->ouvrir_classeur(xlsx);
+    choix->bouton_traiter->click();
+    ASSERT_EQ(fenetre->table.nb_analyses, 3);
+    ecrire_parametre(QStringLiteral("repertoire_presse_papier"), dossier.path());
+    auto* action = fenetre->findChild<QAction*>(QStringLiteral("action_presse_papier"));
+    ASSERT_TRUE(action);
+    action->trigger();
+    auto* panneau = fenetre->findChild<QDialog*>(QStringLiteral("panneau_export"));
+    ASSERT_TRUE(panneau && panneau->isVisible());
+    if (!qEnvironmentVariableIsEmpty("VADROLINES_CAPTURE"))
+        panneau->grab().save(qEnvironmentVariable("VADROLINES_CAPTURE"));
+    panneau->findChild<QRadioButton*>(QStringLiteral("choix_3"))->click();
+    panneau->findChild<QPushButton*>(QStringLiteral("Button_OK_pp"))->click();
+    const QStringList lignes = lire_lignes(dossier.filePath(QStringLiteral("presse_papier.txt")));
+    ASSERT_EQ(lignes.size(), 4);
+    EXPECT_TRUE(lignes.at(0).startsWith(QStringLiteral("n\tNom\t")));
+    EXPECT_EQ(QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), lignes);
 }
 
 } // namespace
