@@ -130,7 +130,17 @@ bool lit_classeur(const QString& chemin, int n, feuille_classeur& feuille, QStri
     return l->lit_feuille(n, feuille, erreur);
 }
 
-QString texte_valeur(double x) { return nombre_en_texte(static_cast<long double>(x)); }
+QString texte_valeur(double x)
+{
+    // The quick road gives the same 15 digits; the general formatter takes the very small
+    // and very large values, which it writes in its own scientific form.
+    if (std::isfinite(x) && (x == 0 || (std::abs(x) >= 1e-5 && std::abs(x) < 1e15))) {
+        QString t = QString::number(x, 'g', 15);
+        if (!t.contains(QLatin1Char('e')))
+            return t;
+    }
+    return nombre_en_texte(static_cast<long double>(x));
+}
 
 namespace {
 QString texte_date_heure(const QDate& d, int secondes)

@@ -22,16 +22,27 @@ const QString k_marque = QStringLiteral("  x");
 // Value i (from 1) of a "|"-separated cell, trimmed; empty when the cell has fewer.
 QString valeur_n(const QString& cellule, int i)
 {
-    if (!cellule.contains(QLatin1Char('|')))
-        return i == 1 ? cellule.trimmed() : QString();
-    const QStringList v = cellule.split(QLatin1Char('|'));
-    return i >= 1 && i <= v.size() ? v.at(i - 1).trimmed() : QString();
+    qsizetype debut = 0;
+    for (int k = 1; k < i; ++k) {
+        debut = cellule.indexOf(QLatin1Char('|'), debut);
+        if (debut < 0)
+            return {};
+        ++debut;
+    }
+    qsizetype fin = cellule.indexOf(QLatin1Char('|'), debut);
+    if (fin < 0)
+        fin = cellule.size();
+    if (debut == 0 && fin == cellule.size())
+        return cellule.trimmed();
+    return QStringView(cellule).sliced(debut, fin - debut).trimmed().toString();
 }
 
 // A field that holds one number takes the export's separator; names, dates and labels keep
 // theirs ("F.12" stays "F.12").
 QString champ_propre(const QString& champ, const options_export& o, bool entete = false)
 {
+    if (champ.isEmpty() && !o.pour_r)
+        return {};
     QString t = champ;
     if (entete) {
         t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -39,9 +50,9 @@ QString champ_propre(const QString& champ, const options_export& o, bool entete 
     }
     if (const auto n = nombre_source(champ)) {
         t = *n;
-        for (QChar& c : t)
-            if (c == QLatin1Char('.') || c == QLatin1Char(','))
-                c = o.separateur;
+        const QChar autre = o.separateur == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        if (t.contains(autre))
+            t.replace(autre, o.separateur);
     }
     if (o.pour_r) {
         t.replace(QLatin1Char('\''), QLatin1Char(' ')).replace(QLatin1Char('<'), QLatin1Char(' '));
@@ -50,8 +61,12 @@ QString champ_propre(const QString& champ, const options_export& o, bool entete 
             t = o.valeur_vide;
     }
     // A tab or a line break inside a field would add fields or lines.
-    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (QChar ch : std::as_const(t))
+        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            break;
+        }
     return t;
 }
 
@@ -105,6 +120,10 @@ void champs_ion(QStringList& champs, const grille_texte& t, int c, int r, bool e
 void champs_multiples(QStringList& champs, const QString& entete, const QString& valeur, const options_export& o,
                       bool ligne_entete = false)
 {
+    if (!entete.contains(QLatin1Char('\t'))) {
+        champs.append(champ_propre(valeur, o, ligne_entete));
+        return;
+    }
     const qsizetype n = entete.count(QLatin1Char('\t')) + 1;
     const QStringList parties = valeur.split(QLatin1Char('\t'));
     for (qsizetype k = 0; k < n; ++k)
@@ -165,6 +184,7 @@ void disposition_b(const grille_texte& t, options_export& o, resultat_export& r)
         if (l == 0 && o.sans_intitule)
             continue;
         QStringList champs;
+        champs.reserve(t.ColCount() + 8);
         for (int c = 0; c < t.ColCount(); ++c) {
             if (!prises[c])
                 continue;

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -125,11 +127,16 @@ public:
         QByteArray xml;
         if (!m_archive.lit_xml(m_feuilles.at(n - 1).partie, xml, erreur))
             return false;
-        QXmlStreamReader x(xml);
-        struct fusion {
-            int l1, c1, l2, c2;
-        };
         std::vector<fusion> fusions;
+        if (lit_feuille_rapide(xml, feuille, fusions)) {
+            fusionne(feuille, fusions);
+            return true;
+        }
+        // Something the quick reader does not know (CDATA...): the full XML reader.
+        feuille = feuille_classeur();
+        feuille.nom = m_feuilles.at(n - 1).nom;
+        fusions.clear();
+        QXmlStreamReader x(xml);
         int ligne_courante = 0;
         while (!x.atEnd()) {
             x.readNext();
@@ -153,16 +160,25 @@ public:
                      + x.errorString();
             return false;
         }
-        // A merged range holds the value of its top-left cell only.
+        fusionne(feuille, fusions);
+        return true;
+    }
+
+private:
+    struct fusion {
+        int l1, c1, l2, c2;
+    };
+
+    // A merged range holds the value of its top-left cell only.
+    static void fusionne(feuille_classeur& feuille, const std::vector<fusion>& fusions)
+    {
         for (const fusion& f : fusions)
             for (int l = f.l1; l <= std::min(f.l2, feuille.nb_lignes()); ++l)
                 for (int c = f.c1; c <= f.c2 && c <= k_max_colonnes_classeur; ++c)
                     if ((l != f.l1 || c != f.c1) && !feuille.cellule(l, c).isEmpty())
                         feuille.fixe(l, c, QString());
-        return true;
     }
 
-private:
     struct feuille_xlsx {
         QString nom;
         QString partie;
@@ -314,7 +330,15 @@ private:
                 break;
             }
         }
-        if (!a_valeur || l > k_max_lignes_classeur || c > k_max_colonnes_classeur)
+        if (a_valeur)
+            pose_cellule(feuille, l, c, type, style, valeur, chaine_en_ligne);
+    }
+
+    // One cell of the sheet from its type, style and stored value.
+    void pose_cellule(feuille_classeur& feuille, int l, int c, QStringView type, int style, const QString& valeur,
+                      const QString& chaine_en_ligne)
+    {
+        if (l > k_max_lignes_classeur || c > k_max_colonnes_classeur)
             return;
         QString texte;
         if (type == u"s") {
@@ -346,6 +370,8 @@ private:
         feuille.fixe(l, c, texte);
     }
 
+    bool lit_feuille_rapide(const QByteArray& xml, feuille_classeur& feuille, std::vector<fusion>& fusions);
+
     archive_classeur m_archive;
     std::vector<feuille_xlsx> m_feuilles;
     QStringList m_chaines;
@@ -353,6 +379,211 @@ private:
     bool m_1904 = false;
     int m_colonne_courante = 0;
 };
+
+// The sheet XML as spreadsheets write it, scanned byte by byte: rows, cells, values, inline
+// strings and merged ranges. Anything it does not expect sends the sheet to the XML reader.
+namespace rapide {
+
+QByteArrayView nom_local(QByteArrayView n)
+{
+    const qsizetype p = n.lastIndexOf(':');
+    return p >= 0 ? n.sliced(p + 1) : n;
+}
+
+// Text between tags, entities decoded; false on an entity it does not know.
+bool decode(QByteArrayView brut, QString& sortie)
+{
+    if (!brut.contains('&')) {
+        sortie = QString::fromUtf8(brut);
+        return true;
+    }
+    QByteArray r;
+    r.reserve(brut.size());
+    for (qsizetype i = 0; i < brut.size(); ++i) {
+        if (brut[i] != '&') {
+            r += brut[i];
+            continue;
+        }
+        const qsizetype fin = brut.indexOf(';', i);
+        if (fin < 0)
+            return false;
+        const QByteArrayView e = brut.sliced(i + 1, fin - i - 1);
+        if (e == "amp")
+            r += '&';
+        else if (e == "lt")
+            r += '<';
+        else if (e == "gt")
+            r += '>';
+        else if (e == "quot")
+            r += '"';
+        else if (e == "apos")
+            r += '\'';
+        else if (e.startsWith("#")) {
+            bool ok = false;
+            const uint code = e.startsWith("#x") ? QByteArray(e.data() + 2, e.size() - 2).toUInt(&ok, 16)
+                                                 : QByteArray(e.data() + 1, e.size() - 1).toUInt(&ok, 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                return false;
+            const char32_t c = code;
+            r += QString::fromUcs4(&c, 1).toUtf8();
+        } else {
+            return false;
+        }
+        i = fin;
+    }
+    sortie = QString::fromUtf8(r);
+    return true;
+}
+
+struct attribut {
+    QByteArrayView nom, valeur;
+};
+
+} // namespace rapide
+
+bool lecteur_xlsx::lit_feuille_rapide(const QByteArray& xml, feuille_classeur& feuille, std::vector<fusion>& fusions)
+{
+    using namespace rapide;
+    const char* p = xml.constData();
+    const char* const fin = p + xml.size();
+    int ligne = 0, colonne = 0;
+    // The cell being read.
+    bool dans_cellule = false, a_valeur = false, dans_v = false, dans_t = false;
+    int phonetique = 0;
+    int l = 0, c = 0, style = 0;
+    QByteArrayView type;
+    QString valeur, chaine;
+    attribut attributs[8];
+    while (p < fin) {
+        const char* lt = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(fin - p)));
+        if (!lt)
+            break;
+        if ((dans_v || dans_t) && lt > p) {
+            QString texte;
+            if (!decode(QByteArrayView(p, lt - p), texte))
+                return false;
+            if (dans_v)
+                valeur += texte;
+            else if (phonetique == 0)
+                chaine += texte;
+        }
+        p = lt + 1;
+        if (p >= fin)
+            return false;
+        if (*p == '?' || *p == '!') {
+            if (fin - p >= 3 && p[0] == '!' && p[1] == '-' && p[2] == '-') {
+                const char* f = static_cast<const char*>(memmem(p, static_cast<size_t>(fin - p), "-->", 3));
+                if (!f)
+                    return false;
+                p = f + 3;
+                continue;
+            }
+            if (*p == '!')
+                return false;  // CDATA or a declaration
+            const char* f = static_cast<const char*>(memmem(p, static_cast<size_t>(fin - p), "?>", 2));
+            if (!f)
+                return false;
+            p = f + 2;
+            continue;
+        }
+        const bool fermante = *p == '/';
+        if (fermante)
+            ++p;
+        const char* debut_nom = p;
+        while (p < fin && *p != '>' && *p != '/' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+            ++p;
+        const QByteArrayView nom = nom_local(QByteArrayView(debut_nom, p - debut_nom));
+        int nb = 0;
+        bool vide = false;
+        while (p < fin && *p != '>') {
+            if (*p == '/') {
+                vide = true;
+                ++p;
+                continue;
+            }
+            if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+                ++p;
+                continue;
+            }
+            const char* a = p;
+            while (p < fin && *p != '=' && *p != '>' && *p != ' ')
+                ++p;
+            if (p >= fin || *p != '=')
+                return false;
+            const QByteArrayView nom_a = nom_local(QByteArrayView(a, p - a));
+            ++p;
+            if (p >= fin || (*p != '"' && *p != '\''))
+                return false;
+            const char q = *p++;
+            const char* v = p;
+            p = static_cast<const char*>(memchr(p, q, static_cast<size_t>(fin - p)));
+            if (!p)
+                return false;
+            if (nb < 8)
+                attributs[nb++] = {nom_a, QByteArrayView(v, p - v)};
+            ++p;
+        }
+        if (p >= fin)
+            return false;
+        ++p;  // '>'
+        const auto attr = [&](const char* n) -> QByteArrayView {
+            for (int i = 0; i < nb; ++i)
+                if (attributs[i].nom == n)
+                    return attributs[i].valeur;
+            return {};
+        };
+        if (fermante) {
+            if (nom == "v")
+                dans_v = false;
+            else if (nom == "t")
+                dans_t = false;
+            else if (nom == "rPh")
+                --phonetique;
+            else if (nom == "c" && dans_cellule) {
+                dans_cellule = false;
+                if (a_valeur)
+                    pose_cellule(feuille, l, c, QString::fromLatin1(type), style, valeur, chaine);
+            }
+            continue;
+        }
+        if (nom == "row") {
+            const QByteArrayView r = attr("r");
+            ligne = r.isEmpty() ? ligne + 1 : QByteArray(r.data(), r.size()).toInt();
+            colonne = 0;
+        } else if (nom == "c") {
+            l = ligne;
+            c = colonne + 1;
+            const QByteArrayView r = attr("r");
+            if (!r.isEmpty() && !lit_reference(QString::fromLatin1(r), l, c)) {
+                l = ligne;
+                c = colonne + 1;
+            }
+            colonne = c;
+            type = attr("t");
+            const QByteArrayView st = attr("s");
+            style = st.isEmpty() ? 0 : QByteArray(st.data(), st.size()).toInt();
+            valeur.clear();
+            chaine.clear();
+            a_valeur = false;
+            dans_cellule = !vide;
+        } else if (dans_cellule && nom == "v" && !vide) {
+            dans_v = true;
+            a_valeur = true;
+        } else if (dans_cellule && nom == "is") {
+            a_valeur = true;
+        } else if (dans_cellule && nom == "t" && !vide) {
+            dans_t = true;
+        } else if (dans_cellule && nom == "rPh" && !vide) {
+            ++phonetique;
+        } else if (nom == "mergeCell") {
+            const QStringList bornes = QString::fromLatin1(attr("ref")).split(QLatin1Char(':'));
+            fusion f{};
+            if (bornes.size() == 2 && lit_reference(bornes.at(0), f.l1, f.c1) && lit_reference(bornes.at(1), f.l2, f.c2))
+                fusions.push_back(f);
+        }
+    }
+    return !dans_cellule;
+}
 
 } // namespace
 

@@ -116,6 +116,13 @@ TEST_F(classeur_test, xlsx_chaines_riches_en_ligne_erreurs_fusions_1904)
     EXPECT_EQ(f.cellule(2, 4), QStringLiteral("0.5"));         // a percentage: the stored value
     EXPECT_EQ(f.cellule(4, 1), QStringLiteral("P&1"));
     EXPECT_EQ(f.cellule(4, 2), QStringLiteral("7"));
+    // A CDATA section is left to the full XML reader, with the same result.
+    const QString d = chemin("cdata.xlsx");
+    ASSERT_TRUE(ecrit_xlsx_minimal(d, "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[x<y]]></t></is></c>"
+                                      "<c r=\"B1\"><v>2.5</v></c></row></sheetData>"));
+    ASSERT_TRUE(lit_classeur(d, 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.cellule(1, 1), QStringLiteral("x<y"));
+    EXPECT_EQ(f.cellule(1, 2), QStringLiteral("2.5"));
 }
 
 TEST_F(classeur_test, ods_repetitions_bornees_et_erreurs)
