@@ -66,6 +66,9 @@ QString texte_valeur(double x);
 QString texte_date_serie(double serie, bool systeme_1904);
 // "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD HH:MM:SS" in the fixed form above.
 QString texte_date_iso(const QString& iso);
+// A number format that shows a date or a time: by its code, or by its built-in number.
+bool est_code_format_date(const QString& code);
+bool est_format_date_interne(int id);
 // "B7" for row 7, column 2.
 QString reference_cellule(int ligne, int colonne);
 

@@ -14,7 +14,9 @@
 
 namespace {
 
-bool est_code_date(const QString& code)
+} // namespace
+
+bool est_code_format_date(const QString& code)
 {
     // Quoted texts, escaped characters and [colour]/[$-locale] parts say nothing of dates.
     bool guillemets = false;
@@ -56,6 +58,8 @@ bool est_format_date_interne(int id)
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58)
            || (id >= 71 && id <= 81);
 }
+
+namespace {
 
 // "BC12" → row 12, column 55; false when the reference is not a cell.
 bool lit_reference(QStringView r, int& ligne, int& colonne)
@@ -284,7 +288,7 @@ private:
             x.readNext();
             if (x.isStartElement()) {
                 if (x.name() == u"numFmt") {
-                    if (est_code_date(x.attributes().value(QLatin1String("formatCode")).toString()))
+                    if (est_code_format_date(x.attributes().value(QLatin1String("formatCode")).toString()))
                         formats_date.insert(x.attributes().value(QLatin1String("numFmtId")).toInt());
                 } else if (x.name() == u"cellXfs") {
                     dans_cellxfs = true;

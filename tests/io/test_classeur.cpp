@@ -86,6 +86,19 @@ TEST_F(classeur_test, trois_formats_memes_cellules)
     EXPECT_EQ(fo.cellule(1, 1), QStringLiteral("rien"));
 }
 
+TEST_F(classeur_test, xls_formules_par_leur_valeur)
+{
+    // Cached results of a number, a text and an error formula (the error cell stays empty).
+    feuille_classeur f;
+    QString e;
+    ASSERT_TRUE(lit_classeur(fixture("formules.xls"), 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.cellule(2, 1), QStringLiteral("6")) << dump(f).toStdString();
+    EXPECT_EQ(f.cellule(2, 2), QStringLiteral("abc"));
+    EXPECT_EQ(f.cellule(2, 3), QString());
+    ASSERT_EQ(f.anomalies.size(), 1);
+    EXPECT_EQ(f.anomalies.at(0), QStringLiteral("C2 #DIV/0!"));
+}
+
 TEST_F(classeur_test, xlsx_chaines_riches_en_ligne_erreurs_fusions_1904)
 {
     const QByteArray chaines = "<si><t>Nom</t></si>"
