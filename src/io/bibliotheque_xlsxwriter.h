@@ -1,7 +1,6 @@
 #pragma once
-// libxlsxwriter, loaded at first use with its own zip library bound to it: QuaZip (the
-// workbook readers) carries a copy of the same zip functions under the same names, and
-// linked together in one process each library would call the other's, and crash.
+// The functions of libxlsxwriter the program uses, gathered in one table so the writers and
+// the tests' fixture makers call the library the same way.
 #include <xlsxwriter.h>
 
 #include <QString>
@@ -21,5 +20,5 @@ struct api_xlsxwriter {
     decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
 };
 
-// The library's functions; null (and the reason in `erreur`) when it cannot be loaded.
+// The library's functions (never null: the library is linked).
 const api_xlsxwriter* xlsxwriter(QString* erreur = nullptr);

@@ -7,8 +7,7 @@
 #include <QPair>
 #include <QString>
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include "io/archive_classeur.h"
 #include "io/bibliotheque_xlsxwriter.h"
 
 // The example sheet: a place line, a header on row 3, three samples with a date, a date with
@@ -16,8 +15,6 @@
 inline bool ecrit_classeur_exemple(const char* chemin)
 {
     const api_xlsxwriter* x = xlsxwriter();
-    if (!x)
-        return false;
     lxw_workbook* wb = x->workbook_new(chemin);
     if (!wb)
         return false;
@@ -75,21 +72,10 @@ inline bool ecrit_classeur_exemple(const char* chemin)
     return x->workbook_close(wb) == LXW_NO_ERROR;
 }
 
-// A zip workbook written part by part (name, content), stored or deflated.
+// A zip workbook written part by part (name, content).
 inline bool ecrit_zip(const QString& chemin, const QList<QPair<QString, QByteArray>>& parties)
 {
-    QuaZip zip(chemin);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto& [nom, contenu] : parties) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(nom)))
-            return false;
-        f.write(contenu);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
+    return ecrit_archive(chemin, parties);
 }
 
 // A minimal .xlsx around one sheet's XML (<sheetData>... and what follows it).
