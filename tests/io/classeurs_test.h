@@ -1,7 +1,8 @@
 #pragma once
-// Workbooks made by the tests themselves: the example sheet with libxlsxwriter (the .ods and
-// .xls copies beside this file were made once from it with LibreOffice), and small zip
-// workbooks written part by part for the cases a writer library never produces.
+// Workbooks made by the tests themselves: the example sheet with libxlsxwriter, and small zip
+// workbooks written part by part for the cases a writer library never produces. The copies in
+// classeurs/ were made once from that sheet with LibreOffice (soffice --headless --convert-to
+// ods, then xls and xlsx from the .ods); formules.xls from a small flat .fods of formulas.
 #include <QByteArray>
 #include <QList>
 #include <QPair>

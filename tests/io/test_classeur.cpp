@@ -56,16 +56,19 @@ TEST_F(classeur_test, format_choisi_par_les_premiers_octets)
 TEST_F(classeur_test, trois_formats_memes_cellules)
 {
     // The same sheet saved as .xlsx, .ods and .xls reads cell for cell the same.
-    feuille_classeur fx, fo, fl;
+    feuille_classeur fx, fo, fl, flo;
     QString e;
     ASSERT_TRUE(lit_classeur(exemple_xlsx(), 1, fx, e)) << e.toStdString();
     ASSERT_TRUE(lit_classeur(fixture("exemple.ods"), 1, fo, e)) << e.toStdString();
     ASSERT_TRUE(lit_classeur(fixture("exemple.xls"), 1, fl, e)) << e.toStdString();
+    // The .xlsx LibreOffice writes: shared strings and its own styles.
+    ASSERT_TRUE(lit_classeur(fixture("exemple_libreoffice.xlsx"), 1, flo, e)) << e.toStdString();
     EXPECT_EQ(fx.nom, QStringLiteral("Analyses"));
     for (int l = 1; l <= 6; ++l)
         for (int c = 1; c <= 15; ++c) {
             EXPECT_EQ(fo.cellule(l, c), fx.cellule(l, c)) << reference_cellule(l, c).toStdString() << "\n" << dump(fo).toStdString();
             EXPECT_EQ(fl.cellule(l, c), fx.cellule(l, c)) << reference_cellule(l, c).toStdString() << "\n" << dump(fl).toStdString();
+            EXPECT_EQ(flo.cellule(l, c), fx.cellule(l, c)) << reference_cellule(l, c).toStdString() << "\n" << dump(flo).toStdString();
         }
     // Stored values, not displayed texts: a percentage, a formula's cached value, 15 digits.
     EXPECT_EQ(fx.cellule(1, 1), QStringLiteral("Lieu : Tarn amont"));
