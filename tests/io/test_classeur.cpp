@@ -220,3 +220,41 @@ TEST(classeur_dates, series_du_systeme_1900)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(classeur_test, fichiers_abimes_sans_plantage)
+{
+    // Damaged copies of each format: the reader answers yes or no, never reads out of bounds.
+    const QString sources[] = {fixture("exemple.xls"), fixture("formules.xls"), fixture("exemple.ods"),
+                               fixture("exemple_libreoffice.xlsx")};
+    quint32 graine = 12345;
+    const auto hasard = [&graine] {
+        graine = graine * 1103515245u + 12345u;
+        return graine >> 8;
+    };
+    for (const QString& s : sources) {
+        QFile f(s);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        for (int essai = 0; essai < 40; ++essai) {
+            QByteArray octets = original;
+            for (int k = 0; k < 1 + essai % 8; ++k)
+                octets[hasard() % octets.size()] = static_cast<char>(hasard());
+            if (essai % 5 == 4)
+                octets.truncate(hasard() % octets.size());
+            const QString c = chemin("abime.bin");
+            QFile g(c);
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            g.write(octets);
+            g.close();
+            feuille_classeur feuille;
+            QString e;
+            QStringList noms;
+            liste_feuilles_classeur(c, noms, e);
+            lit_classeur(c, 1, feuille, e);
+        }
+    }
+}
+
+} // namespace
