@@ -9,6 +9,7 @@
 #include "base/fichier_texte.h"
 #include "groups/groupes.h"
 #include "io/classeur.h"
+#include "io/ecriture_xlsx.h"
 #include "io/import_classeur.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -253,6 +254,53 @@ struct commandes_classeurs {
         }
     }
 
+    // "Fichier Excel normé": an empty workbook headed by the standard columns, which the
+    // program writes itself, then shown in the spreadsheet program.
+    void classeur_norme()
+    {
+        if (texte_seul()) {
+            affiche_message(897);
+            return;
+        }
+        if (dialogue_message(QString(), QStringLiteral("NO"), texte_message(23) + QStringLiteral(" ?")) != u'O')
+            return;
+        const QString chemin = chemin_programme(QStringLiteral("__Fichier exemple1.xlsx"));
+        bool ecrire = true;
+        if (QFileInfo::exists(chemin))
+            ecrire = dialogue_message(texte_message(852) + QLatin1Char(' ') + chemin, QStringLiteral("NO"),
+                                      chemin + QStringLiteral("\r\r") + texte_message(853) + QStringLiteral("\r\r")
+                                          + texte_message(854),
+                                      QString(), texte_message(855))
+                     == u'O';
+        if (ecrire) {
+            grille_texte vide;
+            init_tableau_standard(vide, lire_colonnes_supplementaires());
+            vide.nb_analyses = 0;
+            QString erreur;
+            if (!ecrit_tableau_xlsx(vide, chemin, erreur)) {
+                affiche_information(QStringLiteral("+ erreur de copie: ") + erreur);
+                return;
+            }
+        }
+        QFile::setPermissions(chemin, QFile::permissions(chemin) | QFileDevice::WriteOwner);
+        montre_dans_tableur(chemin);
+    }
+
+    void montre_dans_tableur(const QString& chemin)
+    {
+        const QString programme = programme_tableur();
+        if (programme.isEmpty()) {
+            if (dialogue_message(QStringLiteral(" Problème de lancement de Open/LibreOffice "), QStringLiteral("NO"),
+                                 QStringLiteral("le fichier <rep_nom_openoffice_scalc.txt> \n\rcontient des "
+                                                "renseignements erronés\r\rVoulez-vous éditer ce fichier ? \r\r"))
+                == u'O')
+                blocnote(rep_programme(), QStringLiteral("rep_nom_openoffice_scalc.txt"));
+            return;
+        }
+        QProcess::startDetached(programme, {QStringLiteral("--calc"), QFileInfo(chemin).absoluteFilePath()},
+                                QFileInfo(chemin).absolutePath());
+    }
+
     // "Voir Excel ": the workbook shown in the spreadsheet program, started on its own.
     void voir()
     {
@@ -265,17 +313,7 @@ struct commandes_classeurs {
             affiche_message(2);
             return;
         }
-        const QString programme = programme_tableur();
-        if (programme.isEmpty()) {
-            if (dialogue_message(QStringLiteral(" Problème de lancement de Open/LibreOffice "), QStringLiteral("NO"),
-                                 QStringLiteral("le fichier <rep_nom_openoffice_scalc.txt> \n\rcontient des "
-                                                "renseignements erronés\r\rVoulez-vous éditer ce fichier ? \r\r"))
-                == u'O')
-                blocnote(rep_programme(), QStringLiteral("rep_nom_openoffice_scalc.txt"));
-            return;
-        }
-        QProcess::startDetached(programme, {QStringLiteral("--calc"), QFileInfo(chemin).absoluteFilePath()},
-                                QFileInfo(chemin).absolutePath());
+        montre_dans_tableur(chemin);
     }
 };
 
@@ -316,6 +354,12 @@ void installe_commandes_classeurs(TForm1* f, TForm_choix_xls* choix)
     enregistre_texte_compose(voir, [] { return QStringLiteral("Voir le classeur dans le tableur"); });
     f->menu_fichier->insertAction(avant, voir);
     QObject::connect(voir, &QAction::triggered, f, [c] { c->voir(); });
+
+    auto* norme = new QAction(f);
+    norme->setObjectName(QStringLiteral("action_classeur_norme"));
+    enregistre_texte(norme, 23);
+    f->menu_fichier->insertAction(avant, norme);
+    QObject::connect(norme, &QAction::triggered, f, [c] { c->classeur_norme(); });
 
     choix->traiter = [c] { c->traite_feuille(); };
     choix->quitter = [f] { f->close(); };
