@@ -180,10 +180,16 @@ struct panneau_bdh : QObject {
             return affiche_information(erreur);
         }
         lu = true;
+        // The cells of a line, without the empty ones the widest line added at its end.
+        const auto cellules = [](QStringList l) {
+            while (!l.isEmpty() && l.last().trimmed().isEmpty())
+                l.removeLast();
+            return l.join(QLatin1Char('\t'));
+        };
         QStringList texte;
-        texte << formatage.table.value(0).join(QLatin1Char('\t'));
+        texte << cellules(formatage.table.value(0));
         for (int i = 1; i < formatage.table.size(); ++i)
-            texte << QString::number(i) + QStringLiteral("  <") + formatage.table.at(i).join(QLatin1Char('\t')) + QLatin1Char('>');
+            texte << QString::number(i) + QStringLiteral("  <") + cellules(formatage.table.at(i)) + QLatin1Char('>');
         texte << QString() << formatage.entete_mesures << formatage.entete_echantillons << formatage.entete_debits;
         const long long n = static_cast<long long>(t.nb_analyses) * formatage.nb_parametres();
         texte << QStringLiteral("Nlignes = nECH * nb(paramètre/ech) = ") + QString::number(t.nb_analyses) + QStringLiteral(" * ")

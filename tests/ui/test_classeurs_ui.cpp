@@ -8,6 +8,10 @@
 #include "table/grille_texte.h"
 #include "ui/commandes_classeurs.h"
 #include "ui/panneau_export.h"
+#include "ui/panneau_bdh.h"
+#include "io/bdh.h"
+#include "io/bibliotheque_xlsxwriter.h"
+#include "app/rep_programme.h"
 #include "base/fichier_texte.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_principale.h"
@@ -126,6 +130,56 @@ TEST_F(classeurs_ui, panneau_export_ecrit_le_fichier_et_le_presse_papier)
     ASSERT_EQ(lignes.size(), 4);
     EXPECT_TRUE(lignes.at(0).startsWith(QStringLiteral("n\tNom\t")));
     EXPECT_EQ(QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), lignes);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(classeurs_ui, panneau_bdh_trois_fichiers)
+{
+    installe_panneau_bdh(fenetre.get());
+    fenetre->ouvrir_classeur(xlsx);
+    choix->bouton_traiter->click();
+    ASSERT_EQ(fenetre->table.nb_analyses, 3);
+    // The formatting workbook beside the program's files, and the six fields.
+    const api_xlsxwriter* x = xlsxwriter();
+    const QString formatage = rep_programme() + QStringLiteral("formatage_bdh.xlsx");
+    lxw_workbook* wb = x->workbook_new(QFile::encodeName(formatage).constData());
+    lxw_worksheet* ws = x->workbook_add_worksheet(wb, "F");
+    const char* lignes[][3] = {{"#TABLEAU", "", ""}, {"colonne", "code", "unité"}, {"Ca", "1374", "mg/L"},
+                               {"pH", "1302", "u"},   {"", "", ""},                {"#MESURES", "", ""},
+                               {"a;b;c;d;e;f;g;h;i;j;k;l;", "", ""}};
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (*lignes[r][c])
+                x->worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), lignes[r][c], nullptr);
+    ASSERT_EQ(x->workbook_close(wb), LXW_NO_ERROR);
+    ini_bdh ini;
+    ini.fichier_description = QStringLiteral("formatage_bdh.xlsx");
+    ini.prefixe = QStringLiteral("essai");
+    ini.repertoire = dossier.filePath(QStringLiteral("sortie"));
+    ini.site = QStringLiteral("Vuz");
+    ASSERT_TRUE(ecrit_ini_bdh(rep_programme() + QStringLiteral("vuzUriva.ini"), ini));
+    // Go on past every question, but do not stop to add the Heure and Minute columns.
+    installe_repondeur_dialogue([](const QString&, const QString&, const QString& texte, auto&&...) {
+        return texte.contains(QStringLiteral("(Oui) créer")) ? QChar(u'N') : QChar(u'O');
+    });
+    fenetre->findChild<QAction*>(QStringLiteral("action_bdh"))->trigger();
+    auto* panneau = fenetre->findChild<QDialog*>(QStringLiteral("panneau_bdh"));
+    ASSERT_TRUE(panneau && panneau->isVisible());
+    panneau->findChild<QPushButton*>(QStringLiteral("bouton_formatage"))->click();
+    if (!qEnvironmentVariableIsEmpty("VADROLINES_CAPTURE_BDH"))
+        panneau->grab().save(qEnvironmentVariable("VADROLINES_CAPTURE_BDH"));
+    panneau->findChild<QPushButton*>(QStringLiteral("bouton_traiter_bdh"))->click();
+    const QStringList chemins = fichiers_bdh(ini);
+    ASSERT_TRUE(QFile::exists(chemins.at(0))) << avis.join(QLatin1Char('\n')).toStdString();
+    const QStringList mesures = lire_lignes(chemins.at(0));
+    // Four head lines and the header, then Ca and pH for three samples but Ca missing once.
+    ASSERT_EQ(mesures.size(), 5 + 5);
+    for (int l = 5; l < mesures.size(); ++l)
+        EXPECT_EQ(mesures.at(l).split(QLatin1Char(';')).size(), 13) << mesures.at(l).toStdString();
+    EXPECT_EQ(lire_lignes(chemins.at(1)).size(), 5 + 3);
 }
 
 } // namespace
