@@ -456,6 +456,13 @@ resultat_import_classeur importe_classeur(grille_texte& table, const QString& ch
         o.ajout = true;
         o.groupe = groupe_du_fichier(k);
     }
+    // Several files: each one's group is named after it, unless the user named it already.
+    if (n > 1) {
+        grille_texte& legendes = grille_legendes();
+        const int g = groupe_du_fichier(k);
+        if (legendes.cellule(1, g).trimmed().isEmpty())
+            legendes.fixe_cellule(1, g, o.nom_fichier);
+    }
     r = importe_feuille(table, feuille, o);
     journal.lignes += r.journal;
     if (r.issue == issue_classeur::arrete)

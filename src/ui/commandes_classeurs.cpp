@@ -212,12 +212,6 @@ struct commandes_classeurs {
             ecrire_parametre(QStringLiteral("rep_xls"), QFileInfo(chemin).absolutePath());
             ecrire_parametre(QStringLiteral("rep_dia"), QFileInfo(chemin).absolutePath());
             f->setWindowTitle(f->titre_de_base() + QFileInfo(chemin).fileName());
-            if (n > 1) {
-                grille_texte& legendes = grille_legendes();
-                const int g = groupe_du_fichier(k);
-                if (legendes.cellule(1, g).trimmed().isEmpty())
-                    legendes.fixe_cellule(1, g, QFileInfo(chemin).fileName());
-            }
             if (est_dia(chemin)) {
                 if (QFileInfo(chemin).size() == 0) {
                     affiche_information(chemin + QStringLiteral("\n\n") + texte_message(1128));

@@ -11,6 +11,7 @@
 #include "table/grille_texte.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -194,6 +195,7 @@ TEST_F(import_classeur_test, plusieurs_fichiers_un_groupe_chacun)
     journal_import journal;
     bool arret = false;
     options_lot_classeurs o;
+    init_grille_legendes(grille_legendes());
     QStringList chemins;
     for (int k = 1; k <= 31; ++k)
         chemins << feuille_de(1, QByteArray("F").append(QByteArray::number(k)).constData());
@@ -203,6 +205,9 @@ TEST_F(import_classeur_test, plusieurs_fichiers_un_groupe_chacun)
         ASSERT_FALSE(arret);
     }
     ASSERT_EQ(table.nb_analyses, 31);
+    // Each file names its group (the 31st finds group 1 named already).
+    EXPECT_EQ(grille_legendes().cellule(1, 2), QFileInfo(chemins.at(1)).fileName());
+    EXPECT_EQ(grille_legendes().cellule(1, 1), QFileInfo(chemins.at(0)).fileName());
     EXPECT_EQ(cellule("Groupe", 1), QStringLiteral("1"));
     EXPECT_EQ(cellule("Groupe", 2), QStringLiteral("2"));
     EXPECT_EQ(cellule("Groupe", 3), QStringLiteral("3"));
