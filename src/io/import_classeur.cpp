@@ -166,7 +166,7 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
             r.issue = issue_classeur::sans_nom;
             r.detail = texte_message(673);
             affiche_information(texte_message(673) + QLatin1Char('\n') + texte_message(976) + QLatin1Char(' ')
-                                + QString::number(1));
+                                + QString::number(o.feuille));
             return r;
         }
         long long meilleur = -1;
@@ -269,7 +269,6 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
         }
     }
 
-    bool groupe_trouve = false;
     bool libell = false;
     for (int c = 1; c <= dc && !libell; ++c)
         libell = feuille.cellule(h, c).toUpper().contains(QLatin1String("LIBELL"));
@@ -314,7 +313,6 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
                     g.fixe_cellule(cible, a, texte);
                 continue;
             }
-            groupe_trouve = true;
             for (int a = 1; a <= nb; ++a)
                 g.fixe_cellule(cible, a, chiffres_seuls(feuille.cellule(lignes.at(a - 1), p.colonne)));
             if (!a_du)
@@ -353,7 +351,6 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
             g.fixe_cellule(cible, a, v);
         }
     }
-    (void)groupe_trouve;
     for (const QString& a : feuille.anomalies)
         r.journal.append(QStringLiteral("Cellule en erreur, laissée vide : ") + a);
 
@@ -435,6 +432,7 @@ resultat_import_classeur importe_classeur(grille_texte& table, const QString& ch
     }
     options_import_classeur o = options.import;
     o.nom_fichier = QFileInfo(chemin).fileName();
+    o.feuille = n > 1 ? 1 : options.feuille;
     if (table.nb_analyses <= 0) {
         o.ajout = false;
     } else if (k == 1) {

@@ -26,6 +26,7 @@ struct options_import_classeur {
     bool ne_pas_vider_groupe = false;
     int n_col_lointaine = 50;
     QString nom_fichier;        // for the questions and the log
+    int feuille = 1;            // the sheet's number, for the messages
     rappel_progression progression;  // false stops, the table unchanged
     std::function<void()> calcul;    // the calculation pass, once the table is filled
 };
