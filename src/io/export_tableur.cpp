@@ -7,6 +7,7 @@
 #include "chem/ions.h"
 #include "groups/groupes.h"
 #include "io/import_texte.h"
+#include "io/liste_colonnes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
@@ -382,38 +383,31 @@ QString ecrit_presse_papier(const QString& dossier, const QStringList& lignes, Q
 
 bool ecrit_liste_colonnes(const QString& chemin, const grille_texte& t, const QList<bool>& cochees, int unite)
 {
-    QStringList entetes, marques;
+    liste_colonnes l;
+    l.unite = unite;
     for (int c = 0; c < t.ColCount(); ++c) {
-        entetes.append(t.cellule(c, 0));
-        marques.append(c < cochees.size() && cochees.at(c) ? k_marque : QString());
+        l.entetes.append(t.cellule(c, 0));
+        l.marques.append(c < cochees.size() && cochees.at(c) ? k_marque : QString());
     }
-    return ecrire_lignes(chemin, {QString::number(unite), QString::number(t.ColCount()), QStringLiteral("2"),
-                                  ecrire_texte_virgule(entetes), ecrire_texte_virgule(marques)});
+    return ecrit_liste_colonnes(chemin, l);
 }
 
 bool lit_liste_colonnes(const QString& chemin, const grille_texte& t, QList<bool>& cochees, int& unite, int& nb)
 {
-    bool ok = false;
-    const QStringList lignes = lire_lignes(chemin, &ok);
     nb = 0;
-    if (!ok || lignes.size() < 5)
+    liste_colonnes l;
+    if (!lit_liste_colonnes(chemin, l))
         return false;
-    bool u_ok = false;
-    const int u = lignes.at(0).trimmed().toInt(&u_ok);
-    const QStringList entetes = lire_texte_virgule(lignes.at(3));
-    const QStringList marques = lire_texte_virgule(lignes.at(4));
     cochees = QList<bool>(t.ColCount(), false);
     // By header, not by position: a list survives a change of column order.
-    for (qsizetype j = 0; j < entetes.size() && j < marques.size(); ++j) {
-        if (marques.at(j).trimmed() != QLatin1String("x"))
-            continue;
-        const int c = cherche_colonne(t, entetes.at(j));
+    for (const QString& entete : colonnes_cochees(l, t)) {
+        const int c = cherche_colonne(t, entete);
         if (c >= 0 && !cochees[c]) {
             cochees[c] = true;
             ++nb;
         }
     }
-    unite = u_ok && u >= 0 && u < nb_unites_export ? u : ue_mg;
+    unite = l.unite >= 0 && l.unite < nb_unites_export ? l.unite : ue_mg;
     return true;
 }
 

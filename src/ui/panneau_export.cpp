@@ -9,6 +9,7 @@
 #include "base/fichier_texte.h"
 #include "groups/groupes.h"
 #include "io/export_tableur.h"
+#include "io/liste_colonnes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_principale.h"
@@ -210,7 +211,7 @@ struct panneau_export : QObject {
 
     void enregistre_chd()
     {
-        const QString chemin = chemin_programme(QStringLiteral("liste-cochée-CHD.dls"));
+        const QString chemin = chemin_liste_chd();
         if (!ecrit_liste_colonnes(chemin, f->table, marques(), std::max(0, unite->checkedId())))
             return affiche_message(422);
         const int n = static_cast<int>(marques().count(true));
