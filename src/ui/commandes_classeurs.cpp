@@ -224,6 +224,12 @@ struct commandes_classeurs {
                 }
                 continue;
             }
+            if (QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".XLA"))) {
+                // An add-in holds macros, not analyses.
+                affiche_information(texte_message(1111) + QFileInfo(chemin).fileName() + texte_message(1112)
+                                    + QStringLiteral("\n\n") + texte_message(1113) + QLatin1Char('\n'));
+                continue;
+            }
             if (!est_classeur(chemin))
                 continue;
             if (n == 1) {

@@ -225,3 +225,42 @@ TEST_F(export_tableur_test, xlsx_relu_egal_au_tableau)
 }
 
 } // namespace
+
+namespace {
+
+TEST(export_r, index_unique_et_doublons)
+{
+    grille_texte g;
+    init_tableau_standard(g, {});
+    g.fixe_RowCount(4);
+    g.nb_analyses = 3;
+    const char* noms[] = {"P1", "P2", "P1"};
+    const char* dates[] = {"04/03/2021", "04/03/2021", "05/03/2021"};
+    for (int l = 1; l <= 3; ++l) {
+        g.fixe_cellule(cherche_colonne(g, QStringLiteral("n")), l, QString::number(l));
+        g.fixe_cellule(cherche_colonne(g, QStringLiteral("Nom")), l, QString::fromLatin1(noms[l - 1]));
+        g.fixe_cellule(cherche_colonne(g, QStringLiteral("Date")), l, QString::fromLatin1(dates[l - 1]));
+        g.fixe_cellule(cherche_colonne(g, QStringLiteral("pH")), l, QStringLiteral("7,1"));
+    }
+    options_export o;
+    o.choix = choix_export::cases_cochees;
+    o.pour_r = true;
+    o.type_r = type_fichier_r::a;
+    o.cochees = QList<bool>(g.ColCount(), false);
+    o.cochees[cherche_colonne(g, QStringLiteral("n"))] = true;  // unmarked for the index
+    o.cochees[cherche_colonne(g, QStringLiteral("pH"))] = true;
+    resultat_export r = lignes_export(g, o);
+    // Nom comes first, headed by nothing; "P1" twice is reported.
+    ASSERT_EQ(r.lignes.size(), 4);
+    EXPECT_EQ(r.lignes.at(0), QStringLiteral("\tpH"));
+    EXPECT_EQ(r.lignes.at(1), QStringLiteral("P1\t7.1"));
+    EXPECT_EQ(r.doublons, 1);
+    EXPECT_EQ(r.avis.size(), 2);
+    // Nom + date is unique.
+    o.index = index_unique::nom_date;
+    r = lignes_export(g, o);
+    EXPECT_EQ(r.doublons, 0);
+    EXPECT_EQ(r.lignes.at(3), QStringLiteral("P1_05/03/2021\t7.1"));
+}
+
+} // namespace
