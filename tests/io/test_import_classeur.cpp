@@ -270,3 +270,29 @@ TEST_F(import_classeur_test, relu_a_chaque_import)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(import_classeur_test, conductivite_en_ms_et_deux_colonnes_de_ph)
+{
+    // mS/cm becomes µS/cm; of two pH columns the one with data wins; a far column is reported.
+    QByteArray d = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+                   "<c r=\"B1\" t=\"inlineStr\"><is><t>C.E. (mS/cm)</t></is></c>"
+                   "<c r=\"C1\" t=\"inlineStr\"><is><t>pH</t></is></c>"
+                   "<c r=\"D1\" t=\"inlineStr\"><is><t>pH</t></is></c>"
+                   "<c r=\"E1\" t=\"inlineStr\"><is><t>Ca</t></is></c></row>"
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>P1</t></is></c><c r=\"B2\"><v>0.52</v></c>"
+                   "<c r=\"D2\"><v>7.4</v></c><c r=\"E2\" t=\"inlineStr\"><is><t>&lt; .5</t></is></c></row></sheetData>";
+    const QString c = dossier.filePath(QStringLiteral("ce.xlsx"));
+    ASSERT_TRUE(ecrit_xlsx_minimal(c, d));
+    options_import_classeur o;
+    o.n_col_lointaine = 4;
+    ASSERT_EQ(importe(c, o).issue, issue_classeur::reussi);
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("c25°C", 1))), 520.0);
+    EXPECT_EQ(cellule("pH", 1).trimmed(), QStringLiteral("7,4"));
+    EXPECT_EQ(cellule("Ca", 1).trimmed(), QStringLiteral("0,5"));  // "<" dropped, "0" before the separator
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().contains(QStringLiteral("Ca"))) << notices.last().toStdString();
+}
+
+} // namespace
