@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "chem/correlation.h"
+
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "base/fichier_texte.h"
@@ -113,6 +115,7 @@ QString aide_batch()
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
         "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
+        "                  [--option NAME=VALUE]... [--correlation FILE]\n"
         "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file, or the first sheet of\n"
         "an .xls, .xlsx or .ods workbook), completes every analysis with the calculation pass and\n"
         "writes the completed table. No window opens.\n"
@@ -139,6 +142,10 @@ QString aide_batch()
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
+        "  --option NAME=VALUE  a field of the titration (titrage.NAME) or correlation\n"
+        "                   (correlation.NAME) window, repeatable; see the README\n"
+        "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
+        "                   in \"Stat\" as tab-separated text\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
@@ -272,7 +279,7 @@ int ecrit_images(const options_batch& o)
     if (o.images.isEmpty())
         return batch_reussi;
     QString erreur;
-    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    const int code = ecrit_images_batch(o.images, o.taille_images, o.reglages, erreur);
     if (code != batch_reussi)
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
     return code;
@@ -345,6 +352,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
             if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
                 return false;
+        } else if (a == QLatin1String("--option")) {
+            if (!valeur(i, v) || !lit_reglage_batch(v, o.reglages, erreur))
+                return false;
+        } else if (a == QLatin1String("--correlation")) {
+            if (!valeur(i, o.correlation))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             erreur = QStringLiteral("unknown option ") + a;
             return false;
@@ -355,6 +368,10 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             return false;
         }
     }
+    // Titration fields are checked before anything is read or written.
+    options_titrage titrage;
+    if (!options_titrage_depuis(o.reglages, titrage, erreur))
+        return false;
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;
@@ -537,6 +554,13 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
+    }
+    if (!o.correlation.isEmpty()) {
+        const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
+        if (!ecrire_octets(o.correlation, texte_tsv_correlation(m).toUtf8(), true)) {
+            ecrit_erreur(prefixe + o.correlation + QStringLiteral(": cannot be written"));
+            return batch_ecriture_impossible;
+        }
     }
     if (const int code = ecrit_images(o); code != batch_reussi)
         return code;

@@ -1,5 +1,6 @@
 #pragma once
 #include "cli/images_batch.h"
+#include "cli/reglages_batch.h"
 #include "io/import_texte.h"
 
 #include <QString>
@@ -34,6 +35,10 @@ struct options_batch {
     // --picture NAME=FILE (repeatable) and --size PCT.
     QList<image_batch> images;
     int taille_images = 100;
+    // --option NAME=VALUE (repeatable): fields of the titration and correlation windows.
+    reglages_batch reglages;
+    // --correlation FILE: the correlation matrix of the completed table, as TSV.
+    QString correlation;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
