@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -396,4 +397,12 @@ void installe_panneau_export(TForm1* f)
     enregistre_texte_compose(a, [] { return QStringLiteral("Presse-papier , R, ACP..."); });
     f->menu_edition->addAction(a);
     QObject::connect(a, &QAction::triggered, p, [p] { p->bascule(); });
+    // "&Copier vers le presse-papier" (Ctrl+C) shows or hides the same panel; a field being
+    // edited keeps its own Ctrl+C.
+    auto* copier = new QAction(f);
+    copier->setObjectName(QStringLiteral("action_copier_presse_papier"));
+    enregistre_texte_compose(copier, [] { return QStringLiteral("&Copier vers le presse-papier"); });
+    copier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    f->menu_edition->addAction(copier);
+    QObject::connect(copier, &QAction::triggered, p, [p] { p->bascule(); });
 }
