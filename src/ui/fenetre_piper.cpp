@@ -485,7 +485,7 @@ void TForm3::construit_panneau()
     // Long captions are cut rather than widen the panel past the window.
     for (QWidget* w : panneau_options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)
-            || qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w)) {
+            || qobject_cast<QLineEdit*>(w)) {
             QSizePolicy sp = w->sizePolicy();
             sp.setHorizontalPolicy(QSizePolicy::Ignored);
             w->setSizePolicy(sp);

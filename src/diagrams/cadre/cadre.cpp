@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -99,13 +100,36 @@ void toile::police(int hauteur, bool gras)
     QFont f(m_face.isEmpty() ? police_diagrammes() : m_face);
     f.setPixelSize(std::clamp(hauteur, 1, 4000));
     f.setBold(gras);
+    if (f != p.font())
+        m_textes.clear();
     p.setFont(f);
+    m_hauteur_texte = QFontMetrics(f).height();
 }
 
 void toile::texte_pixels(int x, int y, const QString& texte, int angle, bool fond, const QColor& fond_couleur)
 {
-    texte_incline(p, x, y, mode_plume::copie, fond ? Qt::SolidPattern : Qt::NoBrush, fond_couleur,
-                  m_couleur_texte, angle, texte);
+    if (angle != 0 || texte.isEmpty()) {
+        texte_incline(p, x, y, mode_plume::copie, fond ? Qt::SolidPattern : Qt::NoBrush, fond_couleur,
+                      m_couleur_texte, angle, texte);
+        return;
+    }
+    // What texte_incline does at angle 0, with the layout kept for the next time.
+    auto it = m_textes.find(texte);
+    if (it == m_textes.end()) {
+        texte_pret t;
+        t.texte = QStaticText(texte);
+        t.texte.setTextFormat(Qt::PlainText);
+        t.texte.prepare(QTransform(), p.font());
+        t.largeur = static_cast<int>(std::ceil(t.texte.size().width()));
+        it = m_textes.insert(texte, t);
+    }
+    const QPainter::CompositionMode avant = p.compositionMode();
+    applique_mode_plume(p, mode_plume::copie);
+    if (fond)
+        p.fillRect(QRect(x, y, it->largeur, m_hauteur_texte), fond_couleur);
+    p.setPen(m_couleur_texte);
+    p.drawStaticText(x, y, it->texte);
+    p.setCompositionMode(avant);
 }
 
 void toile::ecrire_texte(int x, int y, const QString& texte, int angle)
