@@ -721,6 +721,14 @@ void TForm3::trace_triangle_choisi()
     zone->update();
 }
 
+void TForm3::marque_analyse(int analyse)
+{
+    if (analyse_choisie > 0)
+        trace_triangle_choisi();  // XOR: the previous mark goes away
+    analyse_choisie = analyse;
+    trace_triangle_choisi();
+}
+
 void TForm3::clic_droit(QPoint q)
 {
     if (piper.options.types_avant)
@@ -730,6 +738,8 @@ void TForm3::clic_droit(QPoint q)
     const diagramme_piper::choix c = piper.point_le_plus_proche(q.x(), q.y());
     if (c.analyse < 1)
         return;
+    if (analyse_choisie > 0)
+        trace_triangle_choisi();
     analyse_choisie = c.analyse;
     lettre_choisie = c.lettre;
     if (selectionne_ligne)

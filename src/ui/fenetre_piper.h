@@ -66,6 +66,8 @@ public:
     // The main window's place title, for the second title.
     std::function<QString()> lieu_principal;
 
+    // Marks an analysis on the drawing (the table's arrows): its XOR triangle in "Global".
+    void marque_analyse(int analyse);
     // The analysis picked by the last right click (0: none) and its letter.
     int analyse_choisie = 0;
     char lettre_choisie = 0;

@@ -89,6 +89,15 @@ TEST(piper, points_aux_coins)
     EXPECT_EQ(decalage('X', 3, 4), QPoint(3, 4));
 }
 
+TEST(piper, cycle_de_la_colonne_piper)
+{
+    const char* cycle[] = {"", "CAL", "C", "A", "L", "CA", "CL", "AL", ""};
+    for (int i = 0; i + 1 < 9; ++i)
+        EXPECT_EQ(etiquette_piper_suivante(QString::fromUtf8(cycle[i])), QString::fromUtf8(cycle[i + 1])) << cycle[i];
+    EXPECT_EQ(etiquette_piper_suivante(QStringLiteral("CLA")), QStringLiteral("CLA"));
+    EXPECT_EQ(etiquette_piper_suivante(QStringLiteral(" ")), QStringLiteral("CAL"));
+}
+
 TEST(piper, titre_modifie)
 {
     const QString t = QStringLiteral("Diagramme de Piper");
@@ -145,6 +154,14 @@ TEST_F(piper_dessin, positions_du_seul_dessin_ecran)
     EXPECT_EQ(c.analyse, 1);
     EXPECT_EQ(c.lettre, 'A');
     EXPECT_EQ(d.point_le_plus_proche(a1.x + 2000, a1.y, 1000).analyse, -1);
+    // A single triangle: only its points can be picked.
+    d.options.figure = piper_cations;
+    EXPECT_EQ(d.point_le_plus_proche(a1.x, a1.y, 4).lettre, 0);
+    // A surface of width 0 or a tiny one draws without dividing by zero.
+    QImage petite(1, 1, QImage::Format_RGB32);
+    QPainter p(&petite);
+    d.traite_canvas(p, k_mode_fichier, 0, 0);
+    d.traite_canvas(p, k_mode_fichier, 1, 1);
 }
 
 TEST_F(piper_dessin, etiquettes_des_seuls_groupes_dessines)

@@ -141,6 +141,8 @@ TEST_F(fenetre_piper, export_de_la_fenetre_egal_au_batch)
     QString demande;
     e.choisit_fichier = [&](const QString&, const QString&, const QString&) { return demande; };
     e.exporter_image(&f->piper, k_mode_fichier);
+    EXPECT_TRUE(e.extension->isVisible());
+    EXPECT_EQ(e.extension->currentText(), QStringLiteral("*.emf"));
     e.extension->setCurrentText(QStringLiteral("*.png"));
     e.taille->setValue(40);
     demande = d.filePath(QStringLiteral("fenetre.emf"));  // the chosen type replaces the extension

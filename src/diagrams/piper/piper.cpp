@@ -34,6 +34,14 @@ QString titre_selon_options(const QString& titre, int option_cations, int option
     return t;
 }
 
+QString etiquette_piper_suivante(const QString& cellule)
+{
+    static const QStringList cycle = {QString(), QStringLiteral("CAL"), QStringLiteral("C"), QStringLiteral("A"),
+                                      QStringLiteral("L"), QStringLiteral("CA"), QStringLiteral("CL"), QStringLiteral("AL")};
+    const qsizetype i = cycle.indexOf(cellule.trimmed());
+    return i < 0 ? cellule : cycle.at((i + 1) % cycle.size());
+}
+
 int indice_figure(char lettre) { return lettre == 'A' ? 1 : lettre == 'B' ? 2 : 0; }
 char lettre_figure(int indice) { return indice == 1 ? 'A' : indice == 2 ? 'B' : 'C'; }
 QChar lettre_etiquette(char lettre) { return lettre == 'B' ? QLatin1Char('L') : QLatin1Char(lettre); }
@@ -454,6 +462,16 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         types_d_eaux();
 }
 
+bool diagramme_piper::figure_dessinee(int indice) const
+{
+    if (options.figure == piper_ternaire)
+        return false;
+    for (const figure_geometrie& f : figures_de(options.figure))
+        if (indice_figure(f.lettre) == indice)
+            return true;
+    return false;
+}
+
 void diagramme_piper::dessine_ecran(QPainter& p, int H, int W)
 {
     m_dessin_ecran = true;
@@ -466,11 +484,9 @@ diagramme_piper::choix diagramme_piper::point_le_plus_proche(int x, int y, qint6
     choix meilleur;
     qint64 d_min = limite;
     const int n = static_cast<int>(reperes[0].size()) - 1;
-    const bool dessine[3] = {options.figure != piper_anions, options.figure == piper_global || options.figure == piper_anions,
-                             options.figure == piper_global};
     for (int i = 1; i <= n; ++i)
         for (int f : {1, 2, 0}) {
-            if (!dessine[f] || i >= reperes[static_cast<size_t>(f)].size())
+            if (!figure_dessinee(f) || i >= reperes[static_cast<size_t>(f)].size())
                 continue;
             const repere& r = reperes[static_cast<size_t>(f)][i];
             const qint64 dx = r.x - x, dy = r.y - y, d = dx * dx + dy * dy;
@@ -487,7 +503,7 @@ diagramme_piper::choix diagramme_piper::etiquette_la_plus_proche(int x, int y, i
     choix meilleur;
     qint64 d_min = limite;
     for (int f = 0; f < 3; ++f)
-        for (qsizetype i = 1; i < reperes[static_cast<size_t>(f)].size(); ++i) {
+        for (qsizetype i = 1; i < reperes[static_cast<size_t>(f)].size() && figure_dessinee(f); ++i) {
             const repere& r = reperes[static_cast<size_t>(f)][i];
             const int ex = r.deplace ? dim(r.lx, W) : r.x, ey = r.deplace ? dim(r.ly, W) : r.y;
             const qint64 dx = ex - x, dy = ey - y, d = dx * dx + dy * dy;
