@@ -269,8 +269,7 @@ void TForm3::construit_panneau()
     l->addLayout(souris);
     connect(boutons_souris, &QButtonGroup::idClicked, this, [this](int id) {
         mode_souris = id;
-        static const Qt::CursorShape formes[] = {Qt::ArrowCursor, Qt::SizeAllCursor, Qt::OpenHandCursor, Qt::CrossCursor};
-        zone->setCursor(formes[std::clamp(id, 0, 3)]);
+        curseur_du_mode();
     });
     connect(remise, &QPushButton::clicked, this, &TForm3::remet_etiquettes);
 
@@ -805,7 +804,7 @@ void TForm3::relache_gauche(QPoint q)
     const int W = image_ecran.width();
     if (m_glisse) {
         m_glisse = false;
-        zone->setCursor(Qt::ArrowCursor);
+        curseur_du_mode();
         return;
     }
     if (mode_souris == souris_legende) {
@@ -833,8 +832,34 @@ void TForm3::relache_gauche(QPoint q)
     }
 }
 
+void TForm3::curseur_du_mode()
+{
+    static const Qt::CursorShape formes[] = {Qt::ArrowCursor, Qt::SizeAllCursor, Qt::OpenHandCursor, Qt::CrossCursor};
+    zone->setCursor(formes[std::clamp(mode_souris, 0, 3)]);
+}
+
+void TForm3::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Alt)
+        curseur_du_mode();
+    fenetre_outil::keyReleaseEvent(e);
+}
+
+void TForm3::resizeEvent(QResizeEvent* e)
+{
+    fenetre_outil::resizeEvent(e);
+    // A window made lower than the drawing makes the drawing smaller; seen at the next redraw.
+    if (!isVisible())
+        return;
+    taille_dessins& t = dessins();
+    while (t.H > height() - 40 && zoom_moins(t.W, t.H)) {
+    }
+}
+
 void TForm3::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Alt)
+        zone->setCursor(Qt::SizeAllCursor);
     const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape:

@@ -119,6 +119,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -130,6 +132,7 @@ private:
     void options_modifiees(bool redessiner = true);
     void remet_etiquettes();
     void trace_triangle_choisi();
+    void curseur_du_mode();
     int m_cle_sections = 0;
     QPoint m_dernier;
     bool m_glisse = false;

@@ -200,6 +200,11 @@ TEST_F(piper_dessin, sections_du_fichier_aller_retour)
     d.options.texte_titre = QStringLiteral("Sources, été 2024");
     d.options.texte_titre2 = QStringLiteral("Causse");
     d.options.titre_anions = QStringLiteral("Anions (meq)");
+    d.options.mode_couleur = mode_gris;
+    d.options.option_anions = 2;
+    d.options.facteur_tds = 2.5;
+    d.options.couleur_sigle = QColor(10, 20, 30);
+    d.options.police = QStringLiteral("DejaVu Serif");
     repere& r = d.reperes[2][3];
     r.lx = 612;
     r.ly = 305;
@@ -219,6 +224,18 @@ TEST_F(piper_dessin, sections_du_fichier_aller_retour)
     EXPECT_EQ(e.options.texte_titre2, QStringLiteral("Causse"));
     EXPECT_EQ(e.options.titre_anions, QStringLiteral("Anions (meq)"));
     EXPECT_EQ(e.options.titre_cations, QStringLiteral("Cations"));
+    EXPECT_EQ(e.options.mode_couleur, mode_gris);
+    EXPECT_EQ(e.options.option_anions, 2);
+    EXPECT_DOUBLE_EQ(e.options.facteur_tds, 2.5);
+    EXPECT_EQ(e.options.couleur_sigle, QColor(10, 20, 30));
+    EXPECT_EQ(e.options.police, QStringLiteral("DejaVu Serif"));
+    EXPECT_TRUE(e.options.legende);
+    // Values out of their lists or unreadable keep a valid choice.
+    options_piper x;
+    options_piper_depuis_lignes({"figure=9", "sigle=abc", "taille_sigle=40", "inconnue=3", "sans"}, x);
+    EXPECT_EQ(x.figure, piper_global);
+    EXPECT_EQ(x.sigle, sigle_nom);
+    EXPECT_EQ(x.taille_sigle, 40);
     const repere& l = e.reperes[2][3];
     EXPECT_TRUE(l.deplace);
     EXPECT_EQ(l.lx, 612);

@@ -121,6 +121,7 @@ TEST_F(fenetre_piper, zoom_et_sections_du_fichier)
     EXPECT_EQ(f->image_ecran.width(), 700);
 
     f->texte_titre->setText(QStringLiteral("Karst et socle"));
+    f->mode_couleur->button(mode_gris)->click();
     f->piper.reperes[1][3].deplace = true;
     f->piper.reperes[1][3].lx = 640;
     QTemporaryDir d;
@@ -128,8 +129,10 @@ TEST_F(fenetre_piper, zoom_et_sections_du_fichier)
     ASSERT_TRUE(enregistre_fichier_dia(chemin));
     f->piper.remet_etiquettes();
     f->texte_titre->setText(QString());
+    f->mode_couleur->button(mode_couleurs)->click();
     ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
     EXPECT_EQ(f->texte_titre->text(), QStringLiteral("Karst et socle"));
+    EXPECT_EQ(f->mode_couleur->checkedId(), mode_gris);
     EXPECT_TRUE(f->piper.reperes[1][3].deplace);
     EXPECT_EQ(f->piper.reperes[1][3].lx, 640);
 }
