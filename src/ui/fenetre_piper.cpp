@@ -133,6 +133,8 @@ TForm3::TForm3(QWidget* parent) : fenetre_outil(QStringLiteral("TForm3"), parent
     defilement = new QScrollArea(this);
     defilement->setObjectName(QStringLiteral("defilement"));
     defilement->setAlignment(Qt::AlignCenter);
+    // Page Up and Page Down zoom here; the scroll area must not take them.
+    defilement->setFocusPolicy(Qt::NoFocus);
     zone = new zone_dessin_piper(*this, defilement);
     defilement->setWidget(zone);
     principal->addWidget(defilement, 1);
@@ -509,6 +511,10 @@ void TForm3::construit_panneau()
             etat().donnees_modifiees = true;
             options_modifiees();
         });
+    connect(texte_titre2, &QLineEdit::editingFinished, this, [this] {
+        if (sur_titre2)
+            sur_titre2(texte_titre2->text());
+    });
     connect(sigle, &QComboBox::currentIndexChanged, this, redessine);
     connect(mode_couleur, &QButtonGroup::idClicked, this, redessine);
     connect(figure, &QComboBox::currentIndexChanged, this, [this](int i) {

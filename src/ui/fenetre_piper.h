@@ -65,6 +65,7 @@ public:
     std::function<void()> cote_a_cote;
     // The main window's place title, for the second title.
     std::function<QString()> lieu_principal;
+    std::function<void(const QString&)> sur_titre2;  // the second title typed here goes back
 
     // Marks an analysis on the drawing (the table's arrows): its XOR triangle in "Global".
     void marque_analyse(int analyse);

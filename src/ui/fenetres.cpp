@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -127,6 +128,15 @@ void relie_piper(fenetres_application& f)
         principale->activateWindow();
     };
     piper->quitter = [principale] { principale->sortie(); };
+    // The second title is the main window's place text, kept in step both ways.
+    piper->lieu_principal = [principale] {
+        const QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu"));
+        return l && l->text() != QLatin1String("Lieu :") ? l->text() : QString();
+    };
+    piper->sur_titre2 = [principale](const QString& t) {
+        if (QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu")))
+            l->setText(t);
+    };
     piper->cote_a_cote = [principale, piper] {
         const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
         piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
