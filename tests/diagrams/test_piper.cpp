@@ -190,6 +190,33 @@ TEST_F(piper_dessin, noms_des_axes_selon_les_options)
     EXPECT_FALSE(textes_dessines(d, 800).contains(QStringLiteral("Na+K+Ca")));
 }
 
+TEST_F(piper_dessin, vignettes_comme_le_dessin_direct)
+{
+    // Every symbol kind: polygons, a circle, tilted, hollow (mask mode), with a cross.
+    grille_texte& g = grille_options_groupes();
+    g.fixe_cellule(opt_affiche, 2, QStringLiteral("x"));
+    g.fixe_cellule(opt_plein, 2, QString());
+    g.fixe_cellule(opt_croix, 1, QStringLiteral("x"));
+    g.fixe_cellule(opt_penche, 1, QStringLiteral("x"));
+    g.fixe_cellule(opt_polygone, 2, QStringLiteral("0"));
+    for (int l = 1; l <= 4; ++l)
+        table.fixe_cellule(4, l, QString::number(1 + l % 2));
+    for (int mode : {mode_couleurs, mode_gris}) {
+        d.options.mode_couleur = mode;
+        d.vignettes_permises = true;
+        const QImage copies = image_de(d, QSize(640, 640), k_mode_fichier);
+        d.vignettes_permises = false;
+        const QImage direct = image_de(d, QSize(640, 640), k_mode_fichier);
+        // The rasterizer may place a polygon's edge row one pixel apart in the two ways; a
+        // copy misplaced or of the wrong symbol would differ over thousands of pixels.
+        int differents = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 640; ++x)
+                differents += copies.pixel(x, y) != direct.pixel(x, y);
+        EXPECT_LT(differents, 150) << mode;
+    }
+}
+
 TEST_F(piper_dessin, sections_du_fichier_aller_retour)
 {
     QImage ecran(500, 500, QImage::Format_RGB32);

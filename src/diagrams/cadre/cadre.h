@@ -9,7 +9,9 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 
@@ -97,8 +99,11 @@ private:
     // many samples, is shaped once.
     struct texte_pret {
         QStaticText texte;
+        QGlyphRun glyphes;  // on raster pictures: the glyphs placed once
         int largeur = 0;
     };
+    QRawFont m_police_brute;
+    bool m_raster = false;
     QHash<QString, texte_pret> m_textes;
     int m_hauteur_texte = 0;
     QPoint m_position;

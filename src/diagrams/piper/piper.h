@@ -39,6 +39,10 @@ public:
     const grille_texte* groupes = nullptr;
     // Per figure ('C', 'A', 'B'), entry i for analysis i (entry 0 unused).
     std::array<QVector<repere>, 3> reperes;
+    // Copies of one painted polygon symbol per group on raster pictures (the same picture but
+    // for an edge row here and there, five times faster on 10 500 analyses); off, every symbol
+    // is painted where it stands.
+    bool vignettes_permises = true;
     // The last drawing asked for water types in a configuration that has no example of them.
     bool types_sans_exemple = false;
 
