@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,8 +69,11 @@ protected:
             e->ignore();
             return;
         }
-        const bool ok = e->angleDelta().y() < 0 ? m_f.agrandit() : m_f.reduit();
-        Q_UNUSED(ok);
+        // Wheel down enlarges, wheel up reduces; a refused step only beeps.
+        if (e->angleDelta().y() < 0)
+            m_f.agrandit();
+        else
+            m_f.reduit();
         e->accept();
     }
 
@@ -784,6 +788,8 @@ void TForm3::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
         return;
     }
     if (mode_souris == souris_dessin) {
+        // Measured on the screen: the drawing moves under the pointer while it scrolls.
+        m_dernier = QCursor::pos();
         m_glisse = true;
         zone->setCursor(Qt::ClosedHandCursor);
     }
@@ -797,12 +803,12 @@ void TForm3::deplace(QPoint q, Qt::MouseButtons)
     lignes_aide[2]->setText(texte_message(353) + QStringLiteral("   X=") + QString::number(mid(q.x(), W))
                             + QStringLiteral(" Y=") + QString::number(mid(q.y(), W)));
     if (m_glisse) {
-        const QPoint d = q - m_dernier;
+        const QPoint ici = QCursor::pos();
+        const QPoint d = ici - m_dernier;
+        m_dernier = ici;
         defilement->horizontalScrollBar()->setValue(defilement->horizontalScrollBar()->value() - mid(d.x(), W) * 2 / 3);
         defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->value() - mid(d.y(), W) * 2 / 3);
-        return;  // the image moved under the pointer: the next delta is measured from here
     }
-    m_dernier = q;
 }
 
 void TForm3::relache_gauche(QPoint q)
