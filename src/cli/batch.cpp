@@ -1,11 +1,14 @@
 #include "cli/batch.h"
 
+#include "chem/correlation.h"
+
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
+#include "chem/classification.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
@@ -90,6 +93,7 @@ QString aide_batch()
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
         "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
+        "                  [--option NAME=VALUE]... [--correlation FILE]\n"
         "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
@@ -101,16 +105,136 @@ QString aide_batch()
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
-        "  --picture NAME=FILE  also draws diagram NAME (piper) into FILE, its type by the\n"
-        "                   extension: svg, pdf, png, jpg, bmp, emf or wmf (repeatable); with\n"
-        "                   pictures and no --out, no table is written\n"
+        "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
+        "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
+        "                   into the column \"Classe CHD\" of the output\n"
+        "  --seuil S        cut of the classification tree, in percent of its last fusion\n"
+        "                   (default 25)\n"
+        "  --classes-unit U ion columns in meq/L (default) or mg/L for the classification\n"
+        "  --classes-brutes no normalisation of the columns before the classification\n"
+        "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
+        "                   (default: table order)\n"
+        "  --picture NAME=FILE  also draws diagram NAME (piper, or dendrogramme with --classes)\n"
+        "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
+        "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
+        "  --option NAME=VALUE  a field of the titration (titrage.NAME) or correlation\n"
+        "                   (correlation.NAME) window, repeatable; see the README\n"
+        "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
+        "                   in \"Stat\" as tab-separated text\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
         "3 output not written.\n"
         "\n"
         "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
+}
+
+namespace {
+// The classification's options: true when arguments[i] is one of them (erreur set when its
+// value is wrong).
+bool lit_option_classes(const QStringList& arguments, qsizetype& i, options_batch& o, QString& erreur)
+{
+    const QString& a = arguments.at(i);
+    const bool avec_valeur = a == QLatin1String("--classes") || a == QLatin1String("--seuil")
+                             || a == QLatin1String("--classes-unit");
+    if (!avec_valeur && a != QLatin1String("--classes-brutes") && a != QLatin1String("--ordre-arbre"))
+        return false;
+    if (!avec_valeur) {
+        if (a == QLatin1String("--ordre-arbre"))
+            o.ordre_arbre = true;
+        else
+            o.classes_normees = false;
+        return true;
+    }
+    if (i + 1 >= arguments.size()) {
+        erreur = a + QStringLiteral(" needs a value");
+        return true;
+    }
+    const QString v = arguments.at(++i);
+    if (a == QLatin1String("--classes")) {
+        o.classes.clear();
+        for (const QString& c : v.split(QLatin1Char(',')))
+            if (!c.trimmed().isEmpty())
+                o.classes.append(c.trimmed());
+        if (o.classes.size() < 2)
+            erreur = QStringLiteral("--classes takes at least 2 columns joined by commas, not ") + v;
+    } else if (a == QLatin1String("--seuil")) {
+        long double s = 0;
+        if (!lit_nombre_entier_texte(v, s) || s < 0)
+            erreur = QStringLiteral("--seuil takes a percentage, not ") + v;
+        else
+            o.seuil = static_cast<double>(s);
+    } else {
+        const QString u = v.toLower();
+        if (u == QLatin1String("meq/l") || u == QLatin1String("meq"))
+            o.classes_mg = false;
+        else if (u == QLatin1String("mg/l") || u == QLatin1String("mg"))
+            o.classes_mg = true;
+        else
+            erreur = QStringLiteral("--classes-unit takes meq/L or mg/L, not ") + v;
+    }
+    return true;
+}
+} // namespace
+
+namespace {
+struct classification_du_batch {
+    resultat_classification resultat;
+    bool faite = false;
+    bool ordre_arbre = false;
+};
+classification_du_batch& classification_batch() { return etat().partie<classification_du_batch>(); }
+} // namespace
+
+const resultat_classification* derniere_classification_batch(bool* ordre_arbre)
+{
+    const classification_du_batch& c = classification_batch();
+    if (ordre_arbre)
+        *ordre_arbre = c.ordre_arbre;
+    return c.faite ? &c.resultat : nullptr;
+}
+
+bool classe_tableau_batch(const options_batch& o, QString& erreur)
+{
+    classification_batch() = {};
+    grille_texte& table = tableau_principal();
+    options_classification oc;
+    oc.colonnes = o.classes;
+    oc.seuil = o.seuil;
+    oc.normalisation = o.classes_normees;
+    oc.unite = o.classes_mg ? unite_classification::mg_l : unite_classification::meq_l;
+    for (const QString& c : o.classes)
+        if (!colonne_existe(table, c)) {
+            erreur = QStringLiteral("--classes: no column ") + c;
+            return false;
+        }
+    resultat_classification r;
+    erreur_classification e;
+    if (!classification_chd(table, table.nb_analyses, oc, r, e)) {
+        switch (e.issue) {
+        case issue_classification::valeur_non_numerique:
+            erreur = QStringLiteral("--classes: row ") + QString::number(e.ligne) + QStringLiteral(", column ")
+                     + e.colonne + QStringLiteral(": '") + e.texte + QStringLiteral("' is not a number");
+            break;
+        case issue_classification::pas_assez_de_parametres:
+            erreur = QStringLiteral("--classes needs at least 2 columns");
+            break;
+        default:
+            erreur = QStringLiteral("--classes: no analysis to classify");
+        }
+        return false;
+    }
+    const QString entete = QString::fromLatin1(k_colonne_classes);
+    int c = cherche_colonne(table, entete);
+    if (c < 0)
+        c = table.ajoute_colonne(entete);
+    for (int m = 0; m < r.n; ++m)
+        table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
+    classification_batch().resultat = std::move(r);
+    classification_batch().faite = true;
+    classification_batch().ordre_arbre = o.ordre_arbre;
+    return true;
 }
 
 namespace {
@@ -131,7 +255,7 @@ int ecrit_images(const options_batch& o)
     if (o.images.isEmpty())
         return batch_reussi;
     QString erreur;
-    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    const int code = ecrit_images_batch(o.images, o.taille_images, o.reglages, erreur);
     if (code != batch_reussi)
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
     return code;
@@ -198,8 +322,17 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--unit takes mg/L, meq/L or mmol/L, not ") + v;
                 return false;
             }
+        } else if (lit_option_classes(arguments, i, o, erreur)) {
+            if (!erreur.isEmpty())
+                return false;
         } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
             if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
+                return false;
+        } else if (a == QLatin1String("--option")) {
+            if (!valeur(i, v) || !lit_reglage_batch(v, o.reglages, erreur))
+                return false;
+        } else if (a == QLatin1String("--correlation")) {
+            if (!valeur(i, o.correlation))
                 return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             erreur = QStringLiteral("unknown option ") + a;
@@ -211,10 +344,19 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             return false;
         }
     }
+    // Titration fields are checked before anything is read or written.
+    options_titrage titrage;
+    if (!options_titrage_depuis(o.reglages, titrage, erreur))
+        return false;
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;
     }
+    for (const image_batch& image : o.images)
+        if (image.diagramme == QLatin1String("dendrogramme") && o.classes.isEmpty()) {
+            erreur = QStringLiteral("--picture dendrogramme needs --classes");
+            return false;
+        }
     return true;
 }
 
@@ -340,6 +482,13 @@ int execute_batch(const options_batch& o)
     }
 
     calcule_tableau(o);
+    if (!o.classes.isEmpty()) {
+        QString raison;
+        if (!classe_tableau_batch(o, raison)) {
+            ecrit_erreur(prefixe + raison);
+            return batch_entree_refusee;
+        }
+    }
 
     bool ecrit = false;
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
@@ -358,6 +507,13 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
+    }
+    if (!o.correlation.isEmpty()) {
+        const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
+        if (!ecrire_octets(o.correlation, texte_tsv_correlation(m).toUtf8(), true)) {
+            ecrit_erreur(prefixe + o.correlation + QStringLiteral(": cannot be written"));
+            return batch_ecriture_impossible;
+        }
     }
     if (const int code = ecrit_images(o); code != batch_reussi)
         return code;

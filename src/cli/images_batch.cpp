@@ -1,8 +1,10 @@
 #include "cli/images_batch.h"
 
 #include "cli/batch.h"
+#include "cli/reglages_batch.h"
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
+#include "diagrams/dendrogramme/dendrogramme.h"
 #include "diagrams/piper/piper.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
@@ -13,7 +15,7 @@
 
 const QStringList& noms_diagrammes_batch()
 {
-    static const QStringList n = {QStringLiteral("piper")};
+    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage")};
     return n;
 }
 
@@ -58,9 +60,36 @@ bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur)
     return true;
 }
 
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, QString& erreur)
+int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
+                       QString& erreur)
 {
     for (const image_batch& i : images) {
+        if (i.diagramme == QLatin1String("titrage")) {
+            diagramme_titrage titrage;
+            if (!options_titrage_depuis(reglages, titrage.options, erreur))
+                return batch_usage;
+            QString raison;
+            if (!exporter_fichier(titrage, i.chemin, taille_export(titrage.nom(), pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            continue;
+        }
+        if (i.diagramme == QLatin1String("dendrogramme")) {
+            // The tree of the classification the same command ran (--classes).
+            diagramme_dendrogramme d;
+            d.resultat = derniere_classification_batch(&d.options.ordre_arbre);
+            QString raison;
+            if (!d.resultat) {
+                erreur = i.chemin + QStringLiteral(": no classification (--classes) to draw");
+                return batch_ecriture_impossible;
+            }
+            if (!exporter_fichier(d, i.chemin, taille_export_dendrogramme(pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            continue;
+        }
         // Only "piper" passes the command line so far; later diagrams add their case here.
         diagramme_piper piper;
         piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);

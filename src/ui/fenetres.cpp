@@ -19,6 +19,7 @@
 #include "ui/fenetre_xy.h"
 
 #include "app/dialogue.h"
+#include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "chem/calcul.h"
@@ -29,9 +30,10 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -45,6 +47,7 @@ fenetres_application g_fenetres;
 fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
+void relie_titrage_et_statistiques(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -88,8 +91,71 @@ fenetres_application& cree_fenetres()
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
                      [] { g_fenetres.Form_Constante->montre_sur(g_fenetres.Form1); });
+    // The classification window: opened from the calculation menu, it reads the main window's
+    // file label and goes back to it.
+    f.Form_CHD->texte_fichier = [] { return g_fenetres.Form1->label_fichier->text(); };
+    f.Form_CHD->fichier_charge = [] { return !g_fenetres.Form1->fichier_courant.isEmpty(); };
+    f.Form_CHD->retour_fenetre_principale = [] {
+        g_fenetres.Form1->show();
+        g_fenetres.Form1->raise();
+        g_fenetres.Form1->activateWindow();
+    };
+    auto* classification = f.Form1->menu_calcul->addAction(QString());
+    enregistre_texte(classification, 872);
+    QObject::connect(classification, &QAction::triggered, f.Form1, [] {
+        g_fenetres.Form_CHD->show();
+        g_fenetres.Form_CHD->raise();
+        g_fenetres.Form_CHD->activateWindow();
+    });
     relie_piper(f);
+    relie_titrage_et_statistiques(f);
     return f;
+}
+
+// The titration and correlation windows from the main window: panel, menu item, the way
+// back, the picture export and the XY link.
+void relie_titrage_et_statistiques(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    auto retour = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    TForm9_pH* titrage = f.Form9_pH;
+    const auto ouvre_titrage = [principale, titrage] {
+        principale->ouvre_fenetre_outil(titrage);
+        titrage->redessine();
+    };
+    auto* panneau_ph = new QPushButton(QStringLiteral("Simulation pH"), principale);
+    panneau_ph->setObjectName(QStringLiteral("Panel_titrage"));
+    principale->ligne_panneaux->addWidget(panneau_ph);
+    QObject::connect(panneau_ph, &QPushButton::clicked, principale, ouvre_titrage);
+    auto* menu_ph = principale->menu_calcul->addAction(QStringLiteral("Simulation pH"));
+    menu_ph->setObjectName(QStringLiteral("MenuItem_titrage"));
+    QObject::connect(menu_ph, &QAction::triggered, principale, ouvre_titrage);
+    titrage->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    titrage->retour_tableau = retour;
+
+    TFormStat* stat = f.FormStat;
+    const auto ouvre_stat = [principale, stat] {
+        principale->ouvre_fenetre_outil(stat);
+        stat->active();
+    };
+    auto* panneau_stat = new QPushButton(QStringLiteral("Statistique"), principale);
+    panneau_stat->setObjectName(QStringLiteral("Panel_statistique"));
+    principale->ligne_panneaux->addWidget(panneau_stat);
+    QObject::connect(panneau_stat, &QPushButton::clicked, principale, ouvre_stat);
+    auto* menu_stat = principale->menu_calcul->addAction(QString());
+    menu_stat->setObjectName(QStringLiteral("MenuItem_statistique"));
+    enregistre_texte(menu_stat, 648);
+    QObject::connect(menu_stat, &QAction::triggered, principale, ouvre_stat);
+    stat->retour_tableau = retour;
+    stat->quitter = [principale] { principale->sortie(); };
+    stat->ouvre_editeur = [](const QString& chemin) {
+        const QFileInfo i(chemin);
+        return blocnote(i.absolutePath(), i.fileName());
+    };
 }
 
 // The Piper window from the main window: its panel and menu item, the table's current row,
