@@ -484,6 +484,80 @@ QString normalise_nombre(const QString& texte)
     return t;
 }
 
+namespace {
+// Shape of one source number: optional "<" and blanks, a sign, digits with at most one mark,
+// an exponent. `a_changer`: the text is not yet as a cell holds it.
+bool forme_nombre_source(QStringView t, bool& a_changer)
+{
+    const qsizetype n = t.size();
+    const QChar sep = separateur_decimal();
+    qsizetype i = 0;
+    if (i < n && t[i] == QLatin1Char('<')) {
+        ++i;
+        while (i < n && t[i].isSpace()) {
+            ++i;
+            a_changer = true;
+        }
+    }
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    int chiffres = 0;
+    bool marque = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (est_chiffre(c)) {
+            ++chiffres;
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !marque) {
+            marque = true;
+            a_changer = a_changer || c != sep;
+        } else {
+            break;
+        }
+    }
+    if (chiffres == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        a_changer = a_changer || t[i] == QLatin1Char('e');
+        qsizetype j = i + 1;
+        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
+            ++j;
+        const qsizetype avant = j;
+        while (j < n && est_chiffre(t[j]))
+            ++j;
+        if (j == avant)
+            return false;
+        i = j;
+    }
+    return i == n;
+}
+} // namespace
+
+bool est_nombre_source(QStringView champ)
+{
+    bool a_changer = false;
+    return forme_nombre_source(champ, a_changer);
+}
+
+std::optional<QString> nombre_source(const QString& champ)
+{
+    const QStringView t = QStringView(champ).trimmed();
+    bool a_changer = t.size() != champ.size();
+    if (!forme_nombre_source(t, a_changer))
+        return std::nullopt;
+    // Most fields are already as a cell holds them: no copy.
+    if (!a_changer)
+        return champ;
+    qsizetype debut = 0;
+    const bool inferieur = t.startsWith(QLatin1Char('<'));
+    if (inferieur)
+        for (debut = 1; debut < t.size() && t[debut].isSpace(); ++debut) {
+        }
+    QString corps = t.mid(debut).toString();
+    corps.replace(QLatin1Char('e'), QLatin1Char('E'));
+    corps = normalise_nombre(corps);
+    return inferieur ? QLatin1Char('<') + corps : corps;
+}
+
 QString aligne_decimale(const QString& texte, int places)
 {
     const qsizetype p = texte.indexOf(separateur_decimal());

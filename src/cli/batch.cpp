@@ -8,6 +8,7 @@
 #include "chem/calcul.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
+#include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -34,14 +35,6 @@ QString sur_une_ligne(const QString& texte)
     return t.simplified();
 }
 
-bool est_texte(const QString& chemin)
-{
-    const QString nom = QFileInfo(chemin).fileName().toUpper();
-    return nom.contains(QLatin1String(".TXT")) || nom.contains(QLatin1String(".CSV"));
-}
-
-bool est_dia(const QString& chemin) { return QFileInfo(chemin).fileName().toUpper().endsWith(QLatin1String(".DIA")); }
-
 QString raison_import(issue_import issue)
 {
     switch (issue) {
@@ -50,7 +43,7 @@ QString raison_import(issue_import issue)
     case issue_import::copie_impossible:
         return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
     case issue_import::sans_entete:
-        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code)");
+        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code, nor three known column names)");
     case issue_import::entete_sans_separateur:
         return QStringLiteral("the header line has no tab, semicolon or comma");
     case issue_import::aucune_analyse:
@@ -59,6 +52,14 @@ QString raison_import(issue_import issue)
         return QStringLiteral("more than 10500 analyses, more than the table holds");
     case issue_import::arrete:
         return QStringLiteral("stopped");
+    case issue_import::utf16_sans_bom:
+        return QStringLiteral("NUL bytes without a byte order mark: UTF-16 saved without BOM, or not a text file");
+    case issue_import::ligne_trop_longue:
+        return QStringLiteral("a line of a million characters or more: not a table of analyses");
+    case issue_import::sans_nombre:
+        return QStringLiteral("the recognised columns hold no number");
+    case issue_import::separateurs_melanges:
+        return QStringLiteral("mixed column separators (tabs, semicolons, commas)");
     case issue_import::unite_a_choisir:
     case issue_import::reussi:
         break;
@@ -86,17 +87,21 @@ bool est_commande_batch(int argc, char** argv)
 QString aide_batch()
 {
     return QStringLiteral(
-        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U]\n"
-        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
+        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
+        "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
+        "Reads INPUT (a .dia data file, or a .txt, .tsv or .csv text table), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
-        "  --out OUTPUT     a data file when OUTPUT ends in .dia, tab-separated text otherwise\n"
-        "                   (header row, then one line per analysis); default: standard output\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a text table otherwise\n"
+        "                   (UTF-8, LF, header row, then one line per analysis);\n"
+        "                   default: the text table on standard output\n"
+        "  --format F       tsv: tab-separated, cells as the table holds them (default);\n"
+        "                   csv: comma-separated, RFC 4180 quoting, \".\" decimals\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
-        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
+        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25;\n"
+        "                   outside -10..350 °C: a notice, and 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
         "  --help           this text\n"
@@ -151,6 +156,23 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 return false;
             }
             o.temperature = *t;
+            const long double x = valeur_nombre(o.temperature);
+            if (!(x >= -10 && x <= 350)) {
+                o.avis.append(QStringLiteral("--temperature ") + v
+                              + QStringLiteral(" lies outside -10..350 °C: the default 25 °C is used"));
+                o.temperature = QStringLiteral("25");
+            }
+        } else if (a == QLatin1String("--format")) {
+            if (!valeur(i, v))
+                return false;
+            if (v.compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::tsv;
+            else if (v.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::csv;
+            else {
+                erreur = QStringLiteral("--format takes tsv or csv, not ") + v;
+                return false;
+            }
         } else if (a == QLatin1String("--unit")) {
             if (!valeur(i, v))
                 return false;
@@ -237,6 +259,70 @@ QStringList lignes_tsv(const grille_texte& table)
     return lignes;
 }
 
+namespace {
+// A field of a number (or of numbers joined by "|", as ion cells are): no letters, some digit.
+bool champ_numerique(QStringView t)
+{
+    bool chiffre = false;
+    for (QChar c : t) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            chiffre = true;
+        else if (!QStringView(u"+-.,|%E< ").contains(c))
+            return false;
+    }
+    return chiffre;
+}
+
+QString champ_csv(QStringView brut)
+{
+    QString t = brut.trimmed().toString();
+    if (separateur_decimal() != QLatin1Char('.') && champ_numerique(t))
+        t.replace(separateur_decimal(), QLatin1Char('.'));
+    bool guillemets = false;
+    for (QChar c : t)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            guillemets = true;
+            break;
+        }
+    if (!guillemets)
+        return t;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+} // namespace
+
+QStringList lignes_csv(const grille_texte& table)
+{
+    QStringList lignes = lignes_tsv(table);
+    for (QString& ligne : lignes) {
+        QString csv;
+        csv.reserve(ligne.size());
+        bool premier = true;
+        for (const QStringView champ : QStringView(ligne).split(QLatin1Char('\t'))) {
+            if (!premier)
+                csv += QLatin1Char(',');
+            premier = false;
+            csv += champ_csv(champ);
+        }
+        ligne = std::move(csv);
+    }
+    return lignes;
+}
+
+QByteArray octets_table_texte(const QStringList& lignes)
+{
+    qsizetype taille = 0;
+    for (const QString& l : lignes)
+        taille += l.size() + 1;
+    QString texte;
+    texte.reserve(taille);
+    for (const QString& l : lignes) {
+        texte += l;
+        texte += QLatin1Char('\n');
+    }
+    return texte.toUtf8();
+}
+
 // What the constants window does at its creation, once per process (the ion table serves the
 // unit conversion of the import too); afterwards only the constants follow the temperature.
 void prepare_tables_chimie(const QString& temperature)
@@ -267,7 +353,7 @@ void calcule_tableau(const options_batch& options)
 int execute_batch(const options_batch& o)
 {
     const QString prefixe = QStringLiteral("vadrolines --batch: ");
-    avis().clear();
+    avis() = o.avis;
     installe_afficheur_information([](const QString& texte) { avis().append(sur_une_ligne(texte)); });
     struct retablit {
         ~retablit() { installe_afficheur_information({}); }
@@ -281,7 +367,7 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
     }
-    if (est_texte(o.entree)) {
+    if (est_fichier_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
         oi.avis_echec = false;  // the batch says in one line why it stops
@@ -290,6 +376,9 @@ int execute_batch(const options_batch& o)
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + raison_import(r.issue));
             return batch_entree_refusee;
         }
+        // The import log goes with the other notices, after the table (its first line names the file).
+        for (const QString& ligne : r.journal.mid(1))
+            avis().append(sur_une_ligne(ligne));
     } else {
         // The main window's own reader: table, legends, colours and window sections.
         if (!ouvre_fichier_dia(o.entree, true)) {
@@ -305,16 +394,21 @@ int execute_batch(const options_batch& o)
 
     calcule_tableau(o);
 
+    // Text tables go out in UTF-8 with LF, to a file as to standard output, since the tools
+    // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
     bool ecrit = false;
+    const auto texte = [&] {
+        return octets_table_texte(o.format == options_batch::format_texte::csv ? lignes_csv(table) : lignes_tsv(table));
+    };
     if (o.sortie.isEmpty()) {
-        const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        const QByteArray octets = texte();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
-    } else if (est_dia(o.sortie)) {
+    } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
     } else {
-        ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
+        ecrit = ecrire_octets(o.sortie, texte(), true);
     }
     if (!ecrit) {
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)

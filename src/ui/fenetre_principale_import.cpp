@@ -117,7 +117,7 @@ void TForm1::construit_import()
     connect(p->action, &QAction::triggered, this, [this] {
         const QString dossier = lire_parametre(QStringLiteral("rep_dia"), rep_programme());
         const QString chemin = QFileDialog::getOpenFileName(this, texte_message(995), dossier,
-                                                            texte_message(996) + QStringLiteral(" (*.txt *.csv *.TXT *.CSV);;")
+                                                            texte_message(996) + QStringLiteral(" (*.txt *.tsv *.csv *.TXT *.TSV *.CSV);;")
                                                                 + texte_message(682) + QStringLiteral(" (*)"));
         if (!chemin.isEmpty())
             importe_fichier_texte(chemin);
