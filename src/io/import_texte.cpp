@@ -386,8 +386,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         return echec(issue_import::utf16_sans_bom, texte_message(998) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     for (qsizetype i = 0; i < lignes.size(); ++i)
         if (lignes.at(i).size() >= k_max_ligne_import)
-            return echec(issue_import::ligne_trop_longue, texte_message(999).arg(i + 1) + QStringLiteral(" <") + chemin
-                                                              + QLatin1Char('>'));
+            return echec(issue_import::ligne_trop_longue, texte_message(999) + QLatin1Char(' ') + QString::number(i + 1)
+                                                              + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     recharge_correspondance();
 
     // The unit: a "#unit=" line of the file, else the panel's choice. The words after the
@@ -563,7 +563,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     qsizetype k = 0;
     if (k_sans_mot >= 0) {
         k = k_sans_mot;
-        r.journal.append(texte_message(956).arg(h + 1).arg(entete.at(k)));
+        r.journal.append(texte_message(956) + QLatin1Char(' ') + QString::number(h + 1) + QStringLiteral(" ; ")
+                         + texte_message(959) + QStringLiteral(" <") + entete.at(k) + QLatin1Char('>'));
     } else {
         const QString entete_maj = entete.join(QLatin1Char('\t')).toUpper();
         QString mot;
@@ -679,7 +680,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             continue;
         if (autre || !un_nombre) {
             // Named in the log rather than loaded as an empty analysis.
-            r.journal.append(texte_message(autre ? 955 : 954).arg(numero).arg(champs.at(k).left(60)));
+            r.journal.append(texte_message(autre ? 955 : 954) + QLatin1Char(' ') + QString::number(numero)
+                             + QStringLiteral(" : ") + champs.at(k).left(60));
             ++(autre ? autres_separateurs : sans_nombre);
             continue;
         }
@@ -722,13 +724,15 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             const QString brut = repare_utf8(entete_brute.at(c.champ)).trimmed();
             if (c.nom == QStringLiteral("c25°C") && e.en_ms) {
                 rc.facteur = 1000;
-                r.journal.append(texte_message(960).arg(brut));
+                r.journal.append(texte_message(960) + QStringLiteral(" <") + brut + QLatin1Char('>'));
             } else if (c.nom == QLatin1String("TAC") && e.alcalinite) {
                 const base_alcalinite base = e.base != base_alcalinite::non_dite ? e.base : base_fichier;
                 QString dite;
                 rc.facteur = facteur_alcalinite(r.unite, base, dite);
-                r.journal.append(texte_message(base == base_alcalinite::non_dite && r.unite == unite_import::mg_l ? 958 : 957)
-                                     .arg(brut, dite));
+                r.journal.append(base == base_alcalinite::non_dite && r.unite == unite_import::mg_l
+                                     ? texte_message(958) + QStringLiteral(" <") + brut + QLatin1Char('>')
+                                     : texte_message(957) + QLatin1Char(' ') + dite + QStringLiteral(" : <") + brut
+                                           + QLatin1Char('>'));
             }
         }
         regles.append(rc);
@@ -790,7 +794,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
 
     for (const regle_colonne& rc : regles)
         if (rc.videes > 0)
-            r.journal.append(texte_message(953).arg(rc.nom).arg(rc.videes));
+            r.journal.append(rc.nom + QStringLiteral(" : ") + QString::number(rc.videes) + QLatin1Char(' ')
+                             + texte_message(953));
     if (!r.journal.isEmpty()) {
         r.journal.prepend(texte_message(951) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
         r.journal_ecrit = ecrire_lignes(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal);

@@ -101,8 +101,8 @@ TEST_F(import_texte_test, entetes_libres_tabulation)
     EXPECT_DOUBLE_EQ(double(valeur("Ca", 2)), -0.5);
     EXPECT_DOUBLE_EQ(double(valeur("Mg", 2)), 0.001);
     EXPECT_TRUE(cellule("Na", 2).isEmpty());
-    // Values below detection or not determined stay readable, never shifted.
-    EXPECT_EQ(cellule("Ca", 3).trimmed(), QStringLiteral("n.d."));
+    // Values below detection keep their limit; a value not determined is no value, never 0.
+    EXPECT_TRUE(cellule("Ca", 3).isEmpty());
     EXPECT_DOUBLE_EQ(double(valeur("Mg", 3)), 0.01);
     EXPECT_EQ(r.lieu, QStringLiteral("Lieu :"));
     EXPECT_TRUE(QFileInfo::exists(r.copie_source));

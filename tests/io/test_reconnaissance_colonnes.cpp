@@ -38,10 +38,10 @@ TEST_F(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
     const std::pair<const char*, const char*> cas[] = {
         {"CALCIUM (MG/L)", "CA"},      {"CHLORURES", "Cl"},         {"MAGNÉSIUM", "Mg"},
         {"MAGNESIUM [MEQ/L]", "Mg"},   {"HYDROGÉNOCARBONATES", "HCO3"}, {"MANGANÈSE", "Mn"},
-        {"ALUMINIUM", "Al"},           {"POTENTIEL REDOX (MV)", "eH"}, {"SULPHATE", "SULPHATE"},
+        {"ALUMINIUM", "Al"},           {"POTENTIEL REDOX (MV)", "eH"}, {"DURETE", "DURETE"},
         {"CONDUCTIVITÉ (µS/CM)", "c25°C"}, {"COND. LABO", "c25Lab"},  {"BICARBONATES", "HCO3"},
         {"TEMPÉRATURE (°C)", "T°C"},   {"DATE DE PRÉLÈVEMENT", "Date"}, {"DÉBIT", "Débit"},
-        {"S04", "SO4"},                {"CARBONATES", "CARBONATES"},
+        {"S04", "SO4"},                {"HARDNESS", "HARDNESS"},
     };
     for (const auto& [entree, attendu] : cas)
         EXPECT_EQ(traduit_entete(QString::fromUtf8(entree)), QString::fromUtf8(attendu)) << entree;
@@ -49,19 +49,19 @@ TEST_F(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
 
 TEST_F(reconnaissance_colonnes, fichier_de_correspondance)
 {
-    ecrit_correspondance({QStringLiteral("' commentaire"), QString(), QStringLiteral("SO4, SULPHATE , SULPHATES"),
-                          QStringLiteral("Cl,CHLORIDE"), QStringLiteral("SiO2,SILICA,SULPHATE")});
-    EXPECT_EQ(traduit_entete(QStringLiteral("SULPHATE")), QStringLiteral("SO4"));  // first rule wins
+    ecrit_correspondance({QStringLiteral("' commentaire"), QString(), QStringLiteral("SO4, SULFAT , SULPHATES"),
+                          QStringLiteral("Cl,CHLORIDE"), QStringLiteral("SiO2,SILICA,SULFAT")});
+    EXPECT_EQ(traduit_entete(QStringLiteral("SULFAT")), QStringLiteral("SO4"));  // first rule wins
     EXPECT_EQ(correspondance(QStringLiteral("so4")), QStringLiteral("SO4"));
     EXPECT_EQ(correspondance(QStringLiteral("Nitrate")), QStringLiteral("Nitrate"));
     EXPECT_TRUE(est_alias(QStringLiteral("SO4"), QStringLiteral(" sulphates\t")));
     EXPECT_FALSE(est_alias(QStringLiteral("SO4"), QStringLiteral("SO4")));  // only the other names
-    EXPECT_FALSE(est_alias(QStringLiteral("NO3"), QStringLiteral("SULPHATE")));  // no rule for NO3
+    EXPECT_FALSE(est_alias(QStringLiteral("NO3"), QStringLiteral("SULFAT")));  // no rule for NO3
     // Chloride is listed for Cl, yet a workbook cell is recognised as Cl only by its own rule.
     EXPECT_NE(reconnait_entete(QStringLiteral("Chloride"), QStringLiteral("Cl")), QStringLiteral("Cl"));
     EXPECT_EQ(reconnait_entete(QStringLiteral("Sulphates"), QStringLiteral("SO4")), QStringLiteral("SO4"));
     ecrit_correspondance({});
-    EXPECT_EQ(traduit_entete(QStringLiteral("SULPHATE")), QStringLiteral("SULPHATE"));
+    EXPECT_EQ(traduit_entete(QStringLiteral("SULFAT")), QStringLiteral("SULFAT"));
 }
 
 TEST_F(reconnaissance_colonnes, reconnait_entete_de_classeur)
