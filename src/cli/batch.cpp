@@ -260,24 +260,16 @@ QStringList lignes_tsv(const grille_texte& table)
 }
 
 namespace {
-// A field of a number (or of numbers joined by "|", as ion cells are): no letters, some digit.
-bool champ_numerique(QStringView t)
-{
-    bool chiffre = false;
-    for (QChar c : t) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            chiffre = true;
-        else if (!QStringView(u"+-.,|%E< ").contains(c))
-            return false;
-    }
-    return chiffre;
-}
-
-QString champ_csv(QStringView brut)
+QString champ_csv(QStringView brut, bool texte_libre)
 {
     QString t = brut.trimmed().toString();
-    if (separateur_decimal() != QLatin1Char('.') && champ_numerique(t))
-        t.replace(separateur_decimal(), QLatin1Char('.'));
+    // Numbers, alone or within the result cells ("4,5 | k1=-6,445"), take "."; a comma
+    // between two digits is a decimal mark there. Names, labels and dates stay as typed.
+    const QChar sep = separateur_decimal();
+    if (!texte_libre && sep != QLatin1Char('.'))
+        for (qsizetype i = 1; i + 1 < t.size(); ++i)
+            if (t.at(i) == sep && t.at(i - 1).isDigit() && t.at(i + 1).isDigit())
+                t[i] = QLatin1Char('.');
     bool guillemets = false;
     for (QChar c : t)
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
@@ -294,15 +286,21 @@ QString champ_csv(QStringView brut)
 QStringList lignes_csv(const grille_texte& table)
 {
     QStringList lignes = lignes_tsv(table);
-    for (QString& ligne : lignes) {
+    // The TSV fields line up with the header fields (a header holding tabs spreads its cells).
+    QList<bool> texte_libre;
+    if (!lignes.isEmpty())
+        for (const QStringView e : QStringView(lignes.first()).split(QLatin1Char('\t')))
+            texte_libre.append(e == QLatin1String("Nom") || e == QStringLiteral("Libellé") || e == QLatin1String("Date"));
+    for (qsizetype r = 0; r < lignes.size(); ++r) {
+        QString& ligne = lignes[r];
         QString csv;
         csv.reserve(ligne.size());
-        bool premier = true;
+        qsizetype j = 0;
         for (const QStringView champ : QStringView(ligne).split(QLatin1Char('\t'))) {
-            if (!premier)
+            if (j > 0)
                 csv += QLatin1Char(',');
-            premier = false;
-            csv += champ_csv(champ);
+            csv += champ_csv(champ, r == 0 || texte_libre.value(j));
+            ++j;
         }
         ligne = std::move(csv);
     }
