@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -561,14 +562,15 @@ std::optional<QString> nombre_source(const QString& champ)
 QString aligne_decimale(const QString& texte, int places)
 {
     const qsizetype p = texte.indexOf(separateur_decimal());
-    if (p < 0) {
-        const qsizetype manque = places - texte.size();
-        return manque > 0 ? QString(2 * manque, QLatin1Char(' ')) + texte : texte;
-    }
-    const qsizetype position = p + 1;
-    if (places >= position)
-        return QString(2 * (places - position + 1), QLatin1Char(' ')) + texte;
-    return texte;
+    const qsizetype manque = p < 0 ? places - texte.size() : places - p;
+    if (manque <= 0)
+        return texte;
+    // One allocation: this runs for nearly every imported cell.
+    QString r(2 * manque + texte.size(), Qt::Uninitialized);
+    QChar* d = r.data();
+    std::fill(d, d + 2 * manque, QLatin1Char(' '));
+    std::copy(texte.constData(), texte.constData() + texte.size(), d + 2 * manque);
+    return r;
 }
 
 long double arrondi_pair(long double x) { return std::nearbyintl(x); }

@@ -62,10 +62,10 @@ bool est_ligne_unite(const QString& ligne)
     return QStringView(ligne).trimmed().startsWith(QLatin1String("#unit="), Qt::CaseInsensitive);
 }
 
-bool contient_mot_cle(const QString& majuscules)
+bool contient_mot_cle(const QString& ligne)
 {
     for (const QString& m : k_mots_cles)
-        if (majuscules.contains(m))
+        if (ligne.contains(m, Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -426,7 +426,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         if (ligne_vide(lignes.at(i)))
             continue;
-        const QString u = lignes.at(i).toUpper();
+        const QString& u = lignes.at(i);
         if (contient_mot_cle(u)) {
             if (premier_candidat < 0) {
                 premier_candidat = i;

@@ -108,6 +108,15 @@ TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
     EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 2))), 4);
 }
 
+// The batch's own table (UTF-8, LF, tabs) opens as a data file does, by its name ".tsv".
+TEST_F(import_ui, tsv_ouvert_comme_fichier_de_donnees)
+{
+    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("y.TSV"), "#unit=mg/L\nn\tNom\tLibell\xC3\xA9\tCa\n1\tP1\t\xC3\xA9t\xC3\xA9\t3\n"), true));
+    EXPECT_EQ(fenetre->table.nb_analyses, 1);
+    EXPECT_EQ(cellule("Libellé", 1), QStringLiteral("été"));
+    EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 3);
+}
+
 // What the batch writes is, cell for cell, what the window shows after reading the same file.
 TEST_F(import_ui, batch_identique_a_la_fenetre)
 {
