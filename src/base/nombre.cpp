@@ -533,10 +533,13 @@ bool forme_nombre_source(QStringView t, bool& a_changer)
 }
 } // namespace
 
-bool est_nombre_source(QStringView champ)
+bool est_nombre_source(QStringView champ, bool* a_nettoyer)
 {
     bool a_changer = false;
-    return forme_nombre_source(champ, a_changer);
+    const bool nombre = forme_nombre_source(champ, a_changer);
+    if (a_nettoyer)
+        *a_nettoyer = a_changer;
+    return nombre;
 }
 
 std::optional<QString> nombre_source(const QString& champ)
@@ -559,12 +562,24 @@ std::optional<QString> nombre_source(const QString& champ)
     return inferieur ? QLatin1Char('<') + corps : corps;
 }
 
-QString aligne_decimale(const QString& texte, int places)
+namespace {
+qsizetype places_manquantes(QStringView texte, int places)
 {
     const qsizetype p = texte.indexOf(separateur_decimal());
-    const qsizetype manque = p < 0 ? places - texte.size() : places - p;
+    return p < 0 ? places - texte.size() : places - p;
+}
+} // namespace
+
+QString aligne_decimale(const QString& texte, int places)
+{
+    return places_manquantes(texte, places) <= 0 ? texte : aligne_decimale(QStringView(texte), places);
+}
+
+QString aligne_decimale(QStringView texte, int places)
+{
+    const qsizetype manque = places_manquantes(texte, places);
     if (manque <= 0)
-        return texte;
+        return texte.toString();
     // One allocation: this runs for nearly every imported cell.
     QString r(2 * manque + texte.size(), Qt::Uninitialized);
     QChar* d = r.data();

@@ -46,10 +46,12 @@ QString normalise_nombre(const QString& texte);
 // an upper-case exponent and no blank after "<". Anything else (names, dates "12.03.2020",
 // "n.d.", "7 mg/L", thousands marks) gives nullopt, so it is never read as a number.
 std::optional<QString> nombre_source(const QString& champ);
-// The field is one number as nombre_source leaves it (a test with no copy).
-bool est_nombre_source(QStringView champ);
+// The field is one number as nombre_source reads it (a test with no copy); `a_nettoyer`
+// (optional) tells whether nombre_source would change its text.
+bool est_nombre_source(QStringView champ, bool* a_nettoyer = nullptr);
 // Leading pairs of spaces that align decimal separators on `places` digit places.
 QString aligne_decimale(const QString& texte, int places);
+QString aligne_decimale(QStringView texte, int places);
 // Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
 QString format_fixe(int largeur, int decimales, long double x);
 

@@ -301,11 +301,19 @@ bool entete_melangee(const QString& ligne)
 
 // The data of a cell: a decorated ion cell of a table this program wrote ("12 | 0,6 | ...")
 // holds its value in its first field.
-QStringView valeur_de_cellule(const QString& champ)
+QStringView valeur_de_cellule(QStringView champ)
 {
     const qsizetype barre = champ.indexOf(QLatin1Char('|'));
-    return barre < 0 ? QStringView(champ) : QStringView(champ).left(barre).trimmed();
+    return barre < 0 ? champ : champ.left(barre).trimmed();
 }
+
+// One analysis line: its fields as views into the file's lines, or into `propres` for the
+// texts that had to be made (quoted records, numbers given the system separator). A view
+// into a QString stays valid while that string lives unchanged, wherever the list moves it.
+struct enregistrement {
+    QList<QStringView> champs;
+    QStringList propres;
+};
 
 // One header field: the standard name it stands for (or its cut text) and what its values need.
 struct champ_entete {
@@ -652,40 +660,56 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (!ligne_vide(lignes.at(i)))
             copie.append(lignes.at(i));
     copie.append(entete.join(QLatin1Char('\t')));
-    QList<QStringList> analyses;
+    QList<enregistrement> analyses;
     int autres_separateurs = 0, sans_nombre = 0;
     for (qsizetype i = apres_entete; i < lignes.size();) {
-        if (ligne_vide(lignes.at(i)) || est_ligne_unite(lignes.at(i))) {
+        const QString& ligne = lignes.at(i);
+        if (ligne_vide(ligne) || est_ligne_unite(ligne)) {
             ++i;
             continue;
         }
         const qsizetype numero = i + 1;
-        const bool autre = autre_separateur(lignes.at(i), sep);
-        QStringList champs = lecteur.lit(i, i);
-        bool un_nombre = false;
-        for (qsizetype j = 0; j < champs.size(); ++j) {
-            QString& c = champs[j];
-            if (!c.isEmpty() && (c.front().isSpace() || c.back().isSpace()))
-                c = c.trimmed();
-            // The name is a name even when it looks like a number ("12.03").
-            if (j == k)
-                continue;
-            if (const auto nombre = nombre_source(c))
-                c = *nombre;
-            if (j < mesure.size() && mesure.at(j) && !un_nombre)
-                un_nombre = est_nombre_source(valeur_de_cellule(c));
+        const bool autre = autre_separateur(ligne, sep);
+        enregistrement e;
+        // Most lines hold no quote: their fields are views, no copy.
+        if (!ligne.contains(QLatin1Char('"')) && (sep == QLatin1Char('\t') || !ligne.contains(QLatin1Char('\t')))) {
+            e.champs = QStringView(ligne).split(sep);
+            ++i;
+        } else {
+            e.propres = lecteur.lit(i, i);
+            e.champs.reserve(e.propres.size());
+            for (const QString& c : std::as_const(e.propres))
+                e.champs.append(c);
         }
-        copie.append(champs.join(QLatin1Char('\t')));
-        if (k >= champs.size() || champs.at(k).isEmpty())
+        bool un_nombre = false;
+        QString normalisee;
+        normalisee.reserve(ligne.size() + 8);
+        for (qsizetype j = 0; j < e.champs.size(); ++j) {
+            QStringView& c = e.champs[j];
+            c = c.trimmed();
+            // The name is a name even when it looks like a number ("12.03").
+            bool a_nettoyer = false;
+            if (j != k && est_nombre_source(c, &a_nettoyer) && a_nettoyer) {
+                e.propres.append(*nombre_source(c.toString()));
+                c = e.propres.constLast();
+            }
+            if (j != k && j < mesure.size() && mesure.at(j) && !un_nombre)
+                un_nombre = est_nombre_source(valeur_de_cellule(c));
+            if (j > 0)
+                normalisee += QLatin1Char('\t');
+            normalisee += c;
+        }
+        copie.append(normalisee);
+        if (k >= e.champs.size() || e.champs.at(k).isEmpty())
             continue;
         if (autre || !un_nombre) {
             // Named in the log rather than loaded as an empty analysis.
             r.journal.append(texte_message(autre ? 955 : 954) + QLatin1Char(' ') + QString::number(numero)
-                             + QStringLiteral(" : ") + champs.at(k).left(60));
+                             + QStringLiteral(" : ") + e.champs.at(k).left(60).toString());
             ++(autre ? autres_separateurs : sans_nombre);
             continue;
         }
-        analyses.append(std::move(champs));
+        analyses.append(std::move(e));
     }
     ecrire_lignes(r.copie_normalisee, copie);
 
@@ -745,14 +769,13 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         table.fixe_cellule(c, 0, g.cellule(c, 0));
     const QString oui = QStringLiteral("oui");
     const QString un = QStringLiteral("1");
-    const QString vide;
     for (int a = 1; a <= nb; ++a) {
-        const QStringList& champs = analyses.at(a - 1);
-        table.fixe_cellule(col_nom, a, champs.at(k));
+        const enregistrement& e = analyses.at(a - 1);
+        table.fixe_cellule(col_nom, a, e.champs.at(k).toString());
         if (une_colonne_lue)
             table.fixe_cellule(col_stat, a, oui);
         for (regle_colonne& rc : regles) {
-            const QString& champ = rc.champ >= 0 && rc.champ < champs.size() ? champs.at(rc.champ) : vide;
+            const QStringView champ = rc.champ >= 0 && rc.champ < e.champs.size() ? e.champs.at(rc.champ) : QStringView();
             QString cellule;
             if (rc.champ < 0) {
                 cellule = rc.est_n ? format_fixe(4, 0, a) : un;
@@ -760,33 +783,38 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                 if (rc.est_n)
                     cellule = format_fixe(4, 0, a);
             } else if (rc.est_groupe) {
-                cellule = champ;
+                cellule = champ.toString();
             } else if (!rc.mesuree) {
-                cellule = est_nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ;
+                cellule = est_nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ.toString();
             } else {
                 // "n.d.", "-", "—", "trace": no value, never a zero. Fields were cleaned
                 // above; a decorated cell is cleaned here from its first field.
-                std::optional<QString> v;
-                if (!champ.contains(QLatin1Char('|')))
-                    v = est_nombre_source(champ) ? std::optional<QString>(champ) : std::nullopt;
-                else
-                    v = nombre_source(valeur_de_cellule(champ).toString());
-                if (!v) {
+                QStringView v = champ;
+                QString propre;
+                bool nombre = false;
+                if (!champ.contains(QLatin1Char('|'))) {
+                    nombre = est_nombre_source(champ);
+                } else if (const auto n = nombre_source(valeur_de_cellule(champ).toString())) {
+                    propre = *n;
+                    v = propre;
+                    nombre = true;
+                }
+                if (!nombre) {
                     // A decorated cell without a value is an empty one.
                     rc.videes += !valeur_de_cellule(champ).isEmpty();
                 } else if (rc.facteur != 0) {
-                    const bool limite = v->startsWith(QLatin1Char('<'));
+                    const bool limite = v.startsWith(QLatin1Char('<'));
                     // µS/cm as the workbook import writes them; meq/L with three decimals.
-                    const long double y = valeur_nombre(*v) * rc.facteur;
+                    const long double y = valeur_nombre(v) * rc.facteur;
                     const QString x = rc.facteur == 1000 ? nombre_en_texte_local(y) : format_fixe(4, 3, y);
                     cellule = aligne_decimale(limite ? QLatin1Char('<') + x : x, rc.places);
                 } else {
-                    cellule = aligne_decimale(*v, rc.places);
+                    cellule = aligne_decimale(v, rc.places);
                     if (rc.convertible)
                         cellule = convertit_valeur(cellule, rc.nom, r.unite);
                 }
             }
-            table.fixe_cellule(rc.col, a, cellule);
+            table.fixe_cellule(rc.col, a, std::move(cellule));
         }
     }
     table.nb_analyses = nb;
