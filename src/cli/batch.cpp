@@ -95,8 +95,9 @@ QString aide_batch()
         "  --out OUTPUT     a data file when OUTPUT ends in .dia, a text table otherwise\n"
         "                   (UTF-8, LF, header row, then one line per analysis);\n"
         "                   default: the text table on standard output\n"
-        "  --format F       tsv: tab-separated, cells as the table holds them (default);\n"
-        "                   csv: comma-separated, RFC 4180 quoting, \".\" decimals\n"
+        "  --format F       tsv: tab-separated, cells as the table holds them (default,\n"
+        "                   or csv when OUTPUT ends in .csv); csv: comma-separated,\n"
+        "                   RFC 4180 quoting, \".\" decimals\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
@@ -120,6 +121,7 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         v = arguments.at(++i);
         return true;
     };
+    bool format_donne = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         QString v;
@@ -165,6 +167,7 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (a == QLatin1String("--format")) {
             if (!valeur(i, v))
                 return false;
+            format_donne = true;
             if (v.compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0)
                 o.format = options_batch::format_texte::tsv;
             else if (v.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
@@ -197,6 +200,8 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             return false;
         }
     }
+    if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        o.format = options_batch::format_texte::csv;
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;

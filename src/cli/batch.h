@@ -24,6 +24,7 @@ struct options_batch {
     // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
     unite_import unite = unite_import::mg_l;
     // Text output: tab-separated, or comma-separated for the tools that take only commas.
+    // Without --format, an OUTPUT ending in ".csv" takes the comma format.
     enum class format_texte { tsv, csv } format = format_texte::tsv;
     bool aide = false;
     // Notices of the command line itself (a temperature out of nature), printed at the end.

@@ -77,6 +77,11 @@ TEST(batch, options)
     ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--format", "csv"}, csv, erreur));
     EXPECT_EQ(csv.format, options_batch::format_texte::csv);
     EXPECT_EQ(defaut.format, options_batch::format_texte::tsv);
+    options_batch par_nom, impose;
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--out", "b.CSV"}, par_nom, erreur));
+    EXPECT_EQ(par_nom.format, options_batch::format_texte::csv);
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--out", "b.csv", "--format", "tsv"}, impose, erreur));
+    EXPECT_EQ(impose.format, options_batch::format_texte::tsv);
     // A temperature out of nature is no refusal: a notice, and the default.
     for (const char* t : {"1e6", "-40", "351"}) {
         options_batch chaud;
