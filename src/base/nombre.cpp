@@ -533,6 +533,23 @@ bool forme_nombre_source(QStringView t, bool& a_changer)
 }
 } // namespace
 
+bool commence_par_nombre(QStringView texte)
+{
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    while (i < n && texte[i].isSpace())
+        ++i;
+    if (i < n && texte[i] == QLatin1Char('<'))
+        ++i;
+    while (i < n && texte[i].isSpace())
+        ++i;
+    if (i < n && (texte[i] == QLatin1Char('+') || texte[i] == QLatin1Char('-')))
+        ++i;
+    if (i < n && (texte[i] == QLatin1Char('.') || texte[i] == QLatin1Char(',')))
+        ++i;
+    return i < n && est_chiffre(texte[i]);
+}
+
 bool est_nombre_source(QStringView champ, bool* a_nettoyer)
 {
     bool a_changer = false;

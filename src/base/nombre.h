@@ -46,6 +46,9 @@ QString normalise_nombre(const QString& texte);
 // an upper-case exponent and no blank after "<". Anything else (names, dates "12.03.2020",
 // "n.d.", "7 mg/L", thousands marks) gives nullopt, so it is never read as a number.
 std::optional<QString> nombre_source(const QString& champ);
+// The text begins with a number ("7.2 terrain", "<0,5", "12 mg/L"), as valeur_nombre reads
+// one; "n.d.", "-", "—", "trace" do not.
+bool commence_par_nombre(QStringView texte);
 // The field is one number as nombre_source reads it (a test with no copy); `a_nettoyer`
 // (optional) tells whether nombre_source would change its text.
 bool est_nombre_source(QStringView champ, bool* a_nettoyer = nullptr);

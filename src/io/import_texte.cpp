@@ -694,7 +694,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                 c = e.propres.constLast();
             }
             if (j != k && j < mesure.size() && mesure.at(j) && !un_nombre)
-                un_nombre = est_nombre_source(valeur_de_cellule(c));
+                un_nombre = commence_par_nombre(valeur_de_cellule(c));
             if (j > 0)
                 normalisee += QLatin1Char('\t');
             normalisee += c;
@@ -799,7 +799,10 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                     v = propre;
                     nombre = true;
                 }
-                if (!nombre) {
+                if (!nombre && commence_par_nombre(valeur_de_cellule(champ))) {
+                    // "7.2 terrain", "12 mg/L": kept as written, the calculation reads its number.
+                    cellule = champ.toString();
+                } else if (!nombre) {
                     // A decorated cell without a value is an empty one.
                     rc.videes += !valeur_de_cellule(champ).isEmpty();
                 } else if (rc.facteur != 0) {

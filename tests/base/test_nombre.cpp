@@ -263,6 +263,10 @@ TEST_P(nombre_sous_separateur, nombre_source)
         else
             EXPECT_FALSE(r.has_value()) << entree;
     }
+    for (const char* oui : {"7.2 terrain", "< 0,5", "12 mg/L", "-3", ".5", "1.234.567"})
+        EXPECT_TRUE(commence_par_nombre(QString::fromUtf8(oui))) << oui;
+    for (const char* non : {"n.d.", "ND", "n.a.", "-", "\u2014", "", "   ", "trace", "<LQ", "E5"})
+        EXPECT_FALSE(commence_par_nombre(QString::fromUtf8(non))) << non;
 }
 
 INSTANTIATE_TEST_SUITE_P(separateurs, nombre_sous_separateur,

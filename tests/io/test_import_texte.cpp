@@ -325,12 +325,17 @@ TEST_F(import_texte_test, cellules_qui_ne_sont_pas_des_nombres)
     const QByteArray texte = "Nom\tCa\tMg\tNa\tpH\tLibell\xC3\xA9\n"
                              "P1\tn.d.\t<0.01\t ND \t7\t-\n"
                              "P2\tn.a.\t-\t\xE2\x80\x94\t7.5\t\n"
-                             "P3\t12\t3\t   \ttrace\tn.d.\n";
+                             "P3\t12\t3\t   \ttrace\tn.d.\n"
+                             "P4\t7 mg/L\t<LQ\t5\t7.2 terrain\t\n";
     const resultat_import_texte r = importe(fichier(QStringLiteral("nd.txt"), texte));
     ASSERT_EQ(r.issue, issue_import::reussi);
-    ASSERT_EQ(table.nb_analyses, 3);
+    ASSERT_EQ(table.nb_analyses, 4);
     for (int ligne = 1; ligne <= 2; ++ligne)
         EXPECT_TRUE(cellule("Ca", ligne).isEmpty()) << ligne;
+    // A number followed by words stays as written: the calculation reads its number.
+    EXPECT_EQ(cellule("Ca", 4), QStringLiteral("7 mg/L"));
+    EXPECT_EQ(cellule("pH", 4), QStringLiteral("7.2 terrain"));
+    EXPECT_TRUE(cellule("Mg", 4).isEmpty());
     EXPECT_EQ(cellule("Mg", 1).trimmed(), QStringLiteral("<0,01"));
     EXPECT_TRUE(cellule("Mg", 2).isEmpty());
     EXPECT_TRUE(cellule("Na", 1).isEmpty());
@@ -343,7 +348,7 @@ TEST_F(import_texte_test, cellules_qui_ne_sont_pas_des_nombres)
     // Counted once per column; blanks are empty cells, not emptied ones.
     const QString journal = r.journal.join('\n');
     EXPECT_TRUE(journal.contains(QStringLiteral("Ca : 2 "))) << journal.toStdString();
-    EXPECT_TRUE(journal.contains(QStringLiteral("Mg : 1 ")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Mg : 2 ")));
     EXPECT_TRUE(journal.contains(QStringLiteral("Na : 2 ")));
     EXPECT_TRUE(journal.contains(QStringLiteral("pH : 1 ")));
     EXPECT_FALSE(journal.contains(QStringLiteral("Libellé :")));
