@@ -76,6 +76,10 @@ struct TForm1::panneau_import : QObject {
                 if (QAbstractButton* b = unite->button(static_cast<int>(r.unite)))
                     b->setChecked(true);
             lieu->setText(r.lieu);
+            // Columns left out, cells emptied, rows not read: the panel names the import log.
+            if (r.journal_ecrit)
+                fichier->setText(fichier->text() + QLatin1Char('\n') + texte_message(951) + QStringLiteral(" : ")
+                                 + chemin_programme(QStringLiteral("erreur_log.txt")));
             return true;
         }
         if (r.issue == issue_import::sans_entete) {
