@@ -1,6 +1,8 @@
 #pragma once
-// Import of text files (tab-separated TXT, semicolon- or comma-separated CSV) with free
-// headers into the analysis table, with unit conversion to mg/L.
+// Import of text files (tab-separated TXT and TSV, semicolon- or comma-separated CSV; UTF-8,
+// Windows-1252 or UTF-16 with its BOM) with free headers into the analysis table, with unit
+// conversion to mg/L. Tables published without a key word in their header are read too, and
+// what was left out or emptied goes into the import log.
 #include "app/progression.h"
 #include "base/nombre.h"
 

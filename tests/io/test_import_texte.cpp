@@ -309,7 +309,7 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     EXPECT_EQ(cellule("Fer", 2).trimmed(), QStringLiteral("<0,01"));
     EXPECT_TRUE(cellule("T°C", 1).isEmpty());  // "Sampling year" is no temperature
 
-    // The name column stands anywhere; "Label" fills Libellé; the Part's rule still comes first.
+    // The name column stands anywhere; "Label" fills Libellé; a key word still comes first.
     r = importe(fichier(QStringLiteral("station.txt"), "pH\tStation\tCa\tLabel\n7\tS-9\t4\tSource\n"));
     ASSERT_EQ(r.issue, issue_import::reussi);
     EXPECT_EQ(cellule("Nom", 1), QStringLiteral("S-9"));
