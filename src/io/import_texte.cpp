@@ -364,7 +364,9 @@ long double facteur_alcalinite(unite_import unite, base_alcalinite base, QString
     }
     if (base == base_alcalinite::hco3) {
         dite = QStringLiteral("mg/L HCO3");
-        return 1 / mg_depuis_meq(QStringLiteral("HCO3"), 1);
+        // The ion table's molar mass, or the usual one before the table is filled.
+        const long double mg_par_meq = mg_depuis_meq(QStringLiteral("HCO3"), 1);
+        return 1 / (mg_par_meq > 0 ? mg_par_meq : 61.0171L);
     }
     dite = QStringLiteral("mg/L CaCO3");
     return 1 / k_caco3_mg_par_meq;
@@ -746,7 +748,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (c.champ >= 0 && c.champ < champs_entete.size()) {
             const champ_entete& e = champs_entete.at(c.champ);
             const QString brut = repare_utf8(entete_brute.at(c.champ)).trimmed();
-            if (c.nom == QStringLiteral("c25°C") && e.en_ms) {
+            if ((c.nom == QStringLiteral("c25°C") || c.nom == QLatin1String("c25Lab")) && e.en_ms) {
                 rc.facteur = 1000;
                 r.journal.append(texte_message(960) + QStringLiteral(" <") + brut + QLatin1Char('>'));
             } else if (c.nom == QLatin1String("TAC") && e.alcalinite) {

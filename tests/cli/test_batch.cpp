@@ -302,7 +302,7 @@ TEST(batch, mauvaises_entrees_une_ligne)
         {"sans_nombre.tsv", "Nom\tCa\nP1\tn.d.\n"},
         {"trop.csv", trop},
         {"melange.txt", "Nom;Ca;Mg\nP1\t1\t2\n"},
-        {"utf16.txt", QByteArray("N\0o\0m\0\t\0C\0a\0\n\0", 16)},
+        {"utf16.txt", QByteArray("N\0o\0m\0\t\0C\0a\0\n\0", sizeof("N\0o\0m\0\t\0C\0a\0\n\0") - 1)},
         {"longue.txt", "Nom\tCa\nP1\t" + QByteArray(k_max_ligne_import, '1') + "\n"},
     };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
