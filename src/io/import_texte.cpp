@@ -62,11 +62,26 @@ bool est_ligne_unite(const QString& ligne)
     return QStringView(ligne).trimmed().startsWith(QLatin1String("#unit="), Qt::CaseInsensitive);
 }
 
+// The line holds NOM, NAME, SAMPLE or CODE in any case. Every line of a file without a header
+// key word is looked at, so this is a plain scan rather than four case-blind searches.
 bool contient_mot_cle(const QString& ligne)
 {
-    for (const QString& m : k_mots_cles)
-        if (ligne.contains(m, Qt::CaseInsensitive))
-            return true;
+    const auto minuscule = [](QChar c) { return c.unicode() < 128 ? char16_t(c.unicode() | 0x20) : char16_t(0); };
+    const qsizetype n = ligne.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = minuscule(ligne[i]);
+        if (c != u'n' && c != u's' && c != u'c')
+            continue;
+        for (const QString& m : k_mots_cles) {
+            if (minuscule(m.front()) != c || i + m.size() > n)
+                continue;
+            qsizetype j = 1;
+            while (j < m.size() && minuscule(ligne[i + j]) == minuscule(m[j]))
+                ++j;
+            if (j == m.size())
+                return true;
+        }
+    }
     return false;
 }
 
