@@ -709,6 +709,15 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.notices.clear();
     const QString& temp = t.cellule(c.T, r);
     e.T = QStringView(temp).trimmed().isEmpty() ? m.rp.temperature_defaut : valeur_nombre(temp);
+    // No natural water lies outside -10..350 °C: such a cell is reported and the row
+    // calculated at the default temperature.
+    QString notice_t;
+    if (!(e.T >= -10 && e.T <= 350) && !QStringView(temp).trimmed().isEmpty()) {
+        notice_t = QStringLiteral("la ligne n° ") + QString::number(r)
+                   + QStringLiteral(" contient une température erronée de ") + temp.trimmed()
+                   + QStringLiteral(" °C : calculée à la température par défaut");
+        e.T = m.rp.temperature_defaut;
+    }
     const QString& ph = t.cellule(c.pH, r);
     const QStringView ph_coupe = QStringView(ph).trimmed();
     e.pH = 7;
@@ -724,6 +733,14 @@ void passe::lit_ligne(int r, entree_ligne& e)
             e.notices.append(QStringLiteral("la ligne n° ") + QString::number(r)
                              + QStringLiteral(" contient un pH erroné de ") + ph);
         }
+        // After its notice, a pH out of 0..14 is calculated as a missing one.
+        if (e.pH < 0 || e.pH > 14)
+            e.pH = 7;
+    }
+    // The temperature's notice follows the pH's.
+    if (!notice_t.isEmpty()) {
+        e.notices += notices.prend();
+        e.notices.append(notice_t);
     }
     e.mg.resize(m.plage_concentrations.size());
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
