@@ -43,6 +43,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
+void relie_compositions(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -104,6 +105,7 @@ fenetres_application& cree_fenetres()
     });
     relie_piper(f);
     relie_titrage_et_statistiques(f);
+    relie_compositions(f);
     return f;
 }
 
@@ -202,6 +204,40 @@ void relie_piper(fenetres_application& f)
             return;
         piper->analyse_choisie = ligne;
     };
+}
+
+// The Schoeller, Stiff and Stabler windows from the main window: panels, menu items, the way
+// back, the picture export.
+void relie_compositions(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    const auto relie = [principale](fenetre_composition* w, const QString& nom, bool carre,
+                                    std::function<void()> avant) {
+        const auto ouvre = [principale, w, carre, avant] {
+            principale->ouvre_fenetre_outil(w);
+            if (avant)
+                avant();
+            w->lance(carre);
+        };
+        auto* panneau = new QPushButton(nom, principale);
+        panneau->setObjectName(QStringLiteral("Panel_") + nom);
+        principale->ligne_panneaux->addWidget(panneau);
+        QObject::connect(panneau, &QPushButton::clicked, principale, ouvre);
+        auto* menu = principale->menu_calcul->addAction(nom);
+        menu->setObjectName(QStringLiteral("MenuItem_") + nom);
+        QObject::connect(menu, &QAction::triggered, principale, ouvre);
+        w->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+        w->retour_tableau = [principale] {
+            principale->setEnabled(true);
+            principale->raise();
+            principale->activateWindow();
+        };
+        w->quitter = [principale] { principale->sortie(); };
+    };
+    relie(f.Form4, QStringLiteral("Schoeller"), true, {});
+    relie(f.Form5, QStringLiteral("Stiff"), false, {});
+    TForm11* stabler = f.Form11;
+    relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
 }
 
 void detruit_fenetres()
