@@ -3,6 +3,8 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
 #include "base/nombre.h"
+#include "cli/sections_diagrammes.h"
+#include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
@@ -125,6 +127,15 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
             styles->hide();
         }
     });
+    m_cle_sections = enregistre_sections_fenetre(
+        [this](donnees_dia& d) {
+            lit_controles();
+            sections_depuis_schoeller(schoeller, d);
+        },
+        [this](const donnees_dia& d) {
+            schoeller_depuis_sections(d, schoeller);
+            montre_options();
+        });
     montre_options();
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
         if (i->column() == 0) {
@@ -134,6 +145,8 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
         }
     });
 }
+
+TForm4::~TForm4() { retire_sections_fenetre(m_cle_sections); }
 
 void TForm4::montre_options()
 {

@@ -14,6 +14,7 @@ class TForm4 : public fenetre_composition {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
+    ~TForm4() override;
 
     diagramme_schoeller schoeller;
     int emplacement_choisi = 0;
@@ -49,6 +50,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    int m_cle_sections = 0;
     // The last bounds that could be drawn.
     double m_min = 0.001, m_max = 300;
 };

@@ -3,6 +3,9 @@
 #include "app/dialogue.h"
 #include "app/parametres.h"
 #include "base/nombre.h"
+#include "cli/sections_diagrammes.h"
+#include "io/document_dia.h"
+#include "table/colonnes.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -183,8 +186,21 @@ TForm5::TForm5(QWidget* parent) : fenetre_composition(QStringLiteral("TForm5"), 
                         interligne_grille})
         connect(s, &QSpinBox::valueChanged, this, [this] { redessine(); });
     connect(edit_lieu, &QLineEdit::returnPressed, this, [this] { redessine(); });
+    m_cle_sections = enregistre_sections_fenetre(
+        [this](donnees_dia& d) {
+            lit_controles();
+            if (stiff.places.ligne.empty())
+                stiff.places = lit_emplacements(tableau_principal(), QStringLiteral("Stiff"), k_emplacements_stiff);
+            sections_depuis_stiff(stiff.options, stiff.places, d);
+        },
+        [this](const donnees_dia& d) {
+            stiff_depuis_sections(d, stiff.options);
+            montre_options();
+        });
     montre_options();
 }
+
+TForm5::~TForm5() { retire_sections_fenetre(m_cle_sections); }
 
 void TForm5::montre_options()
 {

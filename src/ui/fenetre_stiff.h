@@ -14,6 +14,7 @@ class TForm5 : public fenetre_composition {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
+    ~TForm5() override;
 
     diagramme_stiff stiff;
     diagramme& figure() override { return stiff; }
@@ -56,6 +57,7 @@ public:
     QSpinBox* f_div = nullptr;
 
 private:
+    int m_cle_sections = 0;
     bool m_message_montre = false;
     double m_max = 3, m_pas = 0.5;
 };

@@ -7,6 +7,7 @@
 #include "ui/fenetre_principale_aide.h"
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_groupes.h"
+#include "ui/grille_analyses.h"
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
@@ -18,7 +19,10 @@
 #include "ui/fenetre_titrage.h"
 #include "ui/fenetre_xy.h"
 
+#include "app/dialogue.h"
 #include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "diagrams/emplacements/emplacements.h"
 #include "chem/calcul.h"
 #include "chem/ions.h"
 #include "io/document_dia.h"
@@ -238,6 +242,55 @@ void relie_compositions(fenetres_application& f)
     relie(f.Form5, QStringLiteral("Stiff"), false, {});
     TForm11* stabler = f.Form11;
     relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
+
+    // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
+    // frees a slot, one on the header empties the column or numbers from the current row.
+    const auto colonne_emplacement = [principale](int c, int& maxi, bool& resserre) {
+        const QString nom = principale->table.cellule(c, 0).trimmed();
+        maxi = nom == QLatin1String("Schoeller") ? k_emplacements_schoeller : k_emplacements_stiff;
+        resserre = nom == QLatin1String("Stiff");
+        return nom == QLatin1String("Schoeller") || nom == QLatin1String("Stiff") ? nom : QString();
+    };
+    const auto rafraichit = [principale] {
+        etat().donnees_modifiees = true;
+        for (QTableView* v : {principale->grille->vue, principale->grille->vue_figee})
+            if (v)
+                v->viewport()->update();
+    };
+    auto cellule_avant = principale->grille->sur_double_clic_cellule;
+    principale->grille->sur_double_clic_cellule = [principale, cellule_avant, colonne_emplacement, rafraichit](int c, int l) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (cellule_avant)
+                cellule_avant(c, l);
+            return;
+        }
+        if (bascule_emplacement(principale->table, nom, l, maxi, resserre))
+            rafraichit();
+    };
+    auto entete_avant = principale->grille->sur_double_clic_entete;
+    principale->grille->sur_double_clic_entete = [principale, entete_avant, colonne_emplacement, rafraichit](int c) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (entete_avant)
+                entete_avant(c);
+            return;
+        }
+        const QChar r = dialogue_message(nom, QStringLiteral("NOE"), nom,
+                                         QStringLiteral("Vider la colonne"),
+                                         QStringLiteral("Numéroter depuis l'analyse courante"));
+        if (r == QLatin1Char('N'))
+            vide_emplacements(principale->table, nom);
+        else if (r == QLatin1Char('O'))
+            numerote_emplacements(principale->table, nom, principale->grille->ligne_courante(), maxi);
+        else
+            return;
+        rafraichit();
+    };
 }
 
 void detruit_fenetres()

@@ -9,9 +9,9 @@
 #include <map>
 
 struct eau_essai {
-    QString nom, schoeller, stiff, groupe;
-    std::map<QString, double> mg;   // cells in mg/L
-    std::map<QString, double> meq;  // or in meq/L, written as mg/L
+    QString nom = {}, schoeller = {}, stiff = {}, groupe = {};
+    std::map<QString, double> mg = {};   // cells in mg/L
+    std::map<QString, double> meq = {};  // or in meq/L, written as mg/L
 };
 
 inline void remplit_eaux(grille_texte& t, const QList<eau_essai>& eaux)

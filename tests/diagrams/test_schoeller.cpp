@@ -1,7 +1,11 @@
+#include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/metafichier.h"
 #include "diagrams/eaux_essai.h"
 #include "diagrams/emplacements/emplacements.h"
 #include "diagrams/schoeller/schoeller.h"
+#include "diagrams/stiff/stiff.h"
+#include "io/fichier_dia.h"
+#include "table/colonnes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -149,4 +153,76 @@ TEST(schoeller, cellule_vide_et_pont)
     EXPECT_EQ(d.points[1][2].y(), dim(y_schoeller(0.5, 0.001, 300), 500));
     EXPECT_EQ(d.points[1][5].y(), dim(y_schoeller(0.5, 0.001, 300), 500));  // HCO3+CO3, weight 61
     EXPECT_NEAR(d.lu_mini, 0.5, 1e-3);  // Mg takes its own molar mass
+}
+
+TEST(emplacements, actions_de_la_table)
+{
+    grille_texte t;
+    remplit_eaux(t, {{"a"}, {"b"}, {"c"}, {"d"}});
+    const int cs = cherche_colonne(t, QStringLiteral("Stiff")), cb = cherche_colonne(t, QStringLiteral("Schoeller"));
+    numerote_emplacements(t, QStringLiteral("Stiff"), 2, 40);
+    EXPECT_EQ(t.cellule(cs, 1), QString());
+    EXPECT_EQ(t.cellule(cs, 4), QStringLiteral("3"));
+    // Freeing Stiff slot 1 moves 2 and 3 down; a new one goes after the last.
+    ASSERT_TRUE(bascule_emplacement(t, QStringLiteral("Stiff"), 2, 40, true));
+    EXPECT_EQ(t.cellule(cs, 2), QString());
+    EXPECT_EQ(t.cellule(cs, 3), QStringLiteral("1"));
+    EXPECT_EQ(t.cellule(cs, 4), QStringLiteral("2"));
+    ASSERT_TRUE(bascule_emplacement(t, QStringLiteral("Stiff"), 1, 40, true));
+    EXPECT_EQ(t.cellule(cs, 1), QStringLiteral("3"));
+    // Schoeller takes the first free number.
+    t.fixe_cellule(cb, 1, QStringLiteral("2"));
+    ASSERT_TRUE(bascule_emplacement(t, QStringLiteral("Schoeller"), 3, 25, false));
+    EXPECT_EQ(t.cellule(cb, 3), QStringLiteral("1"));
+    // All slots taken: nothing changes.
+    numerote_emplacements(t, QStringLiteral("Schoeller"), 1, 2);
+    EXPECT_FALSE(bascule_emplacement(t, QStringLiteral("Schoeller"), 4, 2, false));
+    vide_emplacements(t, QStringLiteral("Schoeller"));
+    EXPECT_EQ(lit_emplacements(t, QStringLiteral("Schoeller"), 25).nombre(), 0);
+}
+
+TEST(schoeller, sections_aller_retour)
+{
+    grille_texte t;
+    remplit_eaux(t, {{"a", "2", "1", "", {{"Ca", 40}}}, {"b", "", "2"}});
+    diagramme_schoeller d;
+    d.table = &t;
+    d.options.lieu = QStringLiteral("Causse, été");
+    d.options.couleurs[3] = QColor(1, 2, 3);
+    d.options.styles[3] = QStringLiteral("12");
+    d.options.epaisseurs[4] = QStringLiteral("7");
+    traces_de(d, 300);
+    diagramme_stiff s;
+    s.table = &t;
+    s.options.lieu = QStringLiteral("Stiff du causse");
+    s.options.couleur2 = QColor(9, 8, 7);
+    traces_de(s, 300);
+    donnees_dia sections;
+    sections_depuis_schoeller(d, sections);
+    sections_depuis_stiff(s.options, s.places, sections);
+    const QStringList lignes = lignes_fichier_dia(t, sections);
+    grille_texte relue;
+    donnees_dia lues;
+    QString erreur;
+    ASSERT_TRUE(analyse_lignes_dia(lignes, relue, lues, &erreur)) << erreur.toStdString();
+    diagramme_schoeller e;
+    schoeller_depuis_sections(lues, e);
+    EXPECT_EQ(e.options.lieu, d.options.lieu);
+    EXPECT_EQ(e.options.couleurs[3], QColor(1, 2, 3));
+    EXPECT_EQ(e.options.couleurs[15], QColor(Qt::black));
+    EXPECT_EQ(e.options.styles[3], QStringLiteral("12"));
+    EXPECT_EQ(e.options.epaisseurs[4], QStringLiteral("7"));
+    const QStringList tab = lues.section(QStringLiteral("~SCHOELLER_tableau"))->lignes;
+    ASSERT_EQ(tab.size(), 1 + 26 + 50 + 1);
+    EXPECT_EQ(tab.at(27 + 2), QStringLiteral("2"));  // slot 2: its number, row 1
+    EXPECT_EQ(tab.at(27 + 3), QStringLiteral("1"));
+    EXPECT_EQ(tab.last(), QStringLiteral("1"));
+    options_stiff o;
+    stiff_depuis_sections(lues, o);
+    EXPECT_EQ(o.lieu, QStringLiteral("Stiff du causse"));
+    EXPECT_EQ(o.couleur2, QColor(9, 8, 7));
+    EXPECT_EQ(o.couleur1, options_stiff().couleur1);
+    const QStringList st = lues.section(QStringLiteral("~STIFF_tableau"))->lignes;
+    ASSERT_EQ(st.size(), 1 + 80 + 1);
+    EXPECT_EQ(st.last(), QStringLiteral("2"));  // row of the last entry
 }

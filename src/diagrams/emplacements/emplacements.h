@@ -30,3 +30,13 @@ emplacements lit_emplacements(const grille_texte& t, const QString& colonne, int
 // What "afficher" shows of an analysis: nothing, `Libellé`, `Nom`, `n` or `Date`.
 enum affichage_nom { affiche_rien = 0, affiche_libelle, affiche_nom, affiche_numero, affiche_date };
 QString nom_affiche(const grille_texte& t, int ligne, int affichage);
+
+// The table actions on a slot column ("Schoeller" 1..25, "Stiff" 1..40).
+// Double click on the cell of row `ligne`: an empty cell takes a slot, a numbered one frees
+// it. "Schoeller" takes the first free number; "Stiff" the number after the last and, when a
+// slot is freed, the later ones move down one so the numbering stays without gaps.
+// False when every slot is taken (nothing changed).
+bool bascule_emplacement(grille_texte& t, const QString& colonne, int ligne, int maxi, bool resserre);
+// Header actions: empty the column; number `depuis` and the following rows 1, 2, … up to maxi.
+void vide_emplacements(grille_texte& t, const QString& colonne);
+void numerote_emplacements(grille_texte& t, const QString& colonne, int depuis, int maxi);
