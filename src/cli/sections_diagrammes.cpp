@@ -95,6 +95,10 @@ void stiff_depuis_sections(const donnees_dia& d, options_stiff& o)
     const QStringList l = d.donnees_section(QStringLiteral("~STIFF"));
     if (!l.isEmpty() && !l.first().isEmpty())
         o.lieu = l.first();
+    // Four white swatches are the block of a file written before the window had its colours
+    // (white lines and names on white would draw nothing): the window's colours stay.
+    if (l.size() >= 5 && l.mid(1, 4) == QStringList(4, QStringLiteral("16777215")))
+        return;
     QColor* c[4] = {&o.couleur1, &o.couleur2, &o.couleur3, &o.couleur4};
     for (int i = 0; i < 4 && i + 1 < l.size(); ++i)
         *c[i] = nombre_en_couleur(l.at(i + 1), *c[i]);

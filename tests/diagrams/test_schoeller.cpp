@@ -226,3 +226,14 @@ TEST(schoeller, sections_aller_retour)
     ASSERT_EQ(st.size(), 1 + 80 + 1);
     EXPECT_EQ(st.last(), QStringLiteral("2"));  // row of the last entry
 }
+
+TEST(stiff, bloc_blanc_des_anciens_fichiers)
+{
+    donnees_dia d;
+    d.fixe_section_simple(QStringLiteral("~STIFF"), {QString(), "16777215", "16777215", "16777215", "16777215"});
+    options_stiff o;
+    stiff_depuis_sections(d, o);
+    EXPECT_EQ(o.couleur1, options_stiff().couleur1);
+    EXPECT_EQ(o.couleur3, options_stiff().couleur3);
+    EXPECT_EQ(o.lieu, QStringLiteral("Lieu"));
+}

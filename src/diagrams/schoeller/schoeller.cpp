@@ -201,8 +201,14 @@ void diagramme_schoeller::traite_canvas(QPainter& p, char mode, int H, int W)
         const double lo = o.mini * col.poids, hi = o.maxi * col.poids;
         t.police(t.dim(25), true);
         t.couleur_texte(couleur(k_navy));
-        if (ion)
-            t.ecrire_texte(col.x + col.decalage_nom, 50, QString::fromUtf8(col.nom));
+        if (ion) {
+            // A long name is narrowed to the 80 per mille between two columns.
+            const QString nom_col = QString::fromUtf8(col.nom);
+            const int largeur = p.fontMetrics().horizontalAdvance(nom_col), place = t.dim(78);
+            if (largeur > place && largeur > 0)
+                t.police(std::max(1, t.dim(25) * place / largeur), true);
+            t.ecrire_texte(col.x + col.decalage_nom, 50, nom_col);
+        }
         t.police(t.dim(22));
         t.ecrire_texte(col.x, 80, ion ? QStringLiteral("mg/L") : QStringLiteral("meq/L"));
         t.police(t.dim(20));

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 int arrondi(double x) { return static_cast<int>(std::nearbyint(x)); }
@@ -261,15 +262,33 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
             t.tracer_vers(xo + ow, y1);
             if (echelle) {
                 const int n = static_cast<int>(std::min<double>(std::floor(maxi / o.pas + 1e-9), k_lignes_max));
+                // A label that would run into the previous one of its side is left out (its line
+                // stays): with a fine step the figures would otherwise print over each other.
+                const QFontMetrics fm = p.fontMetrics();
+                int bord_droit = std::numeric_limits<int>::min(), bord_gauche = std::numeric_limits<int>::max();
                 for (int i = 0; i <= n; ++i) {
                     const double v = i * o.pas;
                     const int s = etendue_stiff(v, ow, maxi);
                     t.plume(c3, i == 0 ? std::max(1, t.dim(2)) : 1);
-                    for (int x : {xc + s, xc - s}) {
+                    const QString texte = texte_graduation(v);
+                    const int demi = fm.horizontalAdvance(texte) / 2 + 2;
+                    for (int cote = 0; cote < 2; ++cote) {
+                        const int x = cote == 0 ? xc + s : xc - s;
                         t.aller_a(x, y0);
                         t.tracer_vers(x, y1);
-                        ecrire_aligne(t, x, y0, texte_graduation(v), 'h', 'c');
-                        ecrire_aligne(t, x, y1, texte_graduation(v), 'b', 'c');
+                        const int px = t.dim(x);
+                        const bool libre = i == 0 ? cote == 0 : (cote == 0 ? px - demi >= bord_droit : px + demi <= bord_gauche);
+                        if (!libre)
+                            continue;
+                        if (cote == 0 || i == 0) {
+                            bord_droit = px + demi;
+                            if (i == 0)
+                                bord_gauche = px - demi;
+                        } else {
+                            bord_gauche = px - demi;
+                        }
+                        ecrire_aligne(t, x, y0, texte, 'h', 'c');
+                        ecrire_aligne(t, x, y1, texte, 'b', 'c');
                     }
                 }
             }
