@@ -84,9 +84,16 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : 
     m_defile->setWidget(m_zone);
     m_defile->setWidgetResizable(false);
     m_defile->setAlignment(Qt::AlignCenter);
+    // The drawing's size never widens the window: the panel keeps its place at the right.
+    m_defile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_defile->setMinimumSize(200, 200);
     principal->addWidget(m_defile, 1);
-    panneau = new QWidget(this);
-    panneau->setMaximumWidth(330);
+    auto* defile_panneau = new QScrollArea(this);
+    defile_panneau->setWidgetResizable(true);
+    defile_panneau->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defile_panneau->setFixedWidth(360);
+    defile_panneau->setFrameShape(QFrame::NoFrame);
+    panneau = new QWidget(defile_panneau);
     auto* colonne = new QVBoxLayout(panneau);
     colonne->setSpacing(2);
     auto* boutons = new QGridLayout;
@@ -133,7 +140,8 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : 
     colonne->addStretch(1);
     coordonnees = new QLabel(panneau);
     colonne->addWidget(coordonnees);
-    principal->addWidget(panneau);
+    defile_panneau->setWidget(panneau);
+    principal->addWidget(defile_panneau);
     panneau_info = new QLabel(m_zone);
     panneau_info->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray"));
     panneau_info->hide();
@@ -190,7 +198,7 @@ void fenetre_composition::redessine()
     image_ecran.fill(QColor(186, 184, 135));
     {
         QPainter p(&image_ecran);
-        figure().traite_canvas(p, k_mode_ecran, H, W);
+        dessin_ecran(p, H, W);
     }
     m_zone->setFixedSize(W, H);
     apres_dessin();

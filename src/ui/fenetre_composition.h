@@ -41,6 +41,8 @@ public:
     virtual diagramme& figure() = 0;
     virtual bool lit_controles() = 0;
     virtual void apres_dessin() {}
+    // The screen drawing (a window that records its points draws through its own entry).
+    virtual void dessin_ecran(QPainter& p, int H, int W) { figure().traite_canvas(p, k_mode_ecran, H, W); }
     virtual void taille_dessin(int& W, int& H) const;
     // A click on the drawing (pixels of the screen image).
     virtual void clic(QPoint) {}

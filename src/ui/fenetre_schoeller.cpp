@@ -24,6 +24,8 @@
 
 namespace {
 QString en_texte(double v) { return nombre_en_texte_local(static_cast<long double>(v)); }
+// The values read, to four significant digits.
+QString lu(double v) { return nombre_en_texte_local(static_cast<long double>(QString::number(v, 'g', 4).toDouble())); }
 int couleur_en_nombre(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 QColor nombre_en_couleur(int v) { return QColor(v & 255, (v >> 8) & 255, (v >> 16) & 255); }
 }  // namespace
@@ -211,8 +213,8 @@ bool TForm4::lit_controles()
 
 void TForm4::apres_dessin()
 {
-    valeurs_lues->setText(schoeller.lu_maxi > 0 ? en_texte(schoeller.lu_maxi) + QStringLiteral(" / ")
-                                                      + en_texte(schoeller.lu_mini)
+    valeurs_lues->setText(schoeller.lu_maxi > 0 ? lu(schoeller.lu_maxi) + QStringLiteral(" / ")
+                                                      + lu(schoeller.lu_mini)
                                                 : QString());
     QSignalBlocker b(StringGrid1);
     for (int k = 1; k <= k_emplacements_schoeller; ++k) {

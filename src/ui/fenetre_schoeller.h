@@ -22,6 +22,7 @@ public:
     diagramme& figure() override { return schoeller; }
     bool lit_controles() override;
     void apres_dessin() override;
+    void dessin_ecran(QPainter& p, int H, int W) override { schoeller.dessine_ecran(p, H, W); }
     void clic(QPoint q) override;
     void marques(QPainter& p) override;
     // Options → fields (after a data file was read).

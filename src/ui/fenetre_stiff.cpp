@@ -267,7 +267,7 @@ bool TForm5::lit_controles()
 
 void TForm5::apres_dessin()
 {
-    valeurs_lues->setText(en_texte(stiff.lu_maxi));
+    valeurs_lues->setText(nombre_en_texte_local(static_cast<long double>(QString::number(stiff.lu_maxi, 'g', 4).toDouble())));
     // Message 819 once, when the drawing first finds no slot, not on every redraw.
     if (stiff.sans_emplacement && !m_message_montre && isVisible()) {
         m_message_montre = true;

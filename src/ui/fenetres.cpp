@@ -210,7 +210,7 @@ void relie_piper(fenetres_application& f)
     };
 }
 
-// The Schoeller, Stiff and Stabler windows from the main window: panels, menu items, the way
+// The Schoeller, Stiff and Stabler windows from the main window: menu items, the way
 // back, the picture export.
 void relie_compositions(fenetres_application& f)
 {
@@ -223,10 +223,8 @@ void relie_compositions(fenetres_application& f)
                 avant();
             w->lance(carre);
         };
-        auto* panneau = new QPushButton(nom, principale);
-        panneau->setObjectName(QStringLiteral("Panel_") + nom);
-        principale->ligne_panneaux->addWidget(panneau);
-        QObject::connect(panneau, &QPushButton::clicked, principale, ouvre);
+        // Menu items only: one more row of panel buttons would widen the main window past
+        // the screen.
         auto* menu = principale->menu_calcul->addAction(nom);
         menu->setObjectName(QStringLiteral("MenuItem_") + nom);
         QObject::connect(menu, &QAction::triggered, principale, ouvre);
