@@ -149,7 +149,8 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : 
 
 QLineEdit* fenetre_composition::champ(QGridLayout* g, int r, const QString& texte, const QString& valeur)
 {
-    g->addWidget(new QLabel(texte, panneau), r, 0);
+    if (!texte.isEmpty())
+        g->addWidget(new QLabel(texte, panneau), r, 0);
     auto* e = new QLineEdit(valeur, panneau);
     e->setMaximumWidth(80);
     g->addWidget(e, r, 1);

@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,9 +53,12 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
     afficher->setCurrentIndex(affiche_nom);
     g->addWidget(afficher, r++, 1);
     case_tirets = new QCheckBox(QStringLiteral("tirets"), panneau);
-    g->addWidget(case_tirets, r, 0);
     edit_ecart = champ(g, r++, QString(), QStringLiteral("15"));
-    g->addWidget(new QLabel(QStringLiteral("écart"), panneau), r - 1, 0, Qt::AlignRight);
+    auto* tirets = new QHBoxLayout;
+    tirets->addWidget(case_tirets);
+    tirets->addStretch(1);
+    tirets->addWidget(new QLabel(QStringLiteral("écart"), panneau));
+    g->addLayout(tirets, r - 1, 0);
     couleurs = new QComboBox(panneau);
     couleurs->addItems({QStringLiteral("couleur"), QStringLiteral("noir et blanc"), QStringLiteral("gris")});
     g->addWidget(couleurs, r++, 0, 1, 2);
