@@ -299,7 +299,7 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
             const int r = lignes[static_cast<size_t>(i - 1)];
             const int haut = o.compact ? y0 + decalage - c : y0 + (k - 1) * c;
             const QString nom = nom_affiche(tab, r, o.affichage);
-            if (textes) {
+            if (textes && (!o.compact || i == 1)) {
                 t.police(t.dim(o.taille_ions));
                 t.couleur_texte(c3);
                 const int rh = ::mid(p.fontMetrics().height(), W) / 2;
@@ -339,8 +339,10 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
                 p.setBrush(Qt::NoBrush);
                 if (textes) {
                     const int sp = o.interligne;
-                    const int yk = dc.colonnes == 1 ? y0 - sp * (N - k + 2) : y0 - sp * (N - k - dc.premiere + 2);
-                    const int xl = (dc.colonnes == 1 ? 200 : 100) + xo - 30;
+                    // One list over both columns: the superposed polygons share one place, and
+                    // two lists at the same x would write their names over each other.
+                    const int yk = y0 - sp * (N - i + 2);
+                    const int xl = 200 + xo - 30;
                     t.aller_a(xl, yk - 10);
                     t.tracer_vers(xl + 60, yk - 10);
                     t.couleur_texte(pinceau_g);
