@@ -144,7 +144,8 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
                     p.fillRect(QRect(t.point(x, haut), t.point(x + l, haut + 20)), o.fonds[ordre[s]]);
                     debuts.push_back(x);
                     longueurs.push_back(part[ordre[s]] > 0 ? std::max(1, l) : 0);
-                    largeurs.push_back(::mid(p.fontMetrics().horizontalAdvance(noms[ordre[s]]), W));
+                    // A few per mille between two captions keeps them apart.
+                    largeurs.push_back(::mid(p.fontMetrics().horizontalAdvance(noms[ordre[s]]), W) + 4);
                     x += l;
                 }
                 const std::vector<int> xl = positions_legendes_stabler(debuts, longueurs, largeurs);
