@@ -188,9 +188,9 @@ void fenetre_composition::lance(bool carre)
 
 void fenetre_composition::redessine()
 {
+    message->clear();
     if (!lit_controles())
         return;
-    message->clear();
     int W = 0, H = 0;
     taille_dessin(W, H);
     W = std::max(W, 10);

@@ -36,6 +36,7 @@ public:
     QPushButton* bouton_fonte = nullptr;
     QLabel* coordonnees = nullptr;  // "X et Y en 1/1000"
     QLabel* panneau_info = nullptr;
+    QLabel* message = nullptr;  // under the buttons: why a field was refused
 
     // The window's diagram, its controls read into its options, its drawing size.
     virtual diagramme& figure() = 0;
@@ -62,8 +63,6 @@ protected:
     QLineEdit* champ(QGridLayout* g, int r, const QString& texte, const QString& valeur);
     // Reads a number typed with either separator; false when it is not one.
     static bool nombre_de(QLineEdit* e, double& v);
-    // A message under the buttons (why a field was refused).
-    QLabel* message = nullptr;
     bool m_carre = true;
 
 private:
