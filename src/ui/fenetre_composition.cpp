@@ -196,7 +196,8 @@ void fenetre_composition::redessine()
     W = std::max(W, 10);
     H = std::max(H, 10);
     image_ecran = QImage(W, H, QImage::Format_RGB32);
-    image_ecran.fill(QColor(186, 184, 135));
+    // A page the diagram leaves unpainted shows white, as on paper.
+    image_ecran.fill(Qt::white);
     {
         QPainter p(&image_ecran);
         dessin_ecran(p, H, W);
