@@ -43,6 +43,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
+void relie_xy(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -104,6 +105,7 @@ fenetres_application& cree_fenetres()
     });
     relie_piper(f);
     relie_titrage_et_statistiques(f);
+    relie_xy(f);
     return f;
 }
 
@@ -201,6 +203,66 @@ void relie_piper(fenetres_application& f)
         if (!piper->isVisible())
             return;
         piper->analyse_choisie = ligne;
+    };
+}
+
+// The XY window from the main window (XY, Durov, Chadha), from the statistics window with its
+// pair of columns, the table's current row, the picture export, the way back.
+void relie_xy(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    TForm2* xy = f.Form2;
+    const auto ouvre = [principale, xy](int comment) {
+        principale->ouvre_fenetre_outil(xy);
+        xy->setGeometry(principale->geometry());
+        xy->retour_statistiques = nullptr;
+        xy->show();
+        xy->lance(comment);
+    };
+    const struct {
+        const char* nom;
+        const char* texte;
+        int comment;
+    } lanceurs[] = {{"autres_Button8", "XY", lancement_normal},
+                    {"Panel66_durov", "Durov", lancement_durov},
+                    {"Panel66_chadah", "Chadah", lancement_chadha}};
+    for (const auto& l : lanceurs) {
+        auto* panneau = new QPushButton(QString::fromUtf8(l.texte), principale);
+        panneau->setObjectName(QString::fromUtf8(l.nom));
+        principale->ligne_panneaux->addWidget(panneau);
+        const int comment = l.comment;
+        QObject::connect(panneau, &QPushButton::clicked, principale, [ouvre, comment] { ouvre(comment); });
+    }
+    auto* menu = principale->menu_calcul->addAction(QStringLiteral("graphes binaires XY"));
+    menu->setObjectName(QStringLiteral("MenuItem_xy"));
+    QObject::connect(menu, &QAction::triggered, principale, [ouvre] { ouvre(lancement_normal); });
+
+    xy->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
+    xy->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    xy->retour_tableau = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    xy->quitter = [principale] { principale->sortie(); };
+
+    TFormStat* stat = f.FormStat;
+    stat->ouvre_xy = [xy, stat](const QString& x, const QString& y) {
+        xy->setGeometry(stat->geometry());
+        xy->retour_statistiques = [stat] {
+            stat->show();
+            stat->setEnabled(true);
+            stat->raise();
+            stat->activateWindow();
+        };
+        taille_dessins& t = dessins();
+        t.W = t.H = std::max(t.W, t.H);
+        xy->ouvre_paire(x, y);
     };
 }
 
