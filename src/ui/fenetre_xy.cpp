@@ -188,7 +188,7 @@ void TForm2::construit_panneau()
     auto* cadre_defilant = new QScrollArea(this);
     cadre_defilant->setObjectName(QStringLiteral("panneau_defilant"));
     cadre_defilant->setWidgetResizable(true);
-    cadre_defilant->setFixedWidth(360);
+    cadre_defilant->setFixedWidth(470);
     auto* panneau = new QWidget;
     panneau->setObjectName(QStringLiteral("panneau_commandes"));
     cadre_defilant->setWidget(panneau);
@@ -786,27 +786,29 @@ void TForm2::construit_panneau()
 
 void TForm2::init_comboBox12_liste1()
 {
+    xy.options.colonne_x = xy.options.titre_x = QStringLiteral("Ca");
+    xy.options.colonne_y = xy.options.titre_y = QStringLiteral("HCO3");
+    xy.options.unite_x = xy.options.unite_y = 0;
+    xy.options.texte_titre = titre_xy(xy.options);
     maj_comboBox();
-    const int ix = liste_x->findText(QStringLiteral("Ca")), iy = liste_y->findText(QStringLiteral("HCO3"));
-    liste_x->setCurrentIndex(ix);
-    liste_y->setCurrentIndex(iy);
     m_dernier_x = m_dernier_y = -1;
     unite_x->setCurrentIndex(0);
     unite_y->setCurrentIndex(0);
-    xy.options.colonne_x = xy.options.titre_x = QStringLiteral("Ca");
-    xy.options.colonne_y = xy.options.titre_y = QStringLiteral("HCO3");
 }
 
 void TForm2::maj_comboBox()
 {
     const QStringList liste = liste_colonnes_xy(tableau_principal());
-    const QString x = liste_x->currentText(), y = liste_y->currentText();
+    const bool avant = m_lecture;
+    m_lecture = true;
     for (QComboBox* c : {liste_x, liste_y, liste_rapide}) {
         c->clear();
         c->addItems(liste);
     }
-    liste_x->setCurrentIndex(liste_x->findText(x));
-    liste_y->setCurrentIndex(liste_y->findText(y));
+    // The choices are the diagram's columns, whatever the refill selected.
+    liste_x->setCurrentIndex(liste_x->findText(xy.options.colonne_x));
+    liste_y->setCurrentIndex(liste_y->findText(xy.options.colonne_y));
+    m_lecture = avant;
 }
 
 void TForm2::colonne_choisie(bool axe_y)
@@ -1113,12 +1115,17 @@ void TForm2::lance(int comment)
         prepare_durov(xy.options);
     else if (comment == lancement_chadha)
         prepare_chadha(xy.options);
-    else if (liste_x->currentIndex() < 0) {
+    else if (!m_deja_ouvert) {
+        // First opening: no labels, Ca against HCO3, both in the unit of the default mode.
         xy.options.sigle = sigle_xy_rien;
-        xy.options.colonne_x = xy.options.titre_x = QStringLiteral("Ca");
-        xy.options.colonne_y = xy.options.titre_y = QStringLiteral("HCO3");
-        xy.options.unite_x = xy.options.unite_y = 0;
+        if (liste_x->currentIndex() < 0 || liste_y->currentIndex() < 0) {
+            xy.options.colonne_x = xy.options.titre_x = QStringLiteral("Ca");
+            xy.options.colonne_y = xy.options.titre_y = QStringLiteral("HCO3");
+        }
+        xy.options.unite_x = xy.options.unite_y = xy.options.mode_unites == unites_mg ? 1 : 0;
+        xy.options.texte_titre = titre_xy(xy.options);
     }
+    m_deja_ouvert = true;
     if (comment != lancement_normal) {
         xy.options.texte_titre = titre_xy(xy.options);
         xy.remet_etiquettes();

@@ -168,5 +168,6 @@ private:
     int m_etiquette = -1;
     bool m_lecture = false;
     bool m_etiquettes_lues = false;
+    bool m_deja_ouvert = false;
     int m_ligne_courante = 0;  // 0-based row of the lines table
 };

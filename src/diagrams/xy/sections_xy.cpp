@@ -44,7 +44,8 @@ QStringList lignes_xy(const options_xy& o, const QStringList& liste)
 
 void xy_depuis_lignes(const QStringList& l, const QStringList& liste, options_xy& o)
 {
-    if (l.size() < 4)
+    // Both titles empty: the block a file gets before its XY window had been set up.
+    if (l.size() < 4 || (l.at(0).isEmpty() && l.at(1).isEmpty()))
         return;
     // An index read from a file is only a hint: outside the list it names nothing.
     const int ix = entier(l.at(2)), iy = entier(l.at(3));
