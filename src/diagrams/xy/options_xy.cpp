@@ -61,6 +61,15 @@ void echelle(echelle_xy& e, double mini, double maxi, double pas)
     e.axe.deb_pas = 0;
     e.axe.log = false;
 }
+// Durov and Chadha leave the isotope plots: no meteoric line, no regression of other columns.
+void sans_isotopes(options_xy& o)
+{
+    o.isotope = iso_autres;
+    o.panneau_droite = false;
+    o.droites[k_droite_ab - 1].affiche = false;
+    o.droites[k_droite_regression - 1].affiche = false;
+    o.titre = true;
+}
 void colonnes(options_xy& o, const QString& x, const QString& y, const QString& tx, const QString& ty)
 {
     o.colonne_x = x;
@@ -78,6 +87,7 @@ void prepare_durov(options_xy& o)
     echelle(o.echelles[0], 0, 100, 10);
     echelle(o.echelles[1], 0, 100, 10);
     o.frequences = false;
+    sans_isotopes(o);
 }
 
 void prepare_chadha(options_xy& o)
@@ -87,6 +97,7 @@ void prepare_chadha(options_xy& o)
     echelle(o.echelles[0], 0, 100, 10);
     echelle(o.echelles[1], 0, 100, 10);
     o.frequences = false;
+    sans_isotopes(o);
 }
 
 void prepare_isotopes(options_xy& o, int choix)

@@ -390,7 +390,11 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
         droite_xy& d = o.droites[static_cast<size_t>(i)];
         if (!d.affiche)
             continue;
-        const int x1 = px(d.x1), y1 = py(d.y1), x2 = px(d.x2), y2 = py(d.y2);
+        // A line kept from another scale is cut to this one's box.
+        double a1 = d.x1, b1 = d.y1, a2 = d.x2, b2 = d.y2;
+        if (!decoupe_segment(a1, b1, a2, b2, e.x.mini, e.x.maxi, e.y.mini, e.y.maxi))
+            continue;
+        const int x1 = px(a1), y1 = py(b1), x2 = px(a2), y2 = py(b2);
         if (demi_bande > 0) {
             t.plume(couleur(o.couleur_bande), 2 * demi_bande, Qt::SolidLine, mode_plume::masque);
             t.aller_a(x1, y1);
