@@ -17,6 +17,18 @@ const grille_texte& diagramme_xy::options_groupes() const { return groupes ? *gr
 
 namespace {
 
+// meq/L (mmol/L for an ion without charge) and mmol/L in one mg/L; 1 for a name without mass.
+long double valeur_meq_depuis_mg(const QString& nom)
+{
+    const long double m = mg_depuis_meq(nom, 1);
+    return m != 0 ? 1 / m : 1;
+}
+long double valeur_mmol_depuis_mg(const QString& nom)
+{
+    const long double m = mg_depuis_mmol(nom, 1);
+    return m != 0 ? 1 / m : 1;
+}
+
 // How one axis reads its column, looked up once per drawing.
 struct lecteur_axe {
     const grille_texte* t = nullptr;
@@ -24,6 +36,8 @@ struct lecteur_axe {
     int colonne = -1;
     bool rang = false, ion = false, axe_y = false, absolu = false, isotope = false;
     int mode = 0;
+    // meq/L and mmol/L per mg/L of the ion, looked up once.
+    double facteur_meq = 1, facteur_mmol = 1;
 
     lecteur_axe(const grille_texte& table, const options_xy& o, bool y)
         : t(&table), nom(y ? o.colonne_y : o.colonne_x), axe_y(y), absolu(o.echelles[y ? 1 : 0].absolu),
@@ -34,6 +48,10 @@ struct lecteur_axe {
         const int ca = cherche_colonne(table, QStringLiteral("Ca")), si = cherche_colonne(table, QStringLiteral("SiO2"));
         ion = colonne >= 0 && ca >= 0 && si >= 0 && colonne >= ca && colonne <= si;
         isotope = nom == QLatin1String("18O") || nom == QLatin1String("2H") || nom == QLatin1String("3H");
+        if (ion) {
+            facteur_meq = static_cast<double>(valeur_meq_depuis_mg(nom));
+            facteur_mmol = static_cast<double>(valeur_mmol_depuis_mg(nom));
+        }
     }
 
     const QString& cellule(int r) const { return t->cellule(colonne, r); }
@@ -46,18 +64,20 @@ struct lecteur_axe {
         else if (colonne < 0)
             v = 0;
         else if (ion) {
+            // The cell's leading number is its mg/L value (the decoration follows a "|").
+            const double mg = static_cast<double>(valeur_nombre(cellule(r)));
             if (mode == unites_meq)
-                v = static_cast<double>(valeur_meq(*t, nom, r));
+                v = mg * facteur_meq;
             else if (mode == unites_mg)
-                v = static_cast<double>(valeur_mg(*t, nom, r));
+                v = mg;
             else if (!axe_y)
                 v = static_cast<double>(valeur_nombre(champ_cellule(cellule(r), 5)));
             else
-                v = static_cast<double>(valeur_mmol(*t, nom, r));
+                v = mg * facteur_mmol;
         } else if (mode == unites_mg)
             v = static_cast<double>(valeur_nombre(champ_cellule(cellule(r), 2)));
         else
-            v = static_cast<double>(valeur_nombre(premier_champ(cellule(r))));
+            v = static_cast<double>(valeur_nombre(cellule(r)));
         return absolu ? std::fabs(v) : v;
     }
 
@@ -73,8 +93,13 @@ struct lecteur_axe {
             champ = mode == unites_meq ? 2 : mode == unites_fc ? 5 : 1;
         else if (mode == unites_mg)
             champ = 2;
-        const QString c = champ == 1 ? premier_champ(cellule(r)) : champ_cellule(cellule(r), champ);
-        return est_nombre(c);
+        if (champ == 1) {
+            // The first field without a copy: the text before any "|".
+            const QString& c = cellule(r);
+            const qsizetype barre = c.indexOf(QLatin1Char('|'));
+            return est_nombre(QStringView(c).left(barre < 0 ? c.size() : barre).trimmed());
+        }
+        return est_nombre(champ_cellule(cellule(r), champ));
     }
 
     bool vide(int r) const { return !rang && (colonne < 0 || premier_champ(cellule(r)).isEmpty()); }
