@@ -22,7 +22,11 @@
 #include "ui/fenetre_xy.h"
 
 #include "app/dialogue.h"
+#include "app/dialogue.h"
 #include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "app/messages.h"
+#include "table/colonnes.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "chem/calcul.h"
@@ -35,6 +39,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -45,6 +50,45 @@
 
 namespace {
 fenetres_application g_fenetres;
+
+// A right or middle click on a cell of the "XY" column, one cell selected: the question that
+// marks or clears that column for every analysis.
+class filtre_colonne_xy : public QObject {
+public:
+    filtre_colonne_xy(QTableView* vue, std::function<void()> redessine) : QObject(vue), m_vue(vue), m_redessine(std::move(redessine)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(o, e);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::RightButton && m->button() != Qt::MiddleButton)
+            return QObject::eventFilter(o, e);
+        const QModelIndex i = m_vue->indexAt(m->position().toPoint());
+        grille_texte& t = tableau_principal();
+        if (!i.isValid() || i.column() != cherche_colonne(t, QStringLiteral("XY"))
+            || (m_vue->selectionModel() && m_vue->selectionModel()->selectedIndexes().size() > 1))
+            return QObject::eventFilter(o, e);
+        const QString texte = texte_message(146) + QStringLiteral("\n\n") + texte_message(147) + QStringLiteral("\n\n")
+            + texte_message(148);
+        const QChar r = dialogue_message(texte_message(145), QStringLiteral("ONE"), texte, texte_message(140), texte_message(139));
+        if (r == u'O')
+            XY_tous(t, QStringLiteral("oui"));
+        else if (r == u'N')
+            XY_tous(t, QString());
+        else
+            return true;
+        etat().donnees_modifiees = true;
+        if (m_redessine)
+            m_redessine();
+        return true;
+    }
+
+private:
+    QTableView* m_vue;
+    std::function<void()> m_redessine;
+};
 } // namespace
 
 fenetres_application& fenetres() { return g_fenetres; }
@@ -244,7 +288,7 @@ void relie_piper(fenetres_application& f)
                              if (c < 0 || c != colonne_piper())
                                  return;
                              const QString texte = texte_message(156) + QStringLiteral("\r") + texte_message(157)
-                                 + QStringLiteral("\r\r") + texte_message(158);
+                                 + QStringLiteral("\n\n") + texte_message(158);
                              const QChar r = dialogue_message(texte_message(155), QStringLiteral("NOE"), texte,
                                                               texte_message(140), texte_message(159));
                              if (r != u'O' && r != u'N')
@@ -292,6 +336,8 @@ void relie_xy(fenetres_application& f)
         const int comment = l.comment;
         QObject::connect(panneau, &QPushButton::clicked, principale, [ouvre, comment] { ouvre(comment); });
     }
+    if (QTableView* v = principale->StringGrid1)
+        v->viewport()->installEventFilter(new filtre_colonne_xy(v, [v] { v->viewport()->update(); }));
     auto* menu = principale->menu_calcul->addAction(QStringLiteral("graphes binaires XY"));
     menu->setObjectName(QStringLiteral("MenuItem_xy"));
     QObject::connect(menu, &QAction::triggered, principale, [ouvre] { ouvre(lancement_normal); });
