@@ -91,6 +91,8 @@ int ecrit_image_xy(const image_batch& i, const QString& colonnes, int pourcentag
             }
         xy.options.colonne_x = xy.options.titre_x = c.at(0).trimmed();
         xy.options.colonne_y = xy.options.titre_y = c.at(1).trimmed();
+        xy.options.unite_x = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_x)), xy.options.mode_unites);
+        xy.options.unite_y = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_y)), xy.options.mode_unites);
         xy.options.texte_titre = titre_xy(xy.options);
         xy.remet_etiquettes();
         xy.zoom_tout();

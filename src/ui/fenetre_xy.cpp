@@ -122,21 +122,6 @@ QLineEdit* ligne_texte(QWidget* parent, const char* nom, const QString& texte)
 QString nombre(double v) { return nombre_en_texte_local(static_cast<long double>(v)); }
 double lu(const QString& t) { return static_cast<double>(valeur_nombre(t)); }
 
-// The label of the quick list's position p, in the standard column order.
-int unite_selon_position(int p, int mode)
-{
-    if (p == 1 || (p >= 10 && p <= 12))
-        return 1;
-    if (p >= 6 && p <= 9)
-        return 4;
-    if (p == 50 || p == 51 || p == 53)
-        return 6;
-    if (p == 0 || (p >= 2 && p <= 5) || p == 15 || p == 16 || p == 52 || p >= 55)
-        return 3;
-    if (p == 17 || p == 18)
-        return 0;
-    return mode == unites_meq ? 0 : 1;
-}
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : fenetre_outil(QStringLiteral("TForm2"), parent)

@@ -50,6 +50,21 @@ QString unite_affichee(const options_xy& o, bool axe_y)
     return u;
 }
 
+int unite_selon_position(int p, int mode)
+{
+    if (p == 1 || (p >= 10 && p <= 12))
+        return 1;
+    if (p >= 6 && p <= 9)
+        return 4;
+    if (p == 50 || p == 51 || p == 53)
+        return 6;
+    if (p == 0 || (p >= 2 && p <= 5) || p == 15 || p == 16 || p == 52 || p >= 55)
+        return 3;
+    if (p == 17 || p == 18)
+        return 0;
+    return mode == unites_meq ? 0 : 1;
+}
+
 QString titre_xy(const options_xy& o) { return o.titre_y + QStringLiteral("=f(") + o.titre_x + QLatin1Char(')'); }
 
 namespace {

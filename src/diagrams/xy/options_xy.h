@@ -117,6 +117,9 @@ struct options_xy {
 const QStringList& unites_axes();
 // The label drawn beside an axis title (with " %" for Chadha's columns in mg/L).
 QString unite_affichee(const options_xy& o, bool axe_y);
+// The unit label an entry of the column lists presets, by its position p in the list ("n",
+// "TDS", "Libellé", "Groupe", then the standard column order from "T°C").
+int unite_selon_position(int p, int mode_unites);
 // Title of the diagram: Y title "=f(" X title ")".
 QString titre_xy(const options_xy& o);
 // The presets: Durov, Chadha, the isotope plots (columns, titles, scales).
