@@ -253,11 +253,16 @@ std::vector<int> diagramme_xy::lignes_retenues(bool tous, bool un_groupe, const 
         if (!cle.isEmpty() && !affiche.contains(cle))
             affiche.insert(cle, !g.cellule(opt_affiche, r).trimmed().isEmpty());
     }
+    // Kept or not, by the raw "Groupe" text: a few distinct texts over thousands of rows.
+    QHash<QString, bool> garde;
     for (int r = 1; r <= n; ++r) {
-        const QString gr = t.cellule(c_groupe, r).trimmed();
-        if (!tous && gr != voulu)
-            continue;
-        if (!affiche.value(gr, false))
+        const QString& brut = t.cellule(c_groupe, r);
+        auto k = garde.constFind(brut);
+        if (k == garde.constEnd()) {
+            const QString gr = brut.trimmed();
+            k = garde.insert(brut, (tous || gr == voulu) && affiche.value(gr, false));
+        }
+        if (!*k)
             continue;
         if (!lx.numerique(r) || (deux_axes && !ly.numerique(r)))
             continue;
