@@ -1074,6 +1074,9 @@ void TForm2::XY_graphe(char mode)
     remplit_droites();
     m_lecture = false;
     etat_du_dessin();
+    if (xy.nb_dessines == 0 && !xy.options.frequences && isVisible() && affichage_avance && affichage_avance())
+        affiche_information(xy.options.colonne_x + QStringLiteral(" / ") + xy.options.colonne_y + QStringLiteral("   ")
+                            + texte_message(728));
     if ((mode == k_mode_presse_papier || mode == k_mode_fichier) && exporter_image)
         exporter_image(&xy, mode, W, H);
 }

@@ -68,6 +68,8 @@ public:
     std::function<void()> quitter;
     // Set while the statistics window opened this one: "-> Statistiques" goes back to it.
     std::function<void()> retour_statistiques;
+    // The main window shows its advanced display (a drawing without any point then says so).
+    std::function<bool()> affichage_avance;
 
     QLabel* panneau_info = nullptr;
     QLabel* lignes_aide[3] = {};

@@ -37,6 +37,7 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -355,6 +356,9 @@ void relie_xy(fenetres_application& f)
         principale->activateWindow();
     };
     xy->quitter = [principale] { principale->sortie(); };
+    xy->affichage_avance = [principale] {
+        return principale->boutons_affichage && principale->boutons_affichage->checkedId() == 1;
+    };
 
     TFormStat* stat = f.FormStat;
     stat->ouvre_xy = [xy, stat](const QString& x, const QString& y) {
