@@ -1,6 +1,8 @@
 #include "cli/sections_diagrammes.h"
 
 #include "diagrams/piper/sections_piper.h"
+#include "diagrams/xy/sections_xy.h"
+#include "table/grille_texte.h"
 
 #include "base/texte_virgule.h"
 
@@ -116,4 +118,25 @@ void sections_depuis_stiff(const options_stiff& o, const emplacements& places, d
     QStringList l{QString::number(k_emplacements_stiff)};
     l << entrees(places, k_emplacements_stiff) << QString::number(lignes.empty() ? 0 : lignes.back());
     d.fixe_section(QStringLiteral("~STIFF_tableau"), l);
+}
+
+void xy_depuis_sections(const donnees_dia& d, diagramme_xy& xy, const grille_texte& table)
+{
+    const QStringList liste = liste_colonnes_xy(table);
+    if (d.section(QStringLiteral("~XY")))
+        xy_depuis_lignes(d.donnees_section(QStringLiteral("~XY")), liste, xy.options);
+    if (d.section(QStringLiteral("~XY_tableaau_1")))
+        echelles_xy_depuis_lignes(d.donnees_section(QStringLiteral("~XY_tableaau_1")), xy.options);
+    if (d.section(QStringLiteral("~XY_tableaau_3")))
+        droites_xy_depuis_lignes(d.donnees_section(QStringLiteral("~XY_tableaau_3")), xy.options);
+    if (const section_dia* s = d.section(QStringLiteral("~& XY étiquettes xy_i")))
+        etiquettes_xy_depuis_lignes(xy, s->lignes, table.nb_analyses);
+}
+
+void sections_depuis_xy(const diagramme_xy& xy, const grille_texte& table, donnees_dia& d)
+{
+    d.fixe_section_simple(QStringLiteral("~XY"), lignes_xy(xy.options, liste_colonnes_xy(table)));
+    d.fixe_section_simple(QStringLiteral("~XY_tableaau_1"), lignes_echelles_xy(xy.options));
+    d.fixe_section_simple(QStringLiteral("~XY_tableaau_3"), lignes_droites_xy(xy.options));
+    d.fixe_section(QStringLiteral("~& XY étiquettes xy_i"), lignes_etiquettes_xy(xy));
 }

@@ -4,6 +4,7 @@
 #include "diagrams/piper/piper.h"
 #include "diagrams/schoeller/schoeller.h"
 #include "diagrams/stiff/stiff.h"
+#include "diagrams/xy/xy.h"
 #include "io/fichier_dia.h"
 
 // Titles and moved labels of the Piper diagram from a file's sections (absent sections leave
@@ -20,3 +21,7 @@ void sections_depuis_schoeller(const diagramme_schoeller& schoeller, donnees_dia
 // the row of the last one).
 void stiff_depuis_sections(const donnees_dia& d, options_stiff& o);
 void sections_depuis_stiff(const options_stiff& o, const emplacements& places, donnees_dia& d);
+// The XY set-up: titles and columns (indexes checked against the table's lists), scale table,
+// extra lines and moved labels.
+void xy_depuis_sections(const donnees_dia& d, diagramme_xy& xy, const grille_texte& table);
+void sections_depuis_xy(const diagramme_xy& xy, const grille_texte& table, donnees_dia& d);

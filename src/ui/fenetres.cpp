@@ -23,10 +23,14 @@
 #include "ui/fenetre_xy.h"
 
 #include "app/dialogue.h"
+#include "app/dialogue.h"
 #include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "diagrams/emplacements/emplacements.h"
+#include "table/colonnes.h"
+#include "app/etat.h"
+#include "app/messages.h"
 #include "chem/calcul.h"
 #include "table/colonnes.h"
 #include "chem/ions.h"
@@ -35,8 +39,10 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -47,6 +53,45 @@
 
 namespace {
 fenetres_application g_fenetres;
+
+// A right or middle click on a cell of the "XY" column, one cell selected: the question that
+// marks or clears that column for every analysis.
+class filtre_colonne_xy : public QObject {
+public:
+    filtre_colonne_xy(QTableView* vue, std::function<void()> redessine) : QObject(vue), m_vue(vue), m_redessine(std::move(redessine)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(o, e);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::RightButton && m->button() != Qt::MiddleButton)
+            return QObject::eventFilter(o, e);
+        const QModelIndex i = m_vue->indexAt(m->position().toPoint());
+        grille_texte& t = tableau_principal();
+        if (!i.isValid() || i.column() != cherche_colonne(t, QStringLiteral("XY"))
+            || (m_vue->selectionModel() && m_vue->selectionModel()->selectedIndexes().size() > 1))
+            return QObject::eventFilter(o, e);
+        const QString texte = texte_message(146) + QStringLiteral("\n\n") + texte_message(147) + QStringLiteral("\n\n")
+            + texte_message(148);
+        const QChar r = dialogue_message(texte_message(145), QStringLiteral("ONE"), texte, texte_message(140), texte_message(139));
+        if (r == u'O')
+            XY_tous(t, QStringLiteral("oui"));
+        else if (r == u'N')
+            XY_tous(t, QString());
+        else
+            return true;
+        etat().donnees_modifiees = true;
+        if (m_redessine)
+            m_redessine();
+        return true;
+    }
+
+private:
+    QTableView* m_vue;
+    std::function<void()> m_redessine;
+};
 } // namespace
 
 fenetres_application& fenetres() { return g_fenetres; }
@@ -54,6 +99,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
 void relie_compositions(fenetres_application& f);
+void relie_xy(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -119,6 +165,7 @@ fenetres_application& cree_fenetres()
     relie_piper(f);
     relie_titrage_et_statistiques(f);
     relie_compositions(f);
+    relie_xy(f);
     return f;
 }
 
@@ -246,7 +293,7 @@ void relie_piper(fenetres_application& f)
                              if (c < 0 || c != colonne_piper())
                                  return;
                              const QString texte = texte_message(156) + QStringLiteral("\r") + texte_message(157)
-                                 + QStringLiteral("\r\r") + texte_message(158);
+                                 + QStringLiteral("\n\n") + texte_message(158);
                              const QChar r = dialogue_message(texte_message(155), QStringLiteral("NOE"), texte,
                                                               texte_message(140), texte_message(159));
                              if (r != u'O' && r != u'N')
@@ -345,6 +392,71 @@ void relie_compositions(fenetres_application& f)
         else
             return;
         rafraichit();
+    };
+}
+
+// The XY window from the main window (XY, Durov, Chadha), from the statistics window with its
+// pair of columns, the table's current row, the picture export, the way back.
+void relie_xy(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    TForm2* xy = f.Form2;
+    const auto ouvre = [principale, xy](int comment) {
+        principale->ouvre_fenetre_outil(xy);
+        xy->setGeometry(principale->geometry());
+        xy->retour_statistiques = nullptr;
+        xy->show();
+        xy->lance(comment);
+    };
+    const struct {
+        const char* nom;
+        const char* texte;
+        int comment;
+    } lanceurs[] = {{"autres_Button8", "XY", lancement_normal},
+                    {"Panel66_durov", "Durov", lancement_durov},
+                    {"Panel66_chadah", "Chadah", lancement_chadha}};
+    for (const auto& l : lanceurs) {
+        auto* panneau = new QPushButton(QString::fromUtf8(l.texte), principale);
+        panneau->setObjectName(QString::fromUtf8(l.nom));
+        principale->ligne_panneaux->addWidget(panneau);
+        const int comment = l.comment;
+        QObject::connect(panneau, &QPushButton::clicked, principale, [ouvre, comment] { ouvre(comment); });
+    }
+    if (QTableView* v = principale->StringGrid1)
+        v->viewport()->installEventFilter(new filtre_colonne_xy(v, [v] { v->viewport()->update(); }));
+    auto* menu = principale->menu_calcul->addAction(QStringLiteral("graphes binaires XY"));
+    menu->setObjectName(QStringLiteral("MenuItem_xy"));
+    QObject::connect(menu, &QAction::triggered, principale, [ouvre] { ouvre(lancement_normal); });
+
+    xy->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
+    xy->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    xy->retour_tableau = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    xy->quitter = [principale] { principale->sortie(); };
+    xy->affichage_avance = [principale] {
+        return principale->boutons_affichage && principale->boutons_affichage->checkedId() == 1;
+    };
+
+    TFormStat* stat = f.FormStat;
+    stat->ouvre_xy = [xy, stat](const QString& x, const QString& y) {
+        xy->setGeometry(stat->geometry());
+        xy->retour_statistiques = [stat] {
+            stat->show();
+            stat->setEnabled(true);
+            stat->raise();
+            stat->activateWindow();
+        };
+        taille_dessins& t = dessins();
+        t.W = t.H = std::max(t.W, t.H);
+        xy->ouvre_paire(x, y);
     };
 }
 
