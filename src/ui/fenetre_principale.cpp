@@ -9,6 +9,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_outil.h"
+#include "ui/fenetre_principale_panneaux.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
 
@@ -61,8 +62,7 @@ public:
                 m_f->desactivation();
         }
         if (e->type() == QEvent::Enter) {
-            if (auto* w = qobject_cast<QWidget*>(o); w && m_f->aides.contains(w)) {
-                const QList<int>& m = m_f->aides[w];
+            if (const QList<int> m = aide_du_controle(o); m.size() == 3) {
                 auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
             } else if (o == m_f->Panel1->parentWidget()) {
@@ -111,8 +111,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     menu_fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
     menu_edition = menuBar()->addMenu(QStringLiteral("&Edition"));
     menu_calcul = menuBar()->addMenu(QStringLiteral("&Calcul"));
-    menu_options = menuBar()->addMenu(QStringLiteral("&Options"));
-    menu_langue = menuBar()->addMenu(QStringLiteral("&Langue"));
+    menu_options = new menu_options_principal(this);
+    menu_options->setTitle(QStringLiteral("&Options"));
+    menuBar()->addMenu(menu_options);
+    menu_langue = new menu_langues(this);
+    menu_langue->setTitle(QStringLiteral("&Langue"));
+    menuBar()->addMenu(menu_langue);
     menu_aide = menuBar()->addMenu(QStringLiteral("&Aide"));
     enregistre_texte(menu_fichier, 3);
     enregistre_texte(menu_edition, 217);
@@ -142,8 +146,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
 TForm1::~TForm1()
 {
-    if (filtre_longue)
-        qApp->removeEventFilter(filtre_longue);
+    // The filter watches this window too: left in place, the base class destructor would hand
+    // it the last deactivation and it would read the half-destroyed window.
+    delete filtre_longue;
+    filtre_longue = nullptr;
+    // The grid outlives this part of the window for a moment; its reactions call back here.
+    grille->sur_courante_changee = nullptr;
+    grille->sur_survol_colonne = nullptr;
     delete aide_flottante;
     aide_flottante = nullptr;
     if (g_form1 == this)
@@ -264,7 +273,7 @@ void TForm1::construit_cadre()
     enregistre_texte(menu_quitter_sans_confirmation, 207);
     auto* propos = menu_aide->addAction(QString());
     enregistre_texte(propos, 206);
-    connect(propos, &QAction::triggered, this, &TForm1::a_propos);
+    connect(propos, &QAction::triggered, this, [this] { a_propos(); });
 }
 
 QString TForm1::titre_de_base() const
@@ -308,6 +317,24 @@ QRect TForm1::geometrie_initiale(const QRect& ecran, const QRect& zone_travail)
     return r;
 }
 
+void TForm1::garde_dans_l_ecran()
+{
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect zone = s->availableGeometry();
+    // The frame the window manager adds around the client area counts against the screen.
+    const QSize cadre = frameGeometry().size() - geometry().size();
+    const QSize permis(zone.width() - cadre.width(), zone.height() - cadre.height());
+    QRect g = geometry();
+    if (g.width() <= permis.width() && g.height() <= permis.height() && zone.contains(frameGeometry()))
+        return;
+    g.setSize(g.size().boundedTo(permis));
+    g.moveLeft(std::clamp(g.left(), zone.left(), zone.right() + 1 - g.width() - cadre.width()));
+    g.moveTop(std::clamp(g.top(), zone.top() + cadre.height(), zone.bottom() + 1 - g.height()));
+    setGeometry(g);
+}
+
 void TForm1::paintEvent(QPaintEvent* e)
 {
     Q_UNUSED(e);
@@ -326,9 +353,19 @@ void TForm1::paintEvent(QPaintEvent* e)
 
 // ---- help ----
 
-void TForm1::enregistre_aide(QWidget* controle, int m1, int m2, int m3)
+namespace {
+const char* const k_propriete_aide = "vadrolines_aide";
+}
+
+void enregistre_aide(QWidget* controle, int m1, int m2, int m3)
 {
-    aides.insert(controle, {m1, m2, m3});
+    controle->setProperty(k_propriete_aide, QVariant::fromValue(QList<int>{m1, m2, m3}));
+}
+
+QList<int> aide_du_controle(const QObject* controle)
+{
+    const QVariant v = controle ? controle->property(k_propriete_aide) : QVariant();
+    return v.isValid() ? v.value<QList<int>>() : QList<int>{};
 }
 
 void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
@@ -497,7 +534,7 @@ void TForm1::ouvre_fenetre_outil(QWidget* fenetre)
     fenetre->activateWindow();
 }
 
-void TForm1::a_propos()
+int TForm1::a_propos()
 {
     auto* d = new QDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
@@ -521,7 +558,7 @@ void TForm1::a_propos()
     // The box goes as soon as another window takes the focus from it. Focus moves inside the
     // main window while the menu closes are not that: only a deactivation after activation is.
     d->installEventFilter(new fermeture_sur_desactivation(d));
-    d->exec();
+    return d->exec();
 }
 
 // ---- start and end ----

@@ -1,5 +1,6 @@
 // The language menu of the main window and the language chosen at start.
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include "app/editeur_texte.h"
 #include "app/etat.h"
@@ -14,21 +15,20 @@
 #include <QMenu>
 #include <QTimer>
 
-void TForm1::construit_langue()
+menu_langues::menu_langues(QWidget* parent) : QMenu(parent)
 {
-    // The saved language; a file that is no longer in the program folder gives French.
-    etat().fichier_langue = langue_au_demarrage(lire_parametre(QStringLiteral("langage"), k_langue_francais));
-    liste_messages().clear();
-
-    enregistre_texte(menu_langue, 397);
+    enregistre_texte(this, 397);
     groupe_langues = new QActionGroup(this);
     groupe_langues->setExclusive(true);
     auto langue = [this](int message, const QString& fichier) {
-        QAction* a = menu_langue->addAction(QString());
+        QAction* a = addAction(QString());
         a->setCheckable(true);
         groupe_langues->addAction(a);
         enregistre_texte(a, message);
-        connect(a, &QAction::triggered, this, [this, fichier] { choisit_langue(fichier); });
+        connect(a, &QAction::triggered, this, [this, fichier] {
+            if (sur_langue)
+                sur_langue(fichier);
+        });
         return a;
     };
     MenuItem_francais = langue(393, k_langue_francais);
@@ -36,11 +36,56 @@ void TForm1::construit_langue()
     MenuItem_allemand = langue(395, k_langue_allemand);
     MenuItem_portugais = langue(683, k_langue_espagnol);
 
-    MenuItem_autres = menu_langue->addAction(QString());
+    MenuItem_autres = addAction(QString());
     MenuItem_autres->setCheckable(true);
     groupe_langues->addAction(MenuItem_autres);
     enregistre_texte(MenuItem_autres, 396);
     connect(MenuItem_autres, &QAction::triggered, this, [this] {
+        if (sur_autres)
+            sur_autres();
+    });
+
+    addSeparator();
+    MenuItem_avec_numero = addAction(QString());
+    MenuItem_avec_numero->setCheckable(true);
+    enregistre_texte(MenuItem_avec_numero, 686);
+    connect(MenuItem_avec_numero, &QAction::toggled, this, [this](bool avec) {
+        if (sur_avec_numero)
+            sur_avec_numero(avec);
+    });
+    MenuItem_editer_langue = addAction(QString());
+    enregistre_texte(MenuItem_editer_langue, 687);
+    connect(MenuItem_editer_langue, &QAction::triggered, this, [this] {
+        if (sur_editer)
+            sur_editer();
+    });
+}
+
+options_langue menu_langues::options() const { return {m_fichier, MenuItem_avec_numero->isChecked()}; }
+
+void menu_langues::coche_langue(const QString& fichier)
+{
+    m_fichier = fichier;
+    QAction* a = MenuItem_autres;
+    if (fichier == k_langue_francais)
+        a = MenuItem_francais;
+    else if (fichier == k_langue_anglais)
+        a = MenuItem_anglais;
+    else if (fichier == k_langue_allemand)
+        a = MenuItem_allemand;
+    else if (fichier == k_langue_espagnol)
+        a = MenuItem_portugais;
+    a->setChecked(true);
+}
+
+void TForm1::construit_langue()
+{
+    // The saved language; a file that is no longer in the program folder gives French.
+    etat().fichier_langue = langue_au_demarrage(lire_parametre(QStringLiteral("langage"), k_langue_francais));
+    liste_messages().clear();
+
+    menu_langue->sur_langue = [this](const QString& fichier) { choisit_langue(fichier); };
+    menu_langue->sur_autres = [this] {
         const QString chemin = QFileDialog::getOpenFileName(
             this, texte_message(684), rep_programme(),
             QStringLiteral("Vadroline_lng*.??.txt (Vadroline_lng*.??.txt);;Tous les fichiers (*.*) (*)"));
@@ -49,20 +94,12 @@ void TForm1::construit_langue()
             return;
         }
         choisit_fichier_langue(chemin);
-    });
-
-    menu_langue->addSeparator();
-    MenuItem_avec_numero = menu_langue->addAction(QString());
-    MenuItem_avec_numero->setCheckable(true);
-    enregistre_texte(MenuItem_avec_numero, 686);
-    connect(MenuItem_avec_numero, &QAction::toggled, this, [](bool avec) {
+    };
+    menu_langue->sur_avec_numero = [](bool avec) {
         mode_avec_numero() = avec;
         applique_langue();
-    });
-    MenuItem_editer_langue = menu_langue->addAction(QString());
-    enregistre_texte(MenuItem_editer_langue, 687);
-    connect(MenuItem_editer_langue, &QAction::triggered, this,
-            [] { blocnote(rep_programme(), etat().fichier_langue); });
+    };
+    menu_langue->sur_editer = [] { blocnote(rep_programme(), etat().fichier_langue); };
 
     coche_langue(etat().fichier_langue);
     // The status label is composed from several messages.
@@ -78,20 +115,7 @@ void TForm1::construit_langue()
     construit_options();
 }
 
-void TForm1::coche_langue(const QString& fichier)
-{
-    QAction* a = MenuItem_autres;
-    if (fichier == k_langue_francais)
-        a = MenuItem_francais;
-    else if (fichier == k_langue_anglais)
-        a = MenuItem_anglais;
-    else if (fichier == k_langue_allemand)
-        a = MenuItem_allemand;
-    else if (fichier == k_langue_espagnol)
-        a = MenuItem_portugais;
-    a->setChecked(true);
-}
-
+void TForm1::coche_langue(const QString& fichier) { menu_langue->coche_langue(fichier); }
 void TForm1::choisit_langue(const QString& fichier)
 {
     etat().fichier_langue = fichier;

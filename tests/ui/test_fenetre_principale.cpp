@@ -144,23 +144,23 @@ TEST_F(fenetre_principale, vocabulaire_et_colonnes_figees)
 TEST_F(fenetre_principale, saisie_par_cellule_avec_formule)
 {
     f->fixe_cellule_courante(col("Ca"), 1);
-    f->nouvelle_valeur->setFocus();
-    QTest::keyClicks(f->nouvelle_valeur, QStringLiteral("2*3+1"));
-    QTest::keyClick(f->nouvelle_valeur, Qt::Key_Return);
+    f->saisie->nouvelle_valeur->setFocus();
+    QTest::keyClicks(f->saisie->nouvelle_valeur, QStringLiteral("2*3+1"));
+    QTest::keyClick(f->saisie->nouvelle_valeur, Qt::Key_Return);
     EXPECT_EQ(t().cellule(col("Ca"), 1), QStringLiteral("7"));
     EXPECT_EQ(t().nb_analyses, 1);
     EXPECT_TRUE(etat().donnees_modifiees);
     // Identity columns take the text as it is.
     f->fixe_cellule_courante(col("Nom"), 1);
-    f->nouvelle_valeur->setText(QStringLiteral("2*3"));
-    QTest::keyClick(f->nouvelle_valeur, Qt::Key_Return);
+    f->saisie->nouvelle_valeur->setText(QStringLiteral("2*3"));
+    QTest::keyClick(f->saisie->nouvelle_valeur, Qt::Key_Return);
     EXPECT_EQ(t().cellule(1, 1), QStringLiteral("2*3"));
-    EXPECT_EQ(f->valeur_courante->text(), QStringLiteral("2*3"));
+    EXPECT_EQ(f->saisie->valeur_courante->text(), QStringLiteral("2*3"));
 }
 
 TEST_F(fenetre_principale, saisie_globale_au_clavier)
 {
-    QTest::mouseClick(f->bouton_saisie_globale, Qt::LeftButton);
+    QTest::mouseClick(f->saisie->bouton_saisie_globale, Qt::LeftButton);
     EXPECT_TRUE(f->saisie_globale());
     EXPECT_EQ(f->grille->nb_figees(), 0);
     EXPECT_EQ(t().nb_analyses, 1);
@@ -221,7 +221,7 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
     EXPECT_EQ(noms(), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 2);
     reponses = {QLatin1Char('N')};  // after
-    f->champ_recherche->setFocus();
+    f->recherche->champ_recherche->setFocus();
     clique("Inserer");
     EXPECT_EQ(noms(), (QStringList{"a", "", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 3);
@@ -285,9 +285,9 @@ TEST_F(fenetre_principale, recherche_clavier_et_souris)
 {
     remplit({"Puits 1", "Source A", "Forage", "source B"});
     f->fixe_cellule_courante(1, 1);
-    f->champ_recherche->setFocus();
-    QTest::keyClicks(f->champ_recherche, QStringLiteral("source"));
-    QTest::keyClick(f->champ_recherche, Qt::Key_Return);
+    f->recherche->champ_recherche->setFocus();
+    QTest::keyClicks(f->recherche->champ_recherche, QStringLiteral("source"));
+    QTest::keyClick(f->recherche->champ_recherche, Qt::Key_Return);
     EXPECT_EQ(f->ligne_courante(), 2);
     EXPECT_EQ(f->colonne_courante(), 2);
     clique("suivant");
@@ -560,11 +560,9 @@ TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->done(99);
     });
-    QElapsedTimer chrono;
-    chrono.start();
-    f->a_propos();
+    // Closed by the loss of focus, the box is rejected; the stand-by above ends it with 99.
+    EXPECT_EQ(f->a_propos(), QDialog::Rejected);
     EXPECT_TRUE(ouverte_apres_le_menu);
-    EXPECT_LT(chrono.elapsed(), 2500);
 }
 
 TEST_F(fenetre_principale, titres_des_menus_suivent_la_langue)
@@ -645,9 +643,9 @@ TEST_F(fenetre_principale, fenetre_outil_et_aide)
     EXPECT_FALSE(flottante->geometry().contains(QCursor::pos()));
     EXPECT_EQ(qobject_cast<QLabel*>(flottante)->text(), QStringLiteral("un\ndeux\ntrois"));
     f->bascule_grand_tableau();
-    EXPECT_FALSE(f->champ_recherche->isVisible());
+    EXPECT_FALSE(f->recherche->champ_recherche->isVisible());
     f->bascule_grand_tableau();
-    EXPECT_TRUE(f->champ_recherche->isVisible());
+    EXPECT_TRUE(f->recherche->champ_recherche->isVisible());
 }
 
 TEST(demarrage, fenetres_creees_dans_l_ordre)
