@@ -73,13 +73,17 @@ public:
             }
         }
         if (longue && est_entree(e)) {
-            auto* w = qobject_cast<QWidget*>(o);
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
                 && !QApplication::activeModalWidget()) {
                 m_f->f_stop_svp();
                 return true;
             }
-            if (w && (admis(w, QApplication::activeModalWidget()) || admis(w, m_f->Panel1)))
+            auto* w = qobject_cast<QWidget*>(o);
+            // Input reaches a top-level window object first, which hands it on to the widget
+            // under it: judged there, so a question asked meanwhile still takes its answer.
+            if (!w)
+                return false;
+            if (admis(w, QApplication::activeModalWidget()) || admis(w, m_f->Panel1))
                 return false;
             return true;
         }

@@ -12,6 +12,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
+#include "chem/calcul.h"
 #include "table/operations_tableau.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -304,6 +306,10 @@ void TForm1::construit_tableau()
         table.nb_analyses = std::max(table.nb_analyses, std::min(ligne, table.RowCount() - 1));
         return col >= 8 ? ::traite_formule(table, texte, col, ligne) : texte;
     };
+    grille->apres_validation = [this](int col, int ligne) {
+        if (col >= 8)
+            recalcule_ligne(ligne);
+    };
     grille->sur_touche = [this](QKeyEvent* e) {
         const int col = colonne_courante(), ligne = ligne_courante();
         switch (e->key()) {
@@ -321,7 +327,7 @@ void TForm1::construit_tableau()
             if (saisie_globale() && col >= 8 && ligne >= 1) {
                 table.fixe_cellule(col, ligne, ::traite_formule(table, table.cellule(col, ligne), col, ligne));
                 etat().donnees_modifiees = true;
-                montre_valeur_courante();
+                recalcule_ligne(ligne);
                 return true;
             }
             return false;
@@ -355,7 +361,7 @@ void TForm1::construit_tableau()
         } else if (e->key() == Qt::Key_M && saisie_globale() && col >= 8) {
             table.fixe_cellule(col, ligne, ::traite_formule(table, table.cellule(col, ligne), col, ligne));
             etat().donnees_modifiees = true;
-            montre_valeur_courante();
+            recalcule_ligne(ligne);
         }
     };
     grille->sur_touche_editeur = [this](QWidget* w, QKeyEvent* e, int col) {
@@ -433,8 +439,21 @@ void TForm1::valide_nouvelle_valeur()
     etat().donnees_modifiees = true;
     if (table.nb_analyses == 0)
         table.nb_analyses = 1;
+    if (col >= 8)
+        recalcule_ligne(ligne);
     montre_valeur_courante();
     af_nb_analyse();
+}
+
+void TForm1::recalcule_ligne(int ligne)
+{
+    if (m_calcul_en_cours || operation_en_cours() || ligne < 1 || ligne > table.nb_analyses)
+        return;
+    lit_options_calcul();
+    m_calcul_en_cours = true;
+    calcul_une_ligne(table, options_courantes(), ligne);
+    m_calcul_en_cours = false;
+    montre_valeur_courante();
 }
 
 void TForm1::apres_modification()
@@ -568,10 +587,26 @@ void TForm1::efface_cellules_selectionnees()
             return;
     }
     table.debut_lot();
-    for (const QModelIndex& i : choix)
+    QSet<int> lignes;
+    for (const QModelIndex& i : choix) {
         table.fixe_cellule(i.column(), i.row() + 1, QString());
+        if (i.column() >= 8)
+            lignes.insert(i.row() + 1);
+    }
     table.fin_lot();
     etat().donnees_modifiees = true;
+    // The rows whose values were cleared follow at once, as after any edit; a large selection
+    // goes through the whole pass, with its progress.
+    QList<int> a_refaire(lignes.begin(), lignes.end());
+    std::sort(a_refaire.begin(), a_refaire.end());
+    if (a_refaire.size() > 50) {
+        calcul_general_tableau();
+    } else {
+        table.debut_lot();
+        for (int ligne : a_refaire)
+            recalcule_ligne(ligne);
+        table.fin_lot();
+    }
     montre_valeur_courante();
 }
 

@@ -117,8 +117,10 @@ TEST_F(fichiers_ui, titre_pendant_l_ajout)
 
     // A refused append gives the title back.
     const QString titre = f->windowTitle();
+    const QString etranger = dossier->filePath(QStringLiteral("etranger.dia"));
+    ASSERT_TRUE(ecrire_lignes(etranger, {QStringLiteral("Nom;Ca"), QStringLiteral("A;10")}));
     reponses = {QChar('N')};
-    EXPECT_FALSE(f->ouvre_selon_table(k_exemple, QStringLiteral("titre"), true));
+    EXPECT_FALSE(f->ouvre_selon_table(etranger, QStringLiteral("titre"), true));
     EXPECT_EQ(f->windowTitle(), titre);
 }
 
