@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStorageInfo>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -144,6 +145,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
         menu_fichier->addAction(quitter);
     }
 
+    // The column is as wide as its widest panel, with room for its scroll bar.
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, defile_gauche);
+    defile_gauche->setFixedWidth(std::min(400, zone_gauche->sizeHint().width()) + barre + 2);
+
     setWindowTitle(titre_de_base());
     af_nb_analyse();
 }
@@ -173,13 +178,24 @@ void TForm1::construit_cadre()
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("centre"));
     auto* principal = new QHBoxLayout(centre);
-    zone_gauche = new QWidget(centre);
+    // The tool panels keep to a column; the table takes the rest of the width. The column
+    // scrolls when its panels (the text-file panel after an import, the summary after a
+    // pass) are taller than the screen, so the window itself never outgrows it.
+    defile_gauche = new QScrollArea(centre);
+    defile_gauche->setObjectName(QStringLiteral("defilement_panneaux"));
+    defile_gauche->setFrameShape(QFrame::NoFrame);
+    defile_gauche->setWidgetResizable(true);
+    defile_gauche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defile_gauche->setStyleSheet(QStringLiteral("QScrollArea#defilement_panneaux { background: transparent; }"));
+    defile_gauche->viewport()->setAutoFillBackground(false);
+    zone_gauche = new QWidget;
+    zone_gauche->setAutoFillBackground(false);
     colonne_panneaux = new QVBoxLayout(zone_gauche);
     colonne_panneaux->setAlignment(Qt::AlignTop);
     colonne_panneaux->setContentsMargins(0, 0, 0, 0);
-    // The tool panels keep to a column; the table takes the rest of the width.
     zone_gauche->setMaximumWidth(400);
-    principal->addWidget(zone_gauche);
+    defile_gauche->setWidget(zone_gauche);
+    principal->addWidget(defile_gauche);
 
     auto* droite = new QVBoxLayout;
     zone_haut = new QWidget(centre);

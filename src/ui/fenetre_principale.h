@@ -144,6 +144,7 @@ private:
     void desactivation();
     void termine_application();
     QWidget* zone_gauche = nullptr;
+    class QScrollArea* defile_gauche = nullptr;  // holds zone_gauche
     QWidget* zone_haut = nullptr;
     QWidget* zone_saisie = nullptr;
     QWidget* zone_aide = nullptr;

@@ -343,6 +343,7 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
     if (titre_fenetres)
         titre_fenetres(QFileInfo(chemin).fileName());
     legendes->StringGrid2->viewport()->update();
+    garde_dans_l_ecran();
 }
 
 bool TForm1::accepte_remplacement()

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -669,7 +670,7 @@ void TForm1::mots_reserves()
 void TForm1::bascule_grand_tableau()
 {
     grand_tableau = !grand_tableau;
-    for (QWidget* w : {zone_gauche, zone_haut, zone_saisie, zone_aide, static_cast<QWidget*>(label_fichier),
+    for (QWidget* w : {static_cast<QWidget*>(defile_gauche), zone_haut, zone_saisie, zone_aide, static_cast<QWidget*>(label_fichier),
                        static_cast<QWidget*>(label_statut)})
         w->setVisible(!grand_tableau);
 }
