@@ -189,12 +189,13 @@ void TForm1::construit_cadre()
     defile_gauche->setStyleSheet(QStringLiteral("QScrollArea#defilement_panneaux { background: transparent; }"));
     defile_gauche->viewport()->setAutoFillBackground(false);
     zone_gauche = new QWidget;
-    zone_gauche->setAutoFillBackground(false);
     colonne_panneaux = new QVBoxLayout(zone_gauche);
     colonne_panneaux->setAlignment(Qt::AlignTop);
     colonne_panneaux->setContentsMargins(0, 0, 0, 0);
     zone_gauche->setMaximumWidth(400);
     defile_gauche->setWidget(zone_gauche);
+    // The scroll area fills its widget's background; the window's gradient must show through.
+    zone_gauche->setAutoFillBackground(false);
     principal->addWidget(defile_gauche);
 
     auto* droite = new QVBoxLayout;
@@ -296,9 +297,13 @@ void TForm1::construit_cadre()
     connect(propos, &QAction::triggered, this, [this] { a_propos(); });
 }
 
+namespace {
+const QString k_version = QStringLiteral("9.40");
+}
+
 QString TForm1::titre_de_base() const
 {
-    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
+    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v ") + k_version + QStringLiteral(" )    ");
 }
 
 void TForm1::lit_dedicace()
@@ -562,12 +567,17 @@ int TForm1::a_propos()
     // Wide enough for the two lines of the box to read without wrapping mid-phrase.
     d->setMinimumWidth(460);
     auto* l = new QVBoxLayout(d);
+    auto* version = new QLabel(texte_message(1146) + QLatin1Char(' ') + k_version, d);
+    version->setObjectName(QStringLiteral("a_propos_version"));
+    auto* programme = new QLabel(QStringLiteral("rep. programme = ") + rep_programme(), d);
+    programme->setObjectName(QStringLiteral("a_propos_programme"));
+    programme->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* tmp = new QLabel(QStringLiteral("rep. tmp = ") + etat().rep_tmp, d);
     auto* m1 = new QLabel(d);
     auto* m2 = new QLabel(d);
     enregistre_texte(m1, 1139);
     enregistre_texte(m2, 1140);
-    for (QLabel* x : {tmp, m1, m2}) {
+    for (QLabel* x : {version, programme, tmp, m1, m2}) {
         x->setWordWrap(true);
         l->addWidget(x);
     }

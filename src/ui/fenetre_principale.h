@@ -254,5 +254,11 @@ private:
     bool m_import_en_cours = false;
 };
 
+// The two-letter code of a language file ("Vadroline_lng.fr.txt" gives "fr"); empty if none.
+QString code_langue(const QString& fichier);
+// Loads Qt's own translations (qtbase_<code>.qm) for a language file in place of the previous
+// ones; false when Qt has none for it (the standard dialogs then speak English).
+bool charge_traductions_qt(const QString& fichier);
+
 // The one main window of the process (null before it is created).
 TForm1* Form1();

@@ -13,7 +13,11 @@
 #include <QActionGroup>
 #include <QFileDialog>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTranslator>
 
 menu_langues::menu_langues(QWidget* parent) : QMenu(parent)
 {
@@ -78,6 +82,35 @@ void menu_langues::coche_langue(const QString& fichier)
     a->setChecked(true);
 }
 
+QString code_langue(const QString& fichier)
+{
+    static const QRegularExpression code(QStringLiteral("\\.([A-Za-z]{2})\\.txt$"));
+    const QRegularExpressionMatch m = code.match(fichier);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+bool charge_traductions_qt(const QString& fichier)
+{
+    // One translator for the whole process, replaced at each change of language.
+    static QTranslator* traducteur = nullptr;
+    const QString code = code_langue(fichier);
+    if (traducteur) {
+        QCoreApplication::removeTranslator(traducteur);
+        delete traducteur;
+        traducteur = nullptr;
+    }
+    if (code.isEmpty() || !QCoreApplication::instance())
+        return false;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traducteur = t;
+    return true;
+}
+
 void TForm1::construit_langue()
 {
     // The saved language; a file that is no longer in the program folder gives French.
@@ -102,8 +135,12 @@ void TForm1::construit_langue()
     menu_langue->sur_editer = [] { blocnote(rep_programme(), etat().fichier_langue); };
 
     coche_langue(etat().fichier_langue);
-    // The status label is composed from several messages.
-    enregistre_action_langue(this, [this] { af_nb_analyse(); });
+    // The status label is composed from several messages; the standard dialogs (file chooser,
+    // colour and font dialogs) speak the chosen language through Qt's own translations.
+    enregistre_action_langue(this, [this] {
+        af_nb_analyse();
+        charge_traductions_qt(etat().fichier_langue);
+    });
 
     // The texts are loaded now, so every window created after this one gets its texts as it
     // registers them and the questions of the start read in the chosen language; once all

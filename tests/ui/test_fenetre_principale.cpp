@@ -547,6 +547,13 @@ TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
     QTimer::singleShot(50, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        // Beside what it always showed: the version and the program folder.
+        const auto* version = d->findChild<QLabel*>(QStringLiteral("a_propos_version"));
+        const auto* programme = d->findChild<QLabel*>(QStringLiteral("a_propos_programme"));
+        ASSERT_TRUE(version && programme);
+        EXPECT_TRUE(version->text().endsWith(QStringLiteral(" 9.40")));
+        EXPECT_TRUE(f->titre_de_base().contains(QStringLiteral("v 9.40")));
+        EXPECT_TRUE(programme->text().endsWith(rep_programme()));
         // The closing menu hands the focus back inside the main window: not a loss of focus.
         emit qApp->focusChanged(f->menuBar(), f->StringGrid1);
         QCoreApplication::processEvents();

@@ -356,3 +356,30 @@ TEST_F(langue_ui, chaque_texte_enregistre_existe_dans_les_fichiers_livres)
         }
     }
 }
+
+// The standard dialogs speak the chosen language: Qt's own translations follow the menu.
+TEST_F(langue_ui, dialogues_standard_dans_la_langue_choisie)
+{
+    EXPECT_EQ(code_langue(k_langue_allemand), QStringLiteral("de"));
+    EXPECT_EQ(code_langue(QStringLiteral("Vadroline_lngX.PT.txt")), QStringLiteral("pt"));
+    EXPECT_EQ(code_langue(QStringLiteral("langue.txt")), QString());
+    TForm1& f = cree();
+    if (!charge_traductions_qt(k_langue_francais))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+    struct cas {
+        QString fichier, annuler, regarder;
+    };
+    for (const cas& c : {cas{k_langue_francais, QStringLiteral("Annuler"), QStringLiteral("Voir dans :")},
+                         cas{k_langue_allemand, QStringLiteral("Abbrechen"), QString()},
+                         cas{k_langue_anglais, QStringLiteral("Cancel"), QStringLiteral("Look in:")}}) {
+        f.choisit_langue(c.fichier);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.annuler) << c.fichier.toStdString();
+        const QString regarder = QCoreApplication::translate("QFileDialog", "Look in:");
+        if (c.regarder.isEmpty())
+            EXPECT_NE(regarder, QStringLiteral("Look in:"));
+        else
+            EXPECT_EQ(regarder, c.regarder) << c.fichier.toStdString();
+    }
+    charge_traductions_qt(QString());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
