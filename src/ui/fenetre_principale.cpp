@@ -147,7 +147,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
 
     // The column is as wide as its widest panel, with room for its scroll bar.
     const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, defile_gauche);
-    defile_gauche->setFixedWidth(std::min(400, zone_gauche->sizeHint().width()) + barre + 2);
+    const int largeur = std::min(400, zone_gauche->sizeHint().width());
+    zone_gauche->setMaximumWidth(largeur);
+    defile_gauche->setFixedWidth(largeur + barre + 2);
 
     setWindowTitle(titre_de_base());
     af_nb_analyse();

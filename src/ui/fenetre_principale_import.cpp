@@ -37,6 +37,8 @@ panneau_import::panneau_import(QWidget* parent) : QGroupBox(parent)
     auto* disposition = new QVBoxLayout(this);
     fichier = new QLabel(this);
     fichier->setWordWrap(true);
+    // A name with no place to break is cut at the panel's edge rather than widen the column.
+    fichier->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fichier->setTextInteractionFlags(Qt::TextSelectableByMouse);
     disposition->addWidget(fichier);
 
@@ -78,8 +80,9 @@ options_panneau_import panneau_import::options() const { return {m_chemin, std::
 void panneau_import::montre_fichier(const QString& lu)
 {
     m_chemin = lu;
-    // A long path wraps at the panel's width instead of widening the window.
     fichier->setText(QFileInfo(lu).fileName() + QLatin1Char('\n') + QFileInfo(lu).absoluteFilePath());
+    // The whole path, also when the panel cuts it.
+    fichier->setToolTip(QFileInfo(lu).absoluteFilePath());
     show();
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "chem/ions.h"
 #include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "app/messages.h"
@@ -141,13 +142,15 @@ TEST_F(fenetre_principale, vocabulaire_et_colonnes_figees)
     EXPECT_EQ(f->grille->nb_figees(), 2);
 }
 
+// An edited row is worked out again at once: once the ion table is loaded, its ion cells carry
+// their results after the value, so the checks read the value (the first field).
 TEST_F(fenetre_principale, saisie_par_cellule_avec_formule)
 {
     f->fixe_cellule_courante(col("Ca"), 1);
     f->saisie->nouvelle_valeur->setFocus();
     QTest::keyClicks(f->saisie->nouvelle_valeur, QStringLiteral("2*3+1"));
     QTest::keyClick(f->saisie->nouvelle_valeur, Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Ca"), 1), QStringLiteral("7"));
+    EXPECT_EQ(premier_champ(t().cellule(col("Ca"), 1)), QStringLiteral("7"));
     EXPECT_EQ(t().nb_analyses, 1);
     EXPECT_TRUE(etat().donnees_modifiees);
     // Identity columns take the text as it is.
@@ -168,7 +171,7 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     f->StringGrid1->setFocus();
     tape(QStringLiteral("10/4"));
     touche(Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Mg"), 1), QStringLiteral("2,5"));
+    EXPECT_EQ(premier_champ(t().cellule(col("Mg"), 1)), QStringLiteral("2,5"));
     // "." typed in a value becomes the system separator; a label or a date keeps its own.
     f->fixe_cellule_courante(col("pH"), 1);
     f->StringGrid1->setFocus();
@@ -317,13 +320,13 @@ TEST_F(fenetre_principale, touches_suppr_f9_f8)
     EXPECT_EQ(t().cellule(ca, 1), QStringLiteral("5"));
     reponses = {QLatin1Char('O')};
     QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
-    EXPECT_EQ(t().cellule(ca, 1), QString()) << questions.join(QLatin1Char('#')).toStdString();
+    EXPECT_EQ(premier_champ(t().cellule(ca, 1)), QString()) << questions.join(QLatin1Char('#')).toStdString();
     // Global mode empties one cell at once.
     f->passe_en_saisie_globale();
     f->fixe_cellule_courante(ca, 2);
     const int avant = static_cast<int>(questions.size());
     QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
-    EXPECT_EQ(t().cellule(ca, 2), QString());
+    EXPECT_EQ(premier_champ(t().cellule(ca, 2)), QString());
     EXPECT_EQ(questions.size(), avant);
 }
 
