@@ -209,9 +209,11 @@ public:
     // The recovery copy with the window's refresh: "entrée", "sauvegarde", "sortie".
     void sauvegarde_auto_fenetre(const QString& mode);
 private:
-    // The reopening of a data file named in the question's title (label or recent list).
+    // Reads a data file: with analyses in the table, the one replace-or-append question
+    // (`avant_texte` before its text; replacing only when `seul_remplacer`), then save-first
+    // before a replacement.
     bool rouvre_donnees(const QString& chemin, const QString& titre, const QString& avant_texte,
-                        bool seul_remplacer);
+                        bool seul_remplacer, bool complet = true);
 
     // ---- calculation (fenetre_principale_calcul.cpp) ----
 public:

@@ -359,24 +359,15 @@ bool TForm1::accepte_remplacement()
 
 bool TForm1::ouvre_selon_table(const QString& chemin, const QString& titre, bool complet)
 {
-    bool ok = false;
-    if (table.nb_analyses == 0 || est_fichier_texte(chemin)) {
-        if (!accepte_remplacement())
-            return false;
-        ok = ouvre_fichier_dia(chemin, complet, suivi_fenetre(this));
-        if (ok)
-            etat().donnees_modifiees = false;
-    } else {
-        const QChar r = dialogue_message(titre, QStringLiteral("NOE"),
-                                         texte_message(180) + QStringLiteral("\r\r") + texte_message(181),
-                                         texte_message(183), texte_message(182));
-        if (r == u'O' && !accepte_remplacement())
-            return false;
-        ok = remplace_ou_ajoute(this, chemin, r, complet);
-    }
-    if (ok)
-        finalise_lecture(chemin);
-    return ok;
+    if (!est_fichier_texte(chemin))
+        return rouvre_donnees(chemin, titre, QString(), false, complet);
+    // A text file always replaces the table (it has no groups or settings to append).
+    if (!accepte_remplacement())
+        return false;
+    if (!remplace_ou_ajoute(this, chemin, u'O', complet))
+        return false;
+    finalise_lecture(chemin);
+    return true;
 }
 
 void TForm1::lire_fichier_donnees(bool complet)
@@ -434,7 +425,7 @@ bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 }
 
 bool TForm1::rouvre_donnees(const QString& chemin, const QString& titre, const QString& avant_texte,
-                            bool seul_remplacer)
+                            bool seul_remplacer, bool complet)
 {
     etat().lecture_dia = true;
     QChar r = u'O';
@@ -448,7 +439,7 @@ bool TForm1::rouvre_donnees(const QString& chemin, const QString& titre, const Q
     }
     if (r == u'O' && !accepte_remplacement())
         return false;
-    const bool ok = remplace_ou_ajoute(this, chemin, r, true);
+    const bool ok = remplace_ou_ajoute(this, chemin, r, complet);
     if (ok)
         finalise_lecture(chemin);
     return ok;

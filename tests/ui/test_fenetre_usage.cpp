@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -271,5 +272,22 @@ TEST_F(fenetre_usage, ligne_modifiee_recalculee_aussitot)
         }
         EXPECT_NE(cellule("IsCalcite", c.ligne), calcite) << c.colonne;
         EXPECT_EQ(f->table.ligne(c.ligne), attendu.ligne(c.ligne)) << c.colonne;
+    }
+}
+
+// The grid clips its cells as a text grid does (no "…"), and each header has the width its text
+// needs.
+TEST_F(fenetre_usage, grille_sans_points_de_suspension)
+{
+    ASSERT_TRUE(f->ouvre_fichier_ligne_commande(k_exemple));
+    for (const QTableView* v : {f->grille->vue, f->grille->vue_figee})
+        EXPECT_EQ(v->textElideMode(), Qt::ElideNone);
+    const auto* entete = static_cast<const entete_analyses*>(f->grille->vue->horizontalHeader());
+    for (const char* nom : {"Groupe", "dureté[°THf]", "pCO2 éq.[atm]", "Libellé"}) {
+        const int c = col(nom);
+        ASSERT_GE(c, 0) << nom;
+        const int largeur = std::max(f->grille->vue->columnWidth(c), f->grille->vue_figee->columnWidth(c));
+        EXPECT_GE(largeur, entete->largeur_texte(c)) << nom;
+        EXPECT_GT(entete->largeur_texte(c), 20) << nom;
     }
 }
