@@ -79,20 +79,19 @@ TEST_F(fenetre_message, touches)
     }
     liste_messages()[9] = QStringLiteral("Q&uitter");
     EXPECT_EQ(TForm9::touche_oui(), QLatin1Char('Q'));
-    struct lettre {
-        const char* texte;
-        char attendu;
-    };
-    for (const lettre& c : {lettre{"q", 'O'}, lettre{"Q", 'O'}, lettre{"x", 'E'}}) {
-        const QChar r = pose([&](TForm9* f) { touche(f, Qt::Key_A, QString::fromLatin1(c.texte)); });
-        EXPECT_EQ(r, QLatin1Char(c.attendu)) << c.texte;
+    for (const auto& [texte_lie, attendu] : {std::pair{"q", 'O'}, std::pair{"Q", 'O'}, std::pair{"x", 'E'}}) {
+        const char* texte = texte_lie;  // clang 14 cannot capture a structured binding
+        const QChar r = pose([&](TForm9* f) { touche(f, Qt::Key_A, QString::fromLatin1(texte)); });
+        EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
     }
     // In the quit question "Oui" has the focus, yet Space answers like any other key.
-    // (Plain structs, not structured bindings: clang 14 cannot capture those in a lambda.)
-    for (const cas& c : {cas{Qt::Key_Space, QStringLiteral(" "), 'E'}, cas{Qt::Key_Q, QStringLiteral("q"), 'O'}}) {
-        const QChar r = pose([&](TForm9* f) { touche(f->Button_oui, c.cle, c.texte); }, QStringLiteral("ON"),
-                             QStringLiteral("Quitter"));
-        EXPECT_EQ(r, QLatin1Char(c.attendu)) << c.texte.toStdString();
+    for (const auto& [cle_liee, texte_lie, attendu] :
+         {std::tuple{Qt::Key_Space, " ", 'E'}, std::tuple{Qt::Key_Q, "q", 'O'}}) {
+        const Qt::Key cle = cle_liee;
+        const char* texte = texte_lie;
+        const QChar r = pose([&](TForm9* f) { touche(f->Button_oui, cle, QString::fromLatin1(texte)); },
+                             QStringLiteral("ON"), QStringLiteral("Quitter"));
+        EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
     }
     // A key that types nothing (Shift) does not end the question.
     const QChar r = pose([](TForm9* f) {
