@@ -300,12 +300,18 @@ void TForm1::construit_cadre()
 }
 
 namespace {
+// The version the title has always shown; the program sets the same one from the build.
 const QString k_version = QStringLiteral("9.40");
+QString version()
+{
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? k_version : v;
 }
+} // namespace
 
 QString TForm1::titre_de_base() const
 {
-    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v ") + k_version + QStringLiteral(" )    ");
+    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v ") + version() + QStringLiteral(" )    ");
 }
 
 void TForm1::lit_dedicace()
@@ -569,8 +575,8 @@ int TForm1::a_propos()
     // Wide enough for the two lines of the box to read without wrapping mid-phrase.
     d->setMinimumWidth(460);
     auto* l = new QVBoxLayout(d);
-    auto* version = new QLabel(texte_message(1146) + QLatin1Char(' ') + k_version, d);
-    version->setObjectName(QStringLiteral("a_propos_version"));
+    auto* numero = new QLabel(texte_message(1146) + QLatin1Char(' ') + version(), d);
+    numero->setObjectName(QStringLiteral("a_propos_version"));
     auto* programme = new QLabel(QStringLiteral("rep. programme = ") + rep_programme(), d);
     programme->setObjectName(QStringLiteral("a_propos_programme"));
     programme->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -579,7 +585,7 @@ int TForm1::a_propos()
     auto* m2 = new QLabel(d);
     enregistre_texte(m1, 1139);
     enregistre_texte(m2, 1140);
-    for (QLabel* x : {version, programme, tmp, m1, m2}) {
+    for (QLabel* x : {numero, programme, tmp, m1, m2}) {
         x->setWordWrap(true);
         l->addWidget(x);
     }
