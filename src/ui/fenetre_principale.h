@@ -198,6 +198,9 @@ public:
     // Before an action that replaces the table: a modified table is offered for saving.
     // False when the user cancels (the action does not take place).
     bool accepte_remplacement();
+private:
+    bool m_remplacement_accepte = false;  // already asked for the replacement under way
+public:
     // Reads a file whatever the table holds (command line, recovery), then finalise_lecture.
     bool ouvre_fichier_ligne_commande(const QString& chemin);
     // With a non-empty table asks whether to replace or append; `titre` heads the question.

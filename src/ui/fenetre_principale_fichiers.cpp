@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -348,7 +349,7 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
 
 bool TForm1::accepte_remplacement()
 {
-    if (!etat().donnees_modifiees || table.nb_analyses <= 0)
+    if (std::exchange(m_remplacement_accepte, false) || !etat().donnees_modifiees || table.nb_analyses <= 0)
         return true;
     const QChar r = dialogue_message(texte_message(98), QStringLiteral("NOE"), QStringLiteral("\r\r") + texte_message(1157),
                                      texte_message(1158), texte_message(100));

@@ -189,6 +189,12 @@ void TForm1::construit_import()
 
 void TForm1::importe_fichier_texte(const QString& chemin)
 {
+    // Asked before the panel shows the file, so "Annuler" leaves the window as it was; the
+    // read that follows does not ask again.
+    if (!accepte_remplacement())
+        return;
+    m_remplacement_accepte = true;
     import->montre_fichier(chemin);
     lance_import(std::nullopt);
+    m_remplacement_accepte = false;
 }

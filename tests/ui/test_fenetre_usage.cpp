@@ -154,11 +154,17 @@ TEST_F(fenetre_usage, remplacer_un_tableau_modifie_propose_de_l_enregistrer)
         EXPECT_TRUE(questions.last().contains(texte_message(1157))) << c.quoi;
         EXPECT_EQ(f->table.nb_analyses, 50) << c.quoi;
         EXPECT_EQ(double(valeur_nombre(cellule("pH", 1))), 8.2) << c.quoi;
+        if (std::string(c.quoi) == "import") {
+            EXPECT_FALSE(f->import->isVisible());  // the panel does not show a file left unread
+        }
 
         // "Ne pas enregistrer": the action goes on.
         reponses = question_avant ? QList<QChar>{QChar('O'), QChar('N')} : QList<QChar>{QChar('N')};
+        questions.clear();
         c.action(*f);
         EXPECT_EQ(f->table.nb_analyses, question_avant ? 50 : 1) << c.quoi;
+        // The offer to save comes once for the whole action.
+        EXPECT_EQ(questions.filter(texte_message(1157)).size(), 1) << c.quoi;
         EXPECT_FALSE(etat().donnees_modifiees) << c.quoi;
     }
     // An unmodified table is replaced without that question.
