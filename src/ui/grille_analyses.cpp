@@ -9,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QColor k_fond_grille(184, 252, 240);
@@ -171,7 +173,7 @@ void delegue_analyses::setModelData(QWidget* editeur, QAbstractItemModel* modele
     if (m_grille.sur_validation)
         texte = m_grille.sur_validation(i.column(), i.row() + 1, texte);
     modele->setData(i, texte, Qt::EditRole);
-    m_grille.validation_en_attente = {i.column(), i.row() + 1};
+    m_grille.validations_en_attente.append({i.column(), i.row() + 1});
 }
 
 bool delegue_analyses::eventFilter(QObject* o, QEvent* e)
@@ -200,12 +202,20 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
         v->setHorizontalHeader(new entete_analyses(table, v));
         v->setModel(&table);
         v->setItemDelegate(delegue);
-        // Connected after the view's own connection: the view has left its editing state.
+        // Connected after the view's own connection, which may already have opened the editor
+        // of the next cell (Tab): the edits wait until no editor is open, since what follows
+        // them (the row's calculation) resets the views.
         connect(delegue, &QAbstractItemDelegate::closeEditor, this, [this] {
-            const QPoint validee = validation_en_attente;
-            validation_en_attente = {-1, -1};
-            if (validee.y() >= 1 && apres_validation)
-                apres_validation(validee.x(), validee.y());
+            for (QTableView* w : {vue, vue_figee})
+                if (w->currentIndex().isValid() && w->indexWidget(w->currentIndex()))
+                    return;
+            // One call per row, with its rightmost edited column.
+            QMap<int, int> par_ligne;
+            for (const QPoint& p : std::exchange(validations_en_attente, {}))
+                par_ligne[p.y()] = std::max(par_ligne.value(p.y(), -1), p.x());
+            if (apres_validation)
+                for (auto i = par_ligne.cbegin(); i != par_ligne.cend(); ++i)
+                    apres_validation(i.value(), i.key());
         });
         v->verticalHeader()->hide();
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -49,9 +49,9 @@ public:
     // Text stored when an edit ends (formulas); the editor's keys pass through editeur_touche.
     std::function<QString(int col, int ligne, const QString& texte)> sur_validation;
     std::function<bool(QWidget* editeur, QKeyEvent*, int col)> sur_touche_editeur;
-    // After an edited text is stored in the table and its editor has closed.
+    // After edited texts are stored in the table and no editor is open any more: once per row.
     std::function<void(int col, int ligne)> apres_validation;
-    QPoint validation_en_attente{-1, -1};  // (col, row) stored, its editor still open
+    QList<QPoint> validations_en_attente;  // (col, row) stored while an editor is open
     std::function<QColor(int groupe)> couleur_groupe;
     int colonne_groupe = -1;  // kept with the vocabulary, read on every painted cell
 

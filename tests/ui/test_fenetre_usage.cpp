@@ -297,3 +297,34 @@ TEST_F(fenetre_usage, grille_sans_points_de_suspension)
         EXPECT_GT(entete->largeur_texte(c), 20) << nom;
     }
 }
+
+// Tab moves the editor on to the next cell: the row waits for that edit too, and neither
+// value is lost.
+TEST_F(fenetre_usage, tab_entre_deux_valeurs_garde_les_deux)
+{
+    ASSERT_TRUE(f->ouvre_fichier_ligne_commande(k_exemple));
+    f->recalcule_tableau();
+    grille_texte attendu;
+    copie(f->table, attendu);
+    ASSERT_EQ(col("Mg"), col("Ca") + 1);
+    attendu.fixe_cellule(col("Ca"), 5, QStringLiteral("300"));
+    attendu.fixe_cellule(col("Mg"), 5, QStringLiteral("40"));
+    calcul_general(attendu, options_courantes());
+
+    f->passe_en_saisie_globale();
+    f->fixe_cellule_courante(col("Ca"), 5);
+    f->StringGrid1->setFocus();
+    auto tape = [](const char* texte) {
+        for (const char* x = texte; *x; ++x)
+            QTest::keyClick(QApplication::focusWidget(), *x);
+    };
+    tape("300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    tape("40");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(premier_champ(cellule("Ca", 5)), QStringLiteral("300"));
+    EXPECT_EQ(premier_champ(cellule("Mg", 5)), QStringLiteral("40"));
+    EXPECT_EQ(f->table.ligne(5), attendu.ligne(5));
+}
