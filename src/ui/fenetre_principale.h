@@ -7,7 +7,6 @@
 #include "ui/fenetre_principale_panneaux.h"
 
 #include <QColor>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
