@@ -47,6 +47,10 @@ public:
     menu_langues* menu_langue = nullptr;
     QMenu* menu_aide = nullptr;
 
+    // Where the windows built elsewhere add their own panels.
+    QVBoxLayout* colonne_panneaux = nullptr;  // panels on the left of the table
+    QHBoxLayout* ligne_panneaux = nullptr;    // panels above the table
+
     // The panels.
     panneau_calcul* calcul = nullptr;
     panneau_import* import = nullptr;
@@ -147,8 +151,6 @@ private:
     QWidget* zone_haut = nullptr;
     QWidget* zone_saisie = nullptr;
     QWidget* zone_aide = nullptr;
-    QVBoxLayout* colonne_panneaux = nullptr;  // panels on the left of the table
-    QHBoxLayout* ligne_panneaux = nullptr;    // panels above the table
     QStackedWidget* pile_tableau = nullptr;
     QPlainTextEdit* memo_attente = nullptr;
     QLabel* aide_flottante = nullptr;
