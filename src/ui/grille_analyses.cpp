@@ -17,7 +17,6 @@
 #include <utility>
 
 namespace {
-const QColor k_fond_grille(184, 252, 240);
 const QColor k_beige(245, 240, 220);
 const QColor k_beige_clair(243, 227, 195);
 constexpr int k_hauteur_entete = 18;
