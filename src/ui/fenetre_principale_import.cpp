@@ -100,6 +100,8 @@ void panneau_import::fixe_unite(int u)
 
 void panneau_import::fixe_lieu(const QString& texte) { lieu->setText(texte); }
 
+void panneau_import::ajoute_ligne(const QString& texte) { fichier->setText(fichier->text() + QLatin1Char('\n') + texte); }
+
 bool TForm1::lit_texte_pour_dia(const QString& lu, grille_texte& cible, QString* erreur)
 {
     if (m_import_en_cours)
@@ -130,6 +132,10 @@ bool TForm1::lit_texte_pour_dia(const QString& lu, grille_texte& cible, QString*
         if (r.unite_du_fichier)
             import->fixe_unite(static_cast<int>(r.unite));
         import->fixe_lieu(r.lieu);
+        // Columns left out, cells emptied, rows not read: the panel names the import log.
+        if (r.journal_ecrit)
+            import->ajoute_ligne(texte_message(951) + QStringLiteral(" : ")
+                                 + chemin_programme(QStringLiteral("erreur_log.txt")));
         return true;
     }
     if (r.issue == issue_import::sans_entete) {
@@ -162,7 +168,7 @@ void TForm1::construit_import()
     connect(action_importer_texte, &QAction::triggered, this, [this] {
         const QString dossier = lire_parametre(QStringLiteral("rep_dia"), rep_programme());
         const QString chemin = QFileDialog::getOpenFileName(this, texte_message(995), dossier,
-                                                            texte_message(996) + QStringLiteral(" (*.txt *.csv *.TXT *.CSV);;")
+                                                            texte_message(996) + QStringLiteral(" (*.txt *.tsv *.csv *.TXT *.TSV *.CSV);;")
                                                                 + texte_message(682) + QStringLiteral(" (*)"));
         if (!chemin.isEmpty())
             importe_fichier_texte(chemin);

@@ -87,6 +87,8 @@ public:
     void attend_unite(bool oui);
     void fixe_unite(int unite);
     void fixe_lieu(const QString& lieu);
+    // One more line under the file's name and path (the import log, when one was written).
+    void ajoute_ligne(const QString& texte);
 
     QLabel* fichier = nullptr;
     QGroupBox* groupe_unite = nullptr;
