@@ -45,6 +45,11 @@ namespace {
 TForm1* g_form1 = nullptr;
 } // namespace
 
+void panneau_retrecissable(QPushButton* b)
+{
+    b->setMinimumWidth(std::min(36, b->minimumSizeHint().width()));
+}
+
 TForm1* Form1() { return g_form1; }
 
 // Activation and deactivation of the main window, the help of the controls under the
@@ -57,6 +62,12 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (o == m_f->zone_haut && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished)) {
+            // The panels other windows put above the table shrink like the window's own: taken
+            // when moved in by the row's layout, or, when built there, once complete.
+            if (auto* b = qobject_cast<QPushButton*>(static_cast<QChildEvent*>(e)->child()))
+                panneau_retrecissable(b);
+        }
         if (o == m_f) {
             if (e->type() == QEvent::WindowActivate)
                 m_f->activation();
@@ -203,6 +214,7 @@ void TForm1::construit_cadre()
 
     auto* droite = new QVBoxLayout;
     zone_haut = new QWidget(centre);
+    zone_haut->installEventFilter(filtre);
     ligne_panneaux = new QHBoxLayout(zone_haut);
     ligne_panneaux->setContentsMargins(0, 0, 0, 0);
     droite->addWidget(zone_haut);

@@ -23,6 +23,10 @@ class QRadioButton;
 class vue_legendes;
 struct bilan_calcul;
 
+// A button of the row above the table: on a narrow screen it gives up some of its margins
+// rather than widen the window past the screen.
+void panneau_retrecissable(QPushButton* b);
+
 // The help lines of a control: up to three message numbers, shown when the pointer enters it.
 // Kept on the control itself, so a panel gives its help without knowing the window.
 void enregistre_aide(QWidget* controle, int m1, int m2 = 0, int m3 = 0);

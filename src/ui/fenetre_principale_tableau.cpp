@@ -141,7 +141,6 @@ barre_recherche::barre_recherche(QWidget* parent) : QWidget(parent)
     enregistre_texte(etiquette, 212);
     champ_recherche = new QLineEdit(this);
     champ_recherche->setObjectName(QStringLiteral("champ_recherche"));
-    champ_recherche->setMinimumWidth(160);
     auto* suivant = panneau(this, 189, "suivant");
     auto* precedent = panneau(this, 190, "precedent");
     ligne->addWidget(etiquette);
@@ -155,6 +154,10 @@ barre_recherche::barre_recherche(QWidget* parent) : QWidget(parent)
         if (sur_cherche)
             sur_cherche(vers_la_suite);
     };
+    // Buttons and field give up width on a narrow screen rather than widen the window.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        panneau_retrecissable(b);
+    champ_recherche->setMinimumWidth(90);
     connect(champ_recherche, &QLineEdit::returnPressed, this, [cherche] { cherche(true); });
     connect(suivant, &QPushButton::clicked, this, [cherche] { cherche(true); });
     connect(precedent, &QPushButton::clicked, this, [cherche] { cherche(false); });

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +200,12 @@ TEST_F(fenetre_usage, ajouter_les_fichiers_du_programme)
 TEST_F(fenetre_usage, fenetre_dans_l_ecran_apres_un_import)
 {
     const QString texte = ecrit(QStringLiteral("sans_unite.txt"), "Nom\tCa\tpH\nP1\t20\t7\n");
+    // A diagram window's panel in the row above the table, as the Piper window adds one.
+    // Its text is set before it joins the row, as the Piper window's panel is.
+    auto* autre = new QPushButton(f.get());
+    autre->setText(QStringLiteral("Schoeller-Berkaloff"));
+    autre->sizeHint();
+    f->ligne_panneaux->insertWidget(0, autre);
     for (const QSize ecran : {QSize(1366, 768), QSize(1600, 1000)}) {
         const QRect zone(0, 0, ecran.width(), ecran.height() - 32);  // a panel at the bottom
         f->setGeometry(TForm1::geometrie_initiale(QRect(QPoint(0, 0), ecran), zone));
