@@ -479,4 +479,6 @@ void detruit_fenetres()
     delete f.Form3;
     delete f.Form1;
     f = fenetres_application{};
+    // The reads after this point have no window to calculate in.
+    installe_apres_lecture({});
 }
