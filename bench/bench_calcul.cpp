@@ -131,6 +131,26 @@ static void passe_calcul_10500_analyses_fenetre(benchmark::State& state)
 }
 BENCHMARK(passe_calcul_10500_analyses_fenetre)->Unit(benchmark::kMillisecond);
 
+// One measured cell edited in a full, calculated table: its row alone is worked out again,
+// with the view's refresh; what the user waits for after Enter.
+static void ligne_modifiee_dans_10500_analyses_fenetre(benchmark::State& state)
+{
+    initialise_table_ions();
+    construit_table_constantes(constantes(), 25, QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b"));
+    TForm1 f;
+    f.show();
+    remplit_analyses(f.table);
+    f.recalcule_tableau();
+    const int ph = cherche_colonne(f.table, QStringLiteral("pH"));
+    int ligne = 1;
+    for (auto _ : state) {
+        f.table.fixe_cellule(ph, ligne, QStringLiteral("7.5"));
+        f.recalcule_ligne(ligne);
+        ligne = (ligne + 96) % k_lignes + 1;
+    }
+}
+BENCHMARK(ligne_modifiee_dans_10500_analyses_fenetre)->Unit(benchmark::kMillisecond);
+
 // What the text of the results alone costs on one thread: about 180 numbers per analysis.
 static void textes_des_resultats_10500_analyses(benchmark::State& state)
 {

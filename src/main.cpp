@@ -8,7 +8,21 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+// The batch prints one line per notice and nothing else: Qt's remark that a headless run has
+// no runtime folder (it uses a private one) is not the user's business.
+void messages_qt_du_batch(QtMsgType type, const QMessageLogContext&, const QString& texte)
+{
+    if (type == QtWarningMsg && texte.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,6 +32,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (est_commande_batch(argc, argv)) {
+        qInstallMessageHandler(messages_qt_du_batch);
         if (batch_demande_images(argc, argv)) {
             // Pictures need fonts, not a display.
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

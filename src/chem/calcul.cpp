@@ -641,6 +641,7 @@ class passe {
 public:
     passe(grille_texte& table, const options_calcul& options) : t(table), o(options) {}
     bilan_calcul lance(const progression_calcul& p);
+    int seule = 0;  // > 0: only that row (calcul_une_ligne)
 
 private:
     grille_texte& t;
@@ -850,7 +851,7 @@ void cumule(long double v, long double& somme, long double& mini, long double& m
 bilan_calcul passe::lance(const progression_calcul& p)
 {
     bilan_calcul b;
-    const int nb = t.nb_analyses;
+    const int nb = seule > 0 ? seule : t.nb_analyses;
     if (etat().arret_demande || nb <= 0)
         return b;
     QElapsedTimer chrono;
@@ -946,7 +947,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
 
     if (!b.arrete) {
         int courant = 0;
-        lit_bloc(blocs[0], 1);
+        lit_bloc(blocs[0], seule > 0 ? seule : 1);
         if (fils == 1) {
             while (blocs[courant].taille > 0) {
                 prochain.store(0, std::memory_order_relaxed);
@@ -1077,6 +1078,18 @@ bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const prog
 {
     passe ps(t, o);
     return ps.lance(p);
+}
+
+bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne)
+{
+    if (ligne < 1 || ligne > t.nb_analyses)
+        return {};
+    options_calcul une = o;
+    une.fin_de_passe = nullptr;
+    une.fils_max = 1;
+    passe ps(t, une);
+    ps.seule = ligne;
+    return ps.lance({});
 }
 
 bilan_calcul calcul_general(const progression_calcul& p)

@@ -137,6 +137,9 @@ struct contexte_ligne {
 
 // ---- the pass ----
 bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p = {});
+// Row `ligne` alone, by the same row code (after an edit of one of its cells); the end-of-pass
+// steps and the summary wait for the next whole pass, whose figures the result leaves aside.
+bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne);
 // The main table with the current options, their settings read first; nothing when
 // arret_demande is set.
 bilan_calcul calcul_general(const progression_calcul& p = {});

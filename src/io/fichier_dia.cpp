@@ -462,9 +462,20 @@ bool lire_ajout_dia(const QString& chemin, const grille_texte& table, QList<QStr
                     const std::function<void(const QString&)>& sur_entete)
 {
     bool ok = false;
-    const QStringList l = QFileInfo(chemin).isFile() ? lire_lignes(chemin, &ok) : QStringList();
+    QStringList l = QFileInfo(chemin).isFile() ? lire_lignes(chemin, &ok) : QStringList();
     if (!ok)
         return echec(erreur, QStringLiteral("Le fichier <") + chemin + QStringLiteral("> \n n'existe pas ( problème de plusieurs caractères espace consécutifs ? )\n  ->  Tentez l'ouverture par le menu ou les boutons"));
+    if (!l.isEmpty() && !l.at(0).contains(k_entete) && l.size() > 2 && l.at(2).startsWith(k_entete)) {
+        // A file the program writes today: its data section (the count of rows, then the header
+        // and the rows) is appended; the sections after it belong to the table already shown.
+        bool nombre_lu = false;
+        const int n = l.at(1).trimmed().toInt(&nombre_lu);
+        qsizetype fin = 3;
+        while (fin < l.size() && !l.at(fin).startsWith(QLatin1Char('~')))
+            ++fin;
+        const qsizetype rangs = nombre_lu && n >= 1 ? std::min<qsizetype>(n, fin - 2) : fin - 2;
+        l = l.mid(2, rangs);
+    }
     if (premiere_ligne)
         *premiere_ligne = l.value(0);
     if (l.isEmpty() || !l.at(0).contains(k_entete))

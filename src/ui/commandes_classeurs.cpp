@@ -116,8 +116,8 @@ struct commandes_classeurs {
             etat().donnees_modifiees = true;
             if (r.ne_pas_vider_groupe) {
                 parametres().ne_pas_vider_groupe = true;
-                if (f->MenuItem_ne_pas_vider_groupe)
-                    f->MenuItem_ne_pas_vider_groupe->setChecked(true);
+                if (f->menu_options->MenuItem_ne_pas_vider_groupe)
+                    f->menu_options->MenuItem_ne_pas_vider_groupe->setChecked(true);
             }
             // Legends found below the analyses, for the groups still unnamed.
             grille_texte& legendes = grille_legendes();
@@ -186,6 +186,11 @@ struct commandes_classeurs {
             f, texte_message(108), dossier,
             texte_message(109) + QStringLiteral(" (*.xls *.xlsx *.ods *.dia *.XLS *.XLSX *.ODS *.DIA);;")
                 + texte_message(682) + QStringLiteral(" (*)"));
+        // A workbook replaces the table: a modified one is offered for saving first (a data
+        // file asks on its own road).
+        if (std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QString& c) { return est_classeur(c); })
+            && !f->accepte_remplacement())
+            return;
         etat().lecture_dia = false;
         traite_fichiers(fichiers);
     }

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -201,7 +200,8 @@ void TForm9::dispose(const QString& titre, const QString& mode, const QString& t
         bouton->setVisible(visible);
         if (!visible)
             continue;
-        bouton->setFont(police(bouton->text().size() < 8 ? 11 : 9, true));
+        // One size for every caption; a long one makes its button wider, not its text smaller.
+        bouton->setFont(police(11, true));
         const int l = std::max(96, QFontMetrics(bouton->font()).horizontalAdvance(bouton->text()) + 28);
         bouton->resize(l, k_hauteur_bouton);
         rangee += l + (boutons.empty() ? 0 : 14);
@@ -380,11 +380,14 @@ void installe_dialogues_graphiques()
             *second = f->Edit_caracteres->text();
         return r;
     });
+    // Notices use the same window as the questions, with its OK button alone.
     installe_afficheur_information([](const QString& texte) {
-        QMessageBox boite(QMessageBox::Information, QStringLiteral("Vadrolines"), lignes_affichees(texte),
-                          QMessageBox::Ok);
-        boite.setTextFormat(Qt::PlainText);
-        boite.exec();
+        if (Form9()->en_cours()) {
+            TForm9 second;
+            second.execute(QString(), QStringLiteral("K"), texte);
+            return;
+        }
+        Form9()->execute(QString(), QStringLiteral("K"), texte);
     });
     installe_bip([] { QApplication::beep(); });
 }

@@ -10,6 +10,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_outil.h"
+#include "ui/fenetre_principale_panneaux.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
 
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStorageInfo>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,6 +44,11 @@
 namespace {
 TForm1* g_form1 = nullptr;
 } // namespace
+
+void panneau_retrecissable(QPushButton* b)
+{
+    b->setMinimumWidth(std::min(36, b->minimumSizeHint().width()));
+}
 
 TForm1* Form1() { return g_form1; }
 
@@ -55,6 +62,12 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (o == m_f->zone_haut && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished)) {
+            // The panels other windows put above the table shrink like the window's own: taken
+            // when moved in by the row's layout, or, when built there, once complete.
+            if (auto* b = qobject_cast<QPushButton*>(static_cast<QChildEvent*>(e)->child()))
+                panneau_retrecissable(b);
+        }
         if (o == m_f) {
             if (e->type() == QEvent::WindowActivate)
                 m_f->activation();
@@ -62,8 +75,7 @@ public:
                 m_f->desactivation();
         }
         if (e->type() == QEvent::Enter) {
-            if (auto* w = qobject_cast<QWidget*>(o); w && m_f->aides.contains(w)) {
-                const QList<int>& m = m_f->aides[w];
+            if (const QList<int> m = aide_du_controle(o); m.size() == 3) {
                 auto texte = [](int n) { return n > 0 ? texte_message(n) : QString(); };
                 m_f->affiche_aide(texte(m[0]), texte(m[1]), texte(m[2]));
             } else if (o == m_f->Panel1->parentWidget()) {
@@ -74,13 +86,17 @@ public:
             }
         }
         if (longue && est_entree(e)) {
-            auto* w = qobject_cast<QWidget*>(o);
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
                 && !QApplication::activeModalWidget()) {
                 m_f->f_stop_svp();
                 return true;
             }
-            if (w && (admis(w, QApplication::activeModalWidget()) || admis(w, m_f->Panel1)))
+            auto* w = qobject_cast<QWidget*>(o);
+            // Input reaches a top-level window object first, which hands it on to the widget
+            // under it: judged there, so a question asked meanwhile still takes its answer.
+            if (!w)
+                return false;
+            if (admis(w, QApplication::activeModalWidget()) || admis(w, m_f->Panel1))
                 return false;
             return true;
         }
@@ -112,8 +128,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     menu_fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
     menu_edition = menuBar()->addMenu(QStringLiteral("&Edition"));
     menu_calcul = menuBar()->addMenu(QStringLiteral("&Calcul"));
-    menu_options = menuBar()->addMenu(QStringLiteral("&Options"));
-    menu_langue = menuBar()->addMenu(QStringLiteral("&Langue"));
+    menu_options = new menu_options_principal(this);
+    menu_options->setTitle(QStringLiteral("&Options"));
+    menuBar()->addMenu(menu_options);
+    menu_langue = new menu_langues(this);
+    menu_langue->setTitle(QStringLiteral("&Langue"));
+    menuBar()->addMenu(menu_langue);
     menu_aide = menuBar()->addMenu(QStringLiteral("&Aide"));
     enregistre_texte(menu_fichier, 3);
     enregistre_texte(menu_edition, 217);
@@ -137,14 +157,25 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
         menu_fichier->addAction(quitter);
     }
 
+    // The column is as wide as its widest panel, with room for its scroll bar.
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, defile_gauche);
+    const int largeur = std::min(400, zone_gauche->sizeHint().width());
+    zone_gauche->setMaximumWidth(largeur);
+    defile_gauche->setFixedWidth(largeur + barre + 2);
+
     setWindowTitle(titre_de_base());
     af_nb_analyse();
 }
 
 TForm1::~TForm1()
 {
-    if (filtre_longue)
-        qApp->removeEventFilter(filtre_longue);
+    // The filter watches this window too: left in place, the base class destructor would hand
+    // it the last deactivation and it would read the half-destroyed window.
+    delete filtre_longue;
+    filtre_longue = nullptr;
+    // The grid outlives this part of the window for a moment; its reactions call back here.
+    grille->sur_courante_changee = nullptr;
+    grille->sur_survol_colonne = nullptr;
     delete aide_flottante;
     aide_flottante = nullptr;
     if (g_form1 == this)
@@ -161,16 +192,29 @@ void TForm1::construit_cadre()
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("centre"));
     auto* principal = new QHBoxLayout(centre);
-    zone_gauche = new QWidget(centre);
+    // The tool panels keep to a column; the table takes the rest of the width. The column
+    // scrolls when its panels (the text-file panel after an import, the summary after a
+    // pass) are taller than the screen, so the window itself never outgrows it.
+    defile_gauche = new QScrollArea(centre);
+    defile_gauche->setObjectName(QStringLiteral("defilement_panneaux"));
+    defile_gauche->setFrameShape(QFrame::NoFrame);
+    defile_gauche->setWidgetResizable(true);
+    defile_gauche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defile_gauche->setStyleSheet(QStringLiteral("QScrollArea#defilement_panneaux { background: transparent; }"));
+    defile_gauche->viewport()->setAutoFillBackground(false);
+    zone_gauche = new QWidget;
     colonne_panneaux = new QVBoxLayout(zone_gauche);
     colonne_panneaux->setAlignment(Qt::AlignTop);
     colonne_panneaux->setContentsMargins(0, 0, 0, 0);
-    // The tool panels keep to a column; the table takes the rest of the width.
     zone_gauche->setMaximumWidth(400);
-    principal->addWidget(zone_gauche);
+    defile_gauche->setWidget(zone_gauche);
+    // The scroll area fills its widget's background; the window's gradient must show through.
+    zone_gauche->setAutoFillBackground(false);
+    principal->addWidget(defile_gauche);
 
     auto* droite = new QVBoxLayout;
     zone_haut = new QWidget(centre);
+    zone_haut->installEventFilter(filtre);
     ligne_panneaux = new QHBoxLayout(zone_haut);
     ligne_panneaux->setContentsMargins(0, 0, 0, 0);
     droite->addWidget(zone_haut);
@@ -265,12 +309,22 @@ void TForm1::construit_cadre()
     enregistre_texte(menu_quitter_sans_confirmation, 207);
     auto* propos = menu_aide->addAction(QString());
     enregistre_texte(propos, 206);
-    connect(propos, &QAction::triggered, this, &TForm1::a_propos);
+    connect(propos, &QAction::triggered, this, [this] { a_propos(); });
 }
+
+namespace {
+// The version the title has always shown; the program sets the same one from the build.
+const QString k_version = QStringLiteral("9.40");
+QString version()
+{
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? k_version : v;
+}
+} // namespace
 
 QString TForm1::titre_de_base() const
 {
-    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v 9.40 )    ");
+    return QStringLiteral("   V  a  d  r  o  l  i  n  e  s     ( v ") + version() + QStringLiteral(" )    ");
 }
 
 void TForm1::lit_dedicace()
@@ -309,6 +363,24 @@ QRect TForm1::geometrie_initiale(const QRect& ecran, const QRect& zone_travail)
     return r;
 }
 
+void TForm1::garde_dans_l_ecran()
+{
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect zone = s->availableGeometry();
+    // The frame the window manager adds around the client area counts against the screen.
+    const QSize cadre = frameGeometry().size() - geometry().size();
+    const QSize permis(zone.width() - cadre.width(), zone.height() - cadre.height());
+    QRect g = geometry();
+    if (g.width() <= permis.width() && g.height() <= permis.height() && zone.contains(frameGeometry()))
+        return;
+    g.setSize(g.size().boundedTo(permis));
+    g.moveLeft(std::clamp(g.left(), zone.left(), zone.right() + 1 - g.width() - cadre.width()));
+    g.moveTop(std::clamp(g.top(), zone.top() + cadre.height(), zone.bottom() + 1 - g.height()));
+    setGeometry(g);
+}
+
 void TForm1::paintEvent(QPaintEvent* e)
 {
     Q_UNUSED(e);
@@ -327,9 +399,19 @@ void TForm1::paintEvent(QPaintEvent* e)
 
 // ---- help ----
 
-void TForm1::enregistre_aide(QWidget* controle, int m1, int m2, int m3)
+namespace {
+const char* const k_propriete_aide = "vadrolines_aide";
+}
+
+void enregistre_aide(QWidget* controle, int m1, int m2, int m3)
 {
-    aides.insert(controle, {m1, m2, m3});
+    controle->setProperty(k_propriete_aide, QVariant::fromValue(QList<int>{m1, m2, m3}));
+}
+
+QList<int> aide_du_controle(const QObject* controle)
+{
+    const QVariant v = controle ? controle->property(k_propriete_aide) : QVariant();
+    return v.isValid() ? v.value<QList<int>>() : QList<int>{};
 }
 
 void TForm1::affiche_aide(const QString& a, const QString& b, const QString& c)
@@ -498,7 +580,7 @@ void TForm1::ouvre_fenetre_outil(QWidget* fenetre)
     fenetre->activateWindow();
 }
 
-void TForm1::a_propos()
+int TForm1::a_propos()
 {
     auto* d = new QDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
@@ -506,12 +588,17 @@ void TForm1::a_propos()
     // Wide enough for the two lines of the box to read without wrapping mid-phrase.
     d->setMinimumWidth(460);
     auto* l = new QVBoxLayout(d);
+    auto* numero = new QLabel(texte_message(1146) + QLatin1Char(' ') + version(), d);
+    numero->setObjectName(QStringLiteral("a_propos_version"));
+    auto* programme = new QLabel(QStringLiteral("rep. programme = ") + rep_programme(), d);
+    programme->setObjectName(QStringLiteral("a_propos_programme"));
+    programme->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* tmp = new QLabel(QStringLiteral("rep. tmp = ") + etat().rep_tmp, d);
     auto* m1 = new QLabel(d);
     auto* m2 = new QLabel(d);
     enregistre_texte(m1, 1139);
     enregistre_texte(m2, 1140);
-    for (QLabel* x : {tmp, m1, m2}) {
+    for (QLabel* x : {numero, programme, tmp, m1, m2}) {
         x->setWordWrap(true);
         l->addWidget(x);
     }
@@ -522,7 +609,7 @@ void TForm1::a_propos()
     // The box goes as soon as another window takes the focus from it. Focus moves inside the
     // main window while the menu closes are not that: only a deactivation after activation is.
     d->installEventFilter(new fermeture_sur_desactivation(d));
-    d->exec();
+    return d->exec();
 }
 
 // ---- start and end ----

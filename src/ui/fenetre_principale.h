@@ -1,20 +1,18 @@
 #pragma once
 // The main window TForm1: the analysis table StringGrid1 (a view on tableau_principal()),
-// its menus and tool panels. Each concern keeps its members in its own section below and
-// its code in its own file (fenetre_principale_*.cpp), so the window grows without one
-// file holding everything.
+// its menus and the panels it is made of (fenetre_principale_panneaux.h). Each panel reads
+// its own controls into its options struct; the window wires their reactions to the work,
+// which lives in one file per concern (fenetre_principale_*.cpp).
 #include "app/progression.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include <QColor>
-#include <QHash>
 #include <QMainWindow>
-#include <QMap>
-#include <functional>
 #include <QPointer>
 
-#include <vector>
-
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -26,22 +24,10 @@ class grille_analyses;
 class QAction;
 class QCheckBox;
 class QFrame;
-class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
 class QStackedWidget;
-// languages and settings section
-class QActionGroup;
-class QButtonGroup;
-class QGroupBox;
-
-// Used by the calculation section.
-class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
 struct bilan_calcul;
+enum class unite_import;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -57,11 +43,23 @@ public:
     QMenu* menu_fichier = nullptr;
     QMenu* menu_edition = nullptr;
     QMenu* menu_calcul = nullptr;
-    QMenu* menu_options = nullptr;
-    QMenu* menu_langue = nullptr;
+    menu_options_principal* menu_options = nullptr;
+    menu_langues* menu_langue = nullptr;
     QMenu* menu_aide = nullptr;
-    QVBoxLayout* colonne_panneaux = nullptr;  // tool panels on the left of the table
+
+    // Where the windows built elsewhere add their own panels.
+    QVBoxLayout* colonne_panneaux = nullptr;  // panels on the left of the table
     QHBoxLayout* ligne_panneaux = nullptr;    // panels above the table
+
+    // The panels.
+    panneau_calcul* calcul = nullptr;
+    panneau_import* import = nullptr;
+    panneau_fichiers* fichiers = nullptr;
+    panneau_legendes* legendes = nullptr;
+    panneau_affichage* affichage = nullptr;
+    panneau_outils_tableau* outils = nullptr;
+    barre_recherche* recherche = nullptr;
+    panneau_saisie* saisie = nullptr;
 
     void af_nb_analyse();
     void sortie();
@@ -76,12 +74,6 @@ public:
     void fixe_cellule_courante(int col, int ligne);
 
     // Editing (fenetre_principale_tableau.cpp).
-    QRadioButton* bouton_par_cellule = nullptr;  // "Modification par cellule"
-    QRadioButton* bouton_saisie_globale = nullptr;
-    QLineEdit* valeur_courante = nullptr;
-    QLineEdit* nouvelle_valeur = nullptr;
-    QLabel* resultat_saisie = nullptr;
-    QLineEdit* champ_recherche = nullptr;
     bool saisie_globale() const;
     void passe_en_saisie_globale();
     void passe_en_saisie_par_cellule();
@@ -100,6 +92,8 @@ public:
     void mots_reserves();
     void bascule_grand_tableau();
     void apres_modification();
+    // A measured cell of row `ligne` changed: its results follow at once.
+    void recalcule_ligne(int ligne);
 
     // Long operations: progress panel Panel1, Esc and arret_demande.
     QFrame* Panel1 = nullptr;
@@ -117,8 +111,6 @@ public:
     QCheckBox* case_aide_flottante = nullptr;
     QAction* menu_aide_flottante = nullptr;
     void affiche_aide(const QString& a, const QString& b, const QString& c);
-    // Help messages shown when the pointer enters the control.
-    void enregistre_aide(QWidget* controle, int m1, int m2 = 0, int m3 = 0);
 
     // Start and end.
     QAction* menu_quitter_sans_confirmation = nullptr;
@@ -126,9 +118,12 @@ public:
     bool termine = false;  // set once sortie ends the process
     void Traite_parametre();
     void ouvre_fenetre_outil(QWidget* fenetre);
-    void a_propos();
+    // The about box; returns how it ended (rejected when another window took the focus).
+    int a_propos();
     // Fixed place of the window for a screen and its work area.
     static QRect geometrie_initiale(const QRect& ecran, const QRect& zone_travail);
+    // Keeps the window inside the available area of its screen (after a panel grew).
+    void garde_dans_l_ecran();
 
     // Seams to the concerns built elsewhere; empty until their owner fills them.
     std::function<bool(const QString& chemin)> ouvrir_fichier_donnees;  // ".dia" reader
@@ -152,6 +147,7 @@ private:
     void desactivation();
     void termine_application();
     QWidget* zone_gauche = nullptr;
+    class QScrollArea* defile_gauche = nullptr;  // holds zone_gauche
     QWidget* zone_haut = nullptr;
     QWidget* zone_saisie = nullptr;
     QWidget* zone_aide = nullptr;
@@ -162,7 +158,6 @@ private:
     bool grand_tableau = false;
     bool tableur_verifie = false;
     int memo_gauche = 0, memo_colonne = 0, memo_ligne = 0;
-    QHash<QWidget*, QList<int>> aides;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -171,33 +166,12 @@ protected:
     // ---- languages and settings (fenetre_principale_langue.cpp, fenetre_principale_options.cpp) ----
 public:
     void construit_langue();
-    // Language menu: the five language items are exclusive.
-    QActionGroup* groupe_langues = nullptr;
-    QAction* MenuItem_francais = nullptr;
-    QAction* MenuItem_anglais = nullptr;
-    QAction* MenuItem_allemand = nullptr;
-    QAction* MenuItem_portugais = nullptr;   // the ".es." file
-    QAction* MenuItem_autres = nullptr;
-    QAction* MenuItem_avec_numero = nullptr;
-    QAction* MenuItem_editer_langue = nullptr;
     // Sets the language file (no folder), checks its menu item and applies the texts.
     void choisit_langue(const QString& fichier);
     // "Autres...": a file chosen anywhere is copied into the program folder, then used.
     void choisit_fichier_langue(const QString& chemin);
     void coche_langue(const QString& fichier);
 
-    // Options menu toggles; their state lives in parametres().
-    QAction* MenuItem_zoom_molette = nullptr;
-    QAction* MenuItem_feuille1_only = nullptr;
-    QAction* MenuItem_barres_defilement = nullptr;
-    QAction* MenuItem_ne_pas_vider_groupe = nullptr;
-    QAction* MenuItem_correspondance = nullptr;
-    QAction* MenuItem_rep_openoffice = nullptr;
-    QAction* MenuItem_rep_winphreeqc = nullptr;
-    QAction* MenuItem_rep_R = nullptr;
-    // Radio group "Affichage": item 0 reduced, item 1 advanced.
-    QGroupBox* RadioGroup_affichage = nullptr;
-    QButtonGroup* boutons_affichage = nullptr;
     // Controls shown only in the advanced display; hidden at once when the display is reduced.
     void enregistre_controle_avance(QWidget* controle);
     // Called with true for the reduced display (the calculation options switch off there).
@@ -213,12 +187,6 @@ private:
     // ---- groups, data file, recovery copy, recent files (fenetre_principale_fichiers.cpp) ----
 public:
     void construit_fichiers();
-    class vue_legendes* StringGrid2 = nullptr;  // the group legend table
-    QLabel* label_nb_groupes = nullptr;        // "30 groupes"
-    QLabel* label_groupe_courant = nullptr;
-    QMenu* menu_rouvrir = nullptr;             // "&Rouvrir"
-    QAction* separateur_recents = nullptr;     // shown with the recent entries only
-    QList<class QAction*> actions_recentes;    // five entries of the File menu
     QString fichier_courant;                   // the file shown in label_fichier
     QLabel* label_dossier_propose = nullptr;   // above the table while the save dialog is open
     // Captions of the diagram windows for the file just read or saved (its name, no folder).
@@ -228,6 +196,12 @@ public:
     void lire_fichier_donnees(bool complet);
     // Save dialog and save; false when nothing was written.
     bool enregistre_tableau();
+    // Before an action that replaces the table: a modified table is offered for saving.
+    // False when the user cancels (the action does not take place).
+    bool accepte_remplacement();
+private:
+    bool m_remplacement_accepte = false;  // already asked for the replacement under way
+public:
     // Reads a file whatever the table holds (command line, recovery), then finalise_lecture.
     bool ouvre_fichier_ligne_commande(const QString& chemin);
     // With a non-empty table asks whether to replace or append; `titre` heads the question.
@@ -238,6 +212,12 @@ public:
     void rouvre_fichier_affiche();
     // The recovery copy with the window's refresh: "entrée", "sauvegarde", "sortie".
     void sauvegarde_auto_fenetre(const QString& mode);
+private:
+    // Reads a data file: with analyses in the table, the one replace-or-append question
+    // (`avant_texte` before its text; replacing only when `seul_remplacer`), then save-first
+    // before a replacement.
+    bool rouvre_donnees(const QString& chemin, const QString& titre, const QString& avant_texte,
+                        bool seul_remplacer, bool complet = true);
 
     // ---- calculation (fenetre_principale_calcul.cpp) ----
 public:
@@ -246,26 +226,12 @@ public:
     bilan_calcul recalcule_tableau();
     // Runs the pass on the table with the window's options and shows its progress.
     bilan_calcul calcul_general_tableau();
-    // Reads the controls into options_courantes() (approximation, balance mode, temperature).
+    // Reads the calculation panel into options_courantes() (approximation, balance, temperature).
     void lit_options_calcul();
     // Shows the summary labels (the correction-factor grid shows them beside itself).
     void affiche_resume_calcul(bool visible);
-
-    QPushButton* Panel_calculer = nullptr;
-    QGroupBox* RadioGroup_approximation = nullptr;
-    QButtonGroup* groupe_approximation = nullptr;
-    QCheckBox* CheckBox_avec_h = nullptr;
-    QCheckBox* CheckBox_sans_h = nullptr;
-    QLabel* label_temperature_calcul = nullptr;
-    QLineEdit* Edit_temperature_defaut = nullptr;
-    QLabel* label_bal_moyenne = nullptr;
-    QLabel* label_cc_moyenne = nullptr;
-    QLabel* label_bal_etendue = nullptr;
-    QLabel* label_cc_etendue = nullptr;
-    // Progress display of the pass: three lines. The long-operation panel may take it over by
-    // replacing `progression_calcul_gui` and `fin_calcul_gui`.
-    QWidget* panneau_progression_calcul = nullptr;
-    QLabel* lignes_progression_calcul[3] = {nullptr, nullptr, nullptr};
+    // Progress display of the pass. The long-operation panel may take it over by replacing
+    // `progression_calcul_gui` and `fin_calcul_gui`.
     rappel_progression progression_calcul_gui;
     std::function<void(const bilan_calcul&)> fin_calcul_gui;
     // The constants window's temperature field receives the default temperature here.
@@ -285,9 +251,20 @@ public:
     // Imports a TXT or CSV file into the table; when the file names no unit, the text-file
     // panel shows the unit choice and its "Traiter" button goes on.
     void importe_fichier_texte(const QString& chemin);
-    struct panneau_import;   // the text-file panel, its controls and the import state
-    panneau_import* import_texte = nullptr;
+    QAction* action_importer_texte = nullptr;
+private:
+    // The data-file reader's road for TXT and CSV files.
+    bool lit_texte_pour_dia(const QString& chemin, grille_texte& cible, QString* erreur);
+    void lance_import(std::optional<unite_import> choix);
+    std::optional<unite_import> m_unite_choisie;  // set by "Traiter" for the read it starts
+    bool m_import_en_cours = false;
 };
+
+// The two-letter code of a language file ("Vadroline_lng.fr.txt" gives "fr"); empty if none.
+QString code_langue(const QString& fichier);
+// Loads Qt's own translations (qtbase_<code>.qm) for a language file in place of the previous
+// ones; false when Qt has none for it (the standard dialogs then speak English).
+bool charge_traductions_qt(const QString& fichier);
 
 // The one main window of the process (null before it is created).
 TForm1* Form1();

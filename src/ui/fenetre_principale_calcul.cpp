@@ -1,6 +1,7 @@
 // The calculation controls of the main window: "Calculer", the approximation group, the
 // balance mode, the default temperature, the summary labels and the progress of the pass.
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include "app/dialogue.h"
 #include "app/etat.h"
@@ -36,18 +37,17 @@ constexpr int k_msg_balance = 616, k_msg_tc_bulle = 617;
 constexpr int k_msg_progression = 1027, k_msg_analyses = 97;
 } // namespace
 
-void TForm1::construit_calcul()
+panneau_calcul::panneau_calcul(const options_panneau_calcul& depart, QWidget* parent) : QWidget(parent)
 {
-    auto* boite = new QWidget(this);
-    auto* v = new QVBoxLayout(boite);
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
 
-    Panel_calculer = new QPushButton(boite);
+    Panel_calculer = new QPushButton(this);
     enregistre_texte(Panel_calculer, k_msg_calculer);
     enregistre_texte(Panel_calculer, k_msg_calculer_bulle, sorte_texte::bulle);
     v->addWidget(Panel_calculer);
 
-    RadioGroup_approximation = new QGroupBox(boite);
+    RadioGroup_approximation = new QGroupBox(this);
     enregistre_texte(RadioGroup_approximation, k_msg_approximation);
     groupe_approximation = new QButtonGroup(RadioGroup_approximation);
     auto* va = new QVBoxLayout(RadioGroup_approximation);
@@ -57,46 +57,48 @@ void TForm1::construit_calcul()
         va->addWidget(b);
         enregistre_texte(groupe_approximation, k_msg_items_approximation[i], sorte_texte::element, i);
     }
-    groupe_approximation->button(options_courantes().approximation)->setChecked(true);
+    if (QAbstractButton* b = groupe_approximation->button(depart.approximation))
+        b->setChecked(true);
     v->addWidget(RadioGroup_approximation);
 
-    auto* balance = new QGroupBox(boite);
+    auto* balance = new QGroupBox(this);
     enregistre_texte(balance, k_msg_balance);
     auto* hb = new QHBoxLayout(balance);
     CheckBox_avec_h = new QCheckBox(balance);
     CheckBox_sans_h = new QCheckBox(balance);
     enregistre_texte(CheckBox_avec_h, k_msg_avec_h);
     enregistre_texte(CheckBox_sans_h, k_msg_sans_h);
-    CheckBox_avec_h->setChecked(mode_balance() == k_avec_h);
-    CheckBox_sans_h->setChecked(mode_balance() != k_avec_h);
+    CheckBox_avec_h->setChecked(depart.mode_balance == k_avec_h);
+    CheckBox_sans_h->setChecked(depart.mode_balance != k_avec_h);
     hb->addWidget(CheckBox_avec_h);
     hb->addWidget(CheckBox_sans_h);
     v->addWidget(balance);
 
     auto* ht = new QHBoxLayout;
-    label_temperature_calcul = new QLabel(boite);
+    label_temperature_calcul = new QLabel(this);
     enregistre_texte(label_temperature_calcul, k_msg_tc);
-    Edit_temperature_defaut = new QLineEdit(temperature_defaut(), boite);
+    Edit_temperature_defaut = new QLineEdit(depart.temperature_defaut, this);
     Edit_temperature_defaut->setMaximumWidth(Edit_temperature_defaut->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     enregistre_texte(Edit_temperature_defaut, k_msg_tc_bulle, sorte_texte::bulle);
-    auto* degres = new QLabel(boite);
+    auto* degres = new QLabel(this);
     enregistre_texte(degres, k_msg_degres);
     ht->addWidget(label_temperature_calcul);
     ht->addWidget(Edit_temperature_defaut);
     ht->addWidget(degres);
     ht->addStretch(1);
     v->addLayout(ht);
+    rang_temperature = {label_temperature_calcul, Edit_temperature_defaut, degres};
 
-    label_bal_moyenne = new QLabel(boite);
-    label_cc_moyenne = new QLabel(boite);
-    label_bal_etendue = new QLabel(boite);
-    label_cc_etendue = new QLabel(boite);
+    label_bal_moyenne = new QLabel(this);
+    label_cc_moyenne = new QLabel(this);
+    label_bal_etendue = new QLabel(this);
+    label_cc_etendue = new QLabel(this);
     for (QLabel* l : {label_bal_moyenne, label_bal_etendue, label_cc_moyenne, label_cc_etendue}) {
         v->addWidget(l);
         l->hide();
     }
 
-    panneau_progression_calcul = new QWidget(boite);
+    panneau_progression_calcul = new QWidget(this);
     auto* vp = new QVBoxLayout(panneau_progression_calcul);
     vp->setContentsMargins(4, 4, 4, 4);
     for (QLabel*& l : lignes_progression_calcul) {
@@ -107,47 +109,89 @@ void TForm1::construit_calcul()
     panneau_progression_calcul->hide();
     v->addWidget(panneau_progression_calcul);
     v->addStretch(1);
-    colonne_panneaux->addWidget(boite);
 
-    progression_calcul_gui = [this](int fait, int total) { return progression_par_defaut(fait, total); };
-    fin_calcul_gui = [this](const bilan_calcul& b) { fin_par_defaut(b); };
-
-    connect(Panel_calculer, &QPushButton::clicked, this, [this] { recalcule_tableau(); });
-    connect(groupe_approximation, &QButtonGroup::idClicked, this, [this](int) { recalcule_tableau(); });
+    auto demande = [this] {
+        if (sur_calcul_demande)
+            sur_calcul_demande();
+    };
+    connect(Panel_calculer, &QPushButton::clicked, this, demande);
+    connect(groupe_approximation, &QButtonGroup::idClicked, this, demande);
     // The two boxes are exclusive but either may be ticked again: each tick re-runs the pass.
-    connect(CheckBox_avec_h, &QCheckBox::clicked, this, [this] {
+    connect(CheckBox_avec_h, &QCheckBox::clicked, this, [this, demande] {
         CheckBox_avec_h->setChecked(true);
         CheckBox_sans_h->setChecked(false);
-        recalcule_tableau();
+        demande();
     });
-    connect(CheckBox_sans_h, &QCheckBox::clicked, this, [this] {
+    connect(CheckBox_sans_h, &QCheckBox::clicked, this, [this, demande] {
         CheckBox_sans_h->setChecked(true);
         CheckBox_avec_h->setChecked(false);
-        recalcule_tableau();
+        demande();
     });
-    connect(Edit_temperature_defaut, &QLineEdit::returnPressed, this, [this] { recalcule_tableau(); });
+    connect(Edit_temperature_defaut, &QLineEdit::returnPressed, this, demande);
+}
+
+options_panneau_calcul panneau_calcul::options() const
+{
+    options_panneau_calcul o;
+    o.approximation = std::max(0, groupe_approximation->checkedId());
+    o.mode_balance = CheckBox_sans_h->isChecked() ? k_sans_h : k_avec_h;
+    o.temperature_defaut = Edit_temperature_defaut->text();
+    return o;
+}
+
+void panneau_calcul::occupe(bool oui)
+{
+    Panel_calculer->setEnabled(!oui);
+    RadioGroup_approximation->setEnabled(!oui);
+}
+
+void panneau_calcul::affiche_resume(bool visible)
+{
+    for (QLabel* l : {label_bal_moyenne, label_bal_etendue, label_cc_moyenne, label_cc_etendue})
+        l->setVisible(visible);
+}
+
+void panneau_calcul::montre_bilan(const bilan_calcul& b)
+{
+    label_bal_moyenne->setText(b.etiquette_bal);
+    label_cc_moyenne->setText(b.etiquette_cc);
+    label_bal_etendue->setText(b.etendue_bal);
+    label_cc_etendue->setText(b.etendue_cc);
+    QPalette jaune = panneau_progression_calcul->palette();
+    jaune.setColor(QPalette::Window, Qt::yellow);
+    panneau_progression_calcul->setPalette(jaune);
+    lignes_progression_calcul[0]->setText(b.ligne1);
+    lignes_progression_calcul[1]->setText(b.ligne2);
+    lignes_progression_calcul[2]->setText(b.ligne3);
+}
+
+void TForm1::construit_calcul()
+{
+    const options_calcul& o = options_courantes();
+    calcul = new panneau_calcul({o.approximation, mode_balance(), temperature_defaut()}, this);
+    colonne_panneaux->addWidget(calcul);
+    calcul->sur_calcul_demande = [this] { recalcule_tableau(); };
+    progression_calcul_gui = [this](int fait, int total) { return progression_par_defaut(fait, total); };
+    fin_calcul_gui = [this](const bilan_calcul& b) { fin_par_defaut(b); };
 }
 
 void TForm1::lit_options_calcul()
 {
+    const options_panneau_calcul p = calcul->options();
     options_calcul& o = options_courantes();
-    o.approximation = std::max(0, groupe_approximation->checkedId());
-    o.mode_balance = CheckBox_sans_h->isChecked() ? k_sans_h : k_avec_h;
-    o.temperature_defaut = Edit_temperature_defaut->text();
+    o.approximation = p.approximation;
+    o.mode_balance = p.mode_balance;
+    o.temperature_defaut = p.temperature_defaut;
     lit_reglages_calcul(o);
 }
 
 void TForm1::temperature_depuis_constantes(const QString& texte)
 {
-    Edit_temperature_defaut->setText(texte);
+    calcul->Edit_temperature_defaut->setText(texte);
     recalcule_tableau();
 }
 
-void TForm1::affiche_resume_calcul(bool visible)
-{
-    for (QLabel* l : {label_bal_moyenne, label_bal_etendue, label_cc_moyenne, label_cc_etendue})
-        l->setVisible(visible);
-}
+void TForm1::affiche_resume_calcul(bool visible) { calcul->affiche_resume(visible); }
 
 bilan_calcul TForm1::recalcule_tableau()
 {
@@ -175,9 +219,10 @@ bilan_calcul TForm1::calcul_general_tableau()
     if (c_calc >= 0 && StringGrid1->columnWidth(c_calc) < 60)
         StringGrid1->setColumnWidth(c_calc, 60);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Panel_calculer->setEnabled(false);
-    RadioGroup_approximation->setEnabled(false);
+    calcul->occupe(true);
     StringGrid1->setEnabled(false);
+    QLabel* const* lignes_progression_calcul = calcul->lignes_progression_calcul;
+    QWidget* panneau_progression_calcul = calcul->panneau_progression_calcul;
     lignes_progression_calcul[0]->setText(QString::number(table.nb_analyses) + QLatin1Char(' ') + texte_message(k_msg_analyses));
     lignes_progression_calcul[1]->clear();
     lignes_progression_calcul[2]->clear();
@@ -193,8 +238,7 @@ bilan_calcul TForm1::calcul_general_tableau()
         fin_operation_longue();
 
     StringGrid1->setEnabled(true);
-    RadioGroup_approximation->setEnabled(true);
-    Panel_calculer->setEnabled(true);
+    calcul->occupe(false);
     QApplication::restoreOverrideCursor();
     if (fin_calcul_gui)
         fin_calcul_gui(b);
@@ -206,7 +250,7 @@ bool TForm1::progression_par_defaut(int fait, int total)
 {
     // Texts change on the first and last rows and every 20th one; events run after each row.
     if (fait == 1 || fait == total || fait % 20 == 0)
-        lignes_progression_calcul[1]->setText(texte_message(k_msg_progression) + QLatin1Char(' ')
+        calcul->lignes_progression_calcul[1]->setText(texte_message(k_msg_progression) + QLatin1Char(' ')
                                               + format_nombre(QStringLiteral("0 %   "), 100.0L * fait / total));
     if (fait > 0 && fait % 10 == 0)
         label_statut->setText(QString::number(fait));
@@ -219,25 +263,16 @@ void TForm1::fin_par_defaut(const bilan_calcul& b)
     if (!b.termine) {
         // A stop by the user restores the window; an invalid ionic strength leaves the panel.
         if (b.arrete) {
-            panneau_progression_calcul->hide();
+            calcul->panneau_progression_calcul->hide();
             label_statut->setText(m_statut_avant_calcul);
         }
         return;
     }
-    label_bal_moyenne->setText(b.etiquette_bal);
-    label_cc_moyenne->setText(b.etiquette_cc);
-    label_bal_etendue->setText(b.etendue_bal);
-    label_cc_etendue->setText(b.etendue_cc);
+    calcul->montre_bilan(b);
     label_statut->setText(m_statut_avant_calcul);
-    QPalette jaune = panneau_progression_calcul->palette();
-    jaune.setColor(QPalette::Window, Qt::yellow);
-    panneau_progression_calcul->setPalette(jaune);
-    lignes_progression_calcul[0]->setText(b.ligne1);
-    lignes_progression_calcul[1]->setText(b.ligne2);
-    lignes_progression_calcul[2]->setText(b.ligne3);
     if (b.notice_longue) {
         QApplication::beep();
         dialogue_message(QString(), QStringLiteral("K"), b.texte_notice);
     }
-    panneau_progression_calcul->hide();
+    calcul->panneau_progression_calcul->hide();
 }

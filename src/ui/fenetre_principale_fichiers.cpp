@@ -1,6 +1,7 @@
 // The main window's groups and data files: the legend table, open and save, the recent-file
 // menu, the file label and the recovery copy.
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include "app/dialogue.h"
 #include "app/etat.h"
@@ -39,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +166,103 @@ QString chemin_court(const QString& chemin) { return chemin.left(100); }
 
 }  // namespace
 
+panneau_fichiers::panneau_fichiers(QWidget* parent) : QWidget(parent)
+{
+    // The data-file panels; reading the data alone belongs to the advanced display.
+    auto* panneaux = new QGridLayout(this);
+    panneaux->setContentsMargins(0, 0, 0, 0);
+    lire = new QPushButton(this);
+    lire->setObjectName(QStringLiteral("Panel_lire_dia"));
+    enregistre_texte_compose(lire, [] { return QLatin1Char(' ') + texte_message(19); });
+    enregistre_texte(lire, 934, sorte_texte::bulle);
+    enregistre_aide(lire, 934);
+    lire_donnees = new QPushButton(this);
+    lire_donnees->setObjectName(QStringLiteral("Panel_lire_donnees"));
+    enregistre_texte(lire_donnees, 179);
+    enregistrer = new QPushButton(this);
+    enregistrer->setObjectName(QStringLiteral("Panel_enregistrer"));
+    enregistre_texte(enregistrer, 20);
+    enregistre_texte(enregistrer, 685, sorte_texte::bulle);
+    enregistre_aide(enregistrer, 685);
+    panneaux->addWidget(lire, 0, 0);
+    panneaux->addWidget(enregistrer, 0, 1);
+    panneaux->addWidget(lire_donnees, 1, 0, 1, 2);
+    connect(lire, &QPushButton::clicked, this, [this] {
+        if (sur_lire)
+            sur_lire(true);
+    });
+    connect(lire_donnees, &QPushButton::clicked, this, [this] {
+        if (sur_lire)
+            sur_lire(false);
+    });
+    connect(enregistrer, &QPushButton::clicked, this, [this] {
+        if (sur_enregistrer)
+            sur_enregistrer();
+    });
+}
+
+void panneau_fichiers::ajoute_recents(QMenu* menu)
+{
+    menu_rouvrir = menu->addMenu(QString());
+    enregistre_texte(menu_rouvrir->menuAction(), 5);
+    separateur_recents = menu->addSeparator();
+    for (int k = 0; k < 5; ++k) {
+        auto* a = menu->addAction(QString());
+        connect(a, &QAction::triggered, this, [this, k] {
+            if (sur_recent)
+                sur_recent(k);
+        });
+        actions_recentes << a;
+    }
+}
+
+void panneau_fichiers::montre_recents(const QStringList& places)
+{
+    m_recents = places;
+    const bool montre = !places.value(0).isEmpty();
+    menu_rouvrir->clear();
+    for (int k = 0; k < actions_recentes.size(); ++k) {
+        const QString chemin = places.value(k);
+        actions_recentes[k]->setText(libelle_fichier_recent(chemin));
+        actions_recentes[k]->setVisible(montre && !chemin.isEmpty());
+        if (!chemin.isEmpty()) {
+            auto* a = menu_rouvrir->addAction(libelle_fichier_recent(chemin));
+            connect(a, &QAction::triggered, this, [this, k] {
+                if (sur_recent)
+                    sur_recent(k);
+            });
+        }
+    }
+    menu_rouvrir->setEnabled(montre);
+    separateur_recents->setVisible(montre);
+}
+
+options_panneau_fichiers panneau_fichiers::options() const { return {m_recents}; }
+
+panneau_legendes::panneau_legendes(QWidget* parent) : QWidget(parent)
+{
+    auto* pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    StringGrid2 = new vue_legendes(this);
+    StringGrid2->setMinimumWidth(44 + 250 + 30 + 30 + 20);
+    // Narrow screens get lower rows, so the 30 groups still fit beside the table.
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    StringGrid2->verticalHeader()->setDefaultSectionSize(ecran && ecran->geometry().width() < 1401 ? 15 : 19);
+    pile->addWidget(StringGrid2, 1);
+    label_nb_groupes = new QLabel(this);
+    enregistre_texte(label_nb_groupes, 874);
+    label_groupe_courant = new QLabel(this);
+    auto* sous_legendes = new QHBoxLayout;
+    sous_legendes->addWidget(label_nb_groupes);
+    sous_legendes->addStretch(1);
+    sous_legendes->addWidget(label_groupe_courant);
+    pile->addLayout(sous_legendes);
+    connect(StringGrid2, &vue_legendes::groupe_choisi, this, [this](int k) {
+        m_options.groupe_courant = k;
+        label_groupe_courant->setText(QString::number(k));
+    });
+}
+
 void TForm1::construit_fichiers()
 {
     init_table_groupes();
@@ -171,48 +270,15 @@ void TForm1::construit_fichiers()
     auto* zone = new QWidget(this);
     auto* pile = new QVBoxLayout(zone);
     pile->setContentsMargins(0, 0, 0, 0);
-
-    // The data-file panels; reading the data alone belongs to the advanced display.
-    auto* panneaux = new QGridLayout;
-    auto* lire_panneau = new QPushButton(zone);
-    lire_panneau->setObjectName(QStringLiteral("Panel_lire_dia"));
-    enregistre_texte_compose(lire_panneau, [] { return QLatin1Char(' ') + texte_message(19); });
-    enregistre_texte(lire_panneau, 934, sorte_texte::bulle);
-    enregistre_aide(lire_panneau, 934);
-    auto* donnees_panneau = new QPushButton(zone);
-    donnees_panneau->setObjectName(QStringLiteral("Panel_lire_donnees"));
-    enregistre_texte(donnees_panneau, 179);
-    enregistre_controle_avance(donnees_panneau);
-    auto* enregistrer_panneau = new QPushButton(zone);
-    enregistrer_panneau->setObjectName(QStringLiteral("Panel_enregistrer"));
-    enregistre_texte(enregistrer_panneau, 20);
-    enregistre_texte(enregistrer_panneau, 685, sorte_texte::bulle);
-    enregistre_aide(enregistrer_panneau, 685);
-    panneaux->addWidget(lire_panneau, 0, 0);
-    panneaux->addWidget(enregistrer_panneau, 0, 1);
-    panneaux->addWidget(donnees_panneau, 1, 0, 1, 2);
-    pile->addLayout(panneaux);
-    connect(lire_panneau, &QPushButton::clicked, this, [this] { lire_fichier_donnees(true); });
-    connect(donnees_panneau, &QPushButton::clicked, this, [this] { lire_fichier_donnees(false); });
-    connect(enregistrer_panneau, &QPushButton::clicked, this, [this] { enregistre_tableau(); });
-
-    StringGrid2 = new vue_legendes(zone);
-    StringGrid2->setMinimumWidth(44 + 250 + 30 + 30 + 20);
-    // Narrow screens get lower rows, so the 30 groups still fit beside the table.
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    StringGrid2->verticalHeader()->setDefaultSectionSize(ecran && ecran->geometry().width() < 1401 ? 15 : 19);
-    pile->addWidget(StringGrid2, 1);
-    label_nb_groupes = new QLabel(zone);
-    enregistre_texte(label_nb_groupes, 874);
-    label_groupe_courant = new QLabel(zone);
-    auto* sous_legendes = new QHBoxLayout;
-    sous_legendes->addWidget(label_nb_groupes);
-    sous_legendes->addStretch(1);
-    sous_legendes->addWidget(label_groupe_courant);
-    pile->addLayout(sous_legendes);
+    fichiers = new panneau_fichiers(zone);
+    enregistre_controle_avance(fichiers->lire_donnees);
+    pile->addWidget(fichiers);
+    legendes = new panneau_legendes(zone);
+    pile->addWidget(legendes, 1);
     colonne_panneaux->addWidget(zone, 1);
-    connect(StringGrid2, &vue_legendes::groupe_choisi, this,
-            [this](int k) { label_groupe_courant->setText(QString::number(k)); });
+    fichiers->sur_lire = [this](bool complet) { lire_fichier_donnees(complet); };
+    fichiers->sur_enregistrer = [this] { enregistre_tableau(); };
+    fichiers->sur_recent = [this](int k) { rouvre_fichier_recent(k); };
 
     auto* lire = menu_fichier->addAction(QString());
     enregistre_texte(lire, 1082);
@@ -224,14 +290,7 @@ void TForm1::construit_fichiers()
     enregistrer->setShortcut(QKeySequence::Save);
     enregistre_texte(enregistrer, 879);
     connect(enregistrer, &QAction::triggered, this, [this] { enregistre_tableau(); });
-    menu_rouvrir = menu_fichier->addMenu(QString());
-    enregistre_texte(menu_rouvrir->menuAction(), 5);
-    separateur_recents = menu_fichier->addSeparator();
-    for (int k = 0; k < 5; ++k) {
-        auto* a = menu_fichier->addAction(QString());
-        connect(a, &QAction::triggered, this, [this, k] { rouvre_fichier_recent(k); });
-        actions_recentes << a;
-    }
+    fichiers->ajoute_recents(menu_fichier);
     label_fichier->installEventFilter(new filtre_label_fichier(this));
     label_fichier->setCursor(Qt::PointingHandCursor);
     installEventFilter(new filtre_clic_fenetre(this));
@@ -258,30 +317,14 @@ void TForm1::construit_fichiers()
         });
         enregistre_texte(entete, entetes[c]);
     }
-    StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
+    legendes->StringGrid2->aide = [this](const QString& a, const QString& b, const QString& c) { affiche_aide(a, b, c); };
     // A colour chosen in any group grid shows at once in the analysis table.
     if (StringGrid1)
         connect(&notificateur_groupes::instance(), &notificateur_groupes::groupes_modifies,
                 StringGrid1->viewport(), qOverload<>(&QWidget::update));
 }
 
-void TForm1::init_menu_anc_fic_nom()
-{
-    const QStringList& places = etat().fichiers_recents;
-    const bool montre = !places.value(0).isEmpty();
-    menu_rouvrir->clear();
-    for (int k = 0; k < actions_recentes.size(); ++k) {
-        const QString chemin = places.value(k);
-        actions_recentes[k]->setText(libelle_fichier_recent(chemin));
-        actions_recentes[k]->setVisible(montre && !chemin.isEmpty());
-        if (!chemin.isEmpty()) {
-            auto* a = menu_rouvrir->addAction(libelle_fichier_recent(chemin));
-            connect(a, &QAction::triggered, this, [this, k] { rouvre_fichier_recent(k); });
-        }
-    }
-    menu_rouvrir->setEnabled(montre);
-    separateur_recents->setVisible(montre);
-}
+void TForm1::init_menu_anc_fic_nom() { fichiers->montre_recents(etat().fichiers_recents); }
 
 void TForm1::finalise_lecture(const QString& chemin_donne)
 {
@@ -297,25 +340,32 @@ void TForm1::finalise_lecture(const QString& chemin_donne)
     af_nb_analyse();
     if (titre_fenetres)
         titre_fenetres(QFileInfo(chemin).fileName());
-    StringGrid2->viewport()->update();
+    legendes->StringGrid2->viewport()->update();
+    garde_dans_l_ecran();
+}
+
+bool TForm1::accepte_remplacement()
+{
+    if (std::exchange(m_remplacement_accepte, false) || !etat().donnees_modifiees || table.nb_analyses <= 0)
+        return true;
+    const QChar r = dialogue_message(texte_message(98), QStringLiteral("NOE"), QStringLiteral("\r\r") + texte_message(1157),
+                                     texte_message(1158), texte_message(100));
+    if (r == u'O')
+        return enregistre_tableau();
+    return r == u'N';
 }
 
 bool TForm1::ouvre_selon_table(const QString& chemin, const QString& titre, bool complet)
 {
-    bool ok = false;
-    if (table.nb_analyses == 0 || est_fichier_texte(chemin)) {
-        ok = ouvre_fichier_dia(chemin, complet, suivi_fenetre(this));
-        if (ok)
-            etat().donnees_modifiees = false;
-    } else {
-        const QChar r = dialogue_message(titre, QStringLiteral("NOE"),
-                                         texte_message(180) + QStringLiteral("\r\r") + texte_message(181),
-                                         texte_message(183), texte_message(182));
-        ok = remplace_ou_ajoute(this, chemin, r, complet);
-    }
-    if (ok)
-        finalise_lecture(chemin);
-    return ok;
+    if (!est_fichier_texte(chemin))
+        return rouvre_donnees(chemin, titre, QString(), false, complet);
+    // A text file always replaces the table (it has no groups or settings to append).
+    if (!accepte_remplacement())
+        return false;
+    if (!remplace_ou_ajoute(this, chemin, u'O', complet))
+        return false;
+    finalise_lecture(chemin);
+    return true;
 }
 
 void TForm1::lire_fichier_donnees(bool complet)
@@ -372,33 +422,38 @@ bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
     return true;
 }
 
+bool TForm1::rouvre_donnees(const QString& chemin, const QString& titre, const QString& avant_texte,
+                            bool seul_remplacer, bool complet)
+{
+    etat().lecture_dia = true;
+    QChar r = u'O';
+    if (table.nb_analyses > 0) {
+        // Without workbooks (or for a text file) there is no appending: replacing is the only choice.
+        QString texte = avant_texte + texte_message(180) + QStringLiteral("\r\r");
+        if (!seul_remplacer)
+            texte += texte_message(181);
+        r = dialogue_message(titre, seul_remplacer ? QStringLiteral("OE") : QStringLiteral("NOE"), texte,
+                             texte_message(183), texte_message(182));
+    }
+    if (r == u'O' && !accepte_remplacement())
+        return false;
+    const bool ok = remplace_ou_ajoute(this, chemin, r, complet);
+    if (ok)
+        finalise_lecture(chemin);
+    return ok;
+}
+
 void TForm1::rouvre_fichier_affiche()
 {
     const QString chemin = fichier_courant;
     if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
         return;
     if (!est_fichier_donnees(chemin)) {
-        if (ouvrir_classeur)
+        if (ouvrir_classeur && accepte_remplacement())
             ouvrir_classeur(chemin);
         return;
     }
-    etat().lecture_dia = true;
-    bool ok = false;
-    if (table.nb_analyses == 0) {
-        ok = remplace_ou_ajoute(this, chemin, u'O', true);
-    } else {
-        // Every kind of data file is asked about here; without workbooks there is no appending.
-        QString texte = QFileInfo(chemin).fileName() + QStringLiteral("\r\r") + texte_message(180) + QStringLiteral("\r\r");
-        if (!texte_seul())
-            texte += texte_message(181);
-        QChar r = dialogue_message(texte_message(178), texte_seul() ? QStringLiteral("OE") : QStringLiteral("NOE"),
-                                   texte, texte_message(183), texte_message(182));
-        if (texte_seul() && r == u'N')
-            r = u'O';
-        ok = remplace_ou_ajoute(this, chemin, r, true);
-    }
-    if (ok)
-        finalise_lecture(chemin);
+    rouvre_donnees(chemin, texte_message(178), QFileInfo(chemin).fileName() + QStringLiteral("\r\r"), texte_seul());
 }
 
 void TForm1::rouvre_fichier_recent(int k)
@@ -406,8 +461,6 @@ void TForm1::rouvre_fichier_recent(int k)
     const QString chemin = etat().fichiers_recents.value(k);
     if (chemin.isEmpty())
         return;
-    label_fichier->setText(chemin_court(chemin));
-    setWindowTitle(titre_de_base() + chemin_court(chemin));
     if (!est_fichier_donnees(chemin)) {
         // Excel cannot open a LibreOffice workbook: offer to switch the spreadsheet first.
         parametres_programme& p = parametres();
@@ -420,27 +473,14 @@ void TForm1::rouvre_fichier_recent(int k)
             p.tableur = QStringLiteral("OpenLibreOffice");
             p.librairie = QStringLiteral("librairie OpenLibreOffice");
         }
-        if (ouvrir_classeur)
+        if (ouvrir_classeur && accepte_remplacement())
             ouvrir_classeur(chemin);
         return;
     }
-    etat().lecture_dia = true;
-    bool ok = false;
-    if (table.nb_analyses == 0) {
-        ok = remplace_ou_ajoute(this, chemin, u'O', true);
-    } else {
-        // A text file, or no workbooks at all: replacing is the only choice offered.
-        const bool seul_remplacer = texte_seul() || est_fichier_texte(chemin);
-        QString texte = texte_message(180) + QStringLiteral("\r\r");
-        if (!seul_remplacer)
-            texte += texte_message(181);
-        const QChar r = dialogue_message(texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'),
-                                         seul_remplacer ? QStringLiteral("OE") : QStringLiteral("NOE"), texte,
-                                         texte_message(183), texte_message(182));
-        ok = remplace_ou_ajoute(this, chemin, r, true);
-    }
-    if (ok)
-        finalise_lecture(chemin);
+    // The title and the label name the file only once it is read (finalise_lecture): a
+    // question answered "Annuler" leaves them naming the table still shown.
+    rouvre_donnees(chemin, texte_message(103) + QFileInfo(chemin).fileName() + QLatin1Char('>'), QString(),
+                   texte_seul() || est_fichier_texte(chemin));
 }
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
@@ -454,5 +494,5 @@ void TForm1::sauvegarde_auto_fenetre(const QString& mode)
     af_nb_analyse();
     if (titre_fenetres)
         titre_fenetres(QFileInfo(chemin).fileName());
-    StringGrid2->viewport()->update();
+    legendes->StringGrid2->viewport()->update();
 }

@@ -1,6 +1,6 @@
 // The options menu toggles, the list-file items and the reduced / advanced display.
-#include <QCheckBox>
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include "app/dialogue.h"
 #include "app/editeur_texte.h"
@@ -33,51 +33,26 @@ void montre_fichier_liste(const QString& nom, const QStringList& contenu)
 }
 } // namespace
 
-void TForm1::construit_options()
+menu_options_principal::menu_options_principal(QWidget* parent) : QMenu(parent) {}
+
+void menu_options_principal::construit()
 {
-    enregistre_texte(menu_options, 398);
+    enregistre_texte(this, 398);
     auto bascule = [this](int message, bool parametres_programme::*champ) {
-        QAction* a = menu_options->addAction(QString());
+        QAction* a = addAction(QString());
         a->setCheckable(true);
         enregistre_texte(a, message);
         connect(a, &QAction::toggled, this, [champ](bool coche) { parametres().*champ = coche; });
         return a;
     };
-    // "Quitter sans confirmation", "Aide flottante" and "Grand / petit Tableau" belong to the
-    // frame and the table, which build them with their check box and their action.
     MenuItem_zoom_molette = bascule(407, &parametres_programme::zoom_molette);
     MenuItem_feuille1_only = bascule(409, &parametres_programme::feuille1_only);
     MenuItem_barres_defilement = bascule(412, &parametres_programme::barres_defilement);
     MenuItem_ne_pas_vider_groupe = bascule(413, &parametres_programme::ne_pas_vider_groupe);
-    // Scroll bars on the main window: its panels stay reachable on a small screen. The
-    // diagram windows read parametres().barres_defilement.
-    connect(MenuItem_barres_defilement, &QAction::toggled, this, [this](bool coche) {
-        auto* defilement = qobject_cast<QScrollArea*>(centralWidget());
-        if (coche && !defilement) {
-            QWidget* centre = takeCentralWidget();
-            defilement = new QScrollArea;
-            defilement->setObjectName(QStringLiteral("defilement_principal"));
-            defilement->setFrameShape(QFrame::NoFrame);
-            defilement->setWidgetResizable(true);
-            defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            defilement->setWidget(centre);
-            // The window's gradient shows through, as without scroll bars.
-            defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-            defilement->viewport()->setAutoFillBackground(false);
-            centre->setAutoFillBackground(false);
-            setCentralWidget(defilement);
-        } else if (!coche && defilement) {
-            QWidget* centre = defilement->takeWidget();
-            takeCentralWidget();
-            setCentralWidget(centre);
-            centre->show();
-            delete defilement;
-        }
-    });
 
-    menu_options->addSeparator();
+    addSeparator();
     auto element = [this](int message, auto quand) {
-        QAction* a = menu_options->addAction(QString());
+        QAction* a = addAction(QString());
         enregistre_texte(a, message);
         connect(a, &QAction::triggered, this, quand);
         return a;
@@ -105,27 +80,90 @@ void TForm1::construit_options()
                               QStringLiteral("   le script des lybraireis initiales en ligne 9 et "),
                               QStringLiteral("   en ligne 10 le script de calcul")});
     });
+}
 
-    RadioGroup_affichage = new QGroupBox(this);
-    auto* disposition = new QVBoxLayout(RadioGroup_affichage);
-    boutons_affichage = new QButtonGroup(RadioGroup_affichage);
+options_menu menu_options_principal::options() const
+{
+    return {MenuItem_zoom_molette->isChecked(), MenuItem_feuille1_only->isChecked(),
+            MenuItem_barres_defilement->isChecked(), MenuItem_ne_pas_vider_groupe->isChecked()};
+}
+
+void menu_options_principal::montre(const options_menu& o)
+{
+    MenuItem_feuille1_only->setChecked(o.feuille1_only);
+    MenuItem_ne_pas_vider_groupe->setChecked(o.ne_pas_vider_groupe);
+    MenuItem_zoom_molette->setChecked(o.zoom_molette);
+    MenuItem_barres_defilement->setChecked(o.barres_defilement);
+}
+
+panneau_affichage::panneau_affichage(QWidget* parent) : QGroupBox(parent)
+{
+    auto* disposition = new QVBoxLayout(this);
+    boutons = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        auto* r = new QRadioButton(RadioGroup_affichage);
+        auto* r = new QRadioButton(this);
         disposition->addWidget(r);
-        boutons_affichage->addButton(r, i);
+        boutons->addButton(r, i);
     }
-    enregistre_texte(RadioGroup_affichage, 404);
-    enregistre_texte(boutons_affichage, 405, sorte_texte::element, 0);
-    enregistre_texte(boutons_affichage, 406, sorte_texte::element, 1);
-    RadioGroup_affichage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    if (colonne_panneaux)
-        colonne_panneaux->addWidget(RadioGroup_affichage, 0, Qt::AlignTop);
-    connect(boutons_affichage, &QButtonGroup::idClicked, this, [this](int id) {
-        const bool reduit = id == 0;
-        // The reduced display is meant for whole workbooks: keep their groups.
-        MenuItem_ne_pas_vider_groupe->setChecked(reduit);
-        applique_affichage(reduit);
+    enregistre_texte(this, 404);
+    enregistre_texte(boutons, 405, sorte_texte::element, 0);
+    enregistre_texte(boutons, 406, sorte_texte::element, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(boutons, &QButtonGroup::idClicked, this, [this](int id) {
+        if (sur_choix)
+            sur_choix(id == 0);
     });
+}
+
+bool panneau_affichage::reduit() const { return boutons->checkedId() == 0; }
+
+void panneau_affichage::montre(bool oui)
+{
+    if (QAbstractButton* b = boutons->button(oui ? 0 : 1)) {
+        const QSignalBlocker bloque(boutons);
+        b->setChecked(true);
+    }
+}
+
+void TForm1::construit_options()
+{
+    // "Quitter sans confirmation", "Aide flottante" and "Grand / petit Tableau" belong to the
+    // frame and the table, which build them with their check box and their action.
+    menu_options->construit();
+    // Scroll bars on the main window: its panels stay reachable on a small screen. The
+    // diagram windows read parametres().barres_defilement.
+    connect(menu_options->MenuItem_barres_defilement, &QAction::toggled, this, [this](bool coche) {
+        auto* defilement = qobject_cast<QScrollArea*>(centralWidget());
+        if (coche && !defilement) {
+            QWidget* centre = takeCentralWidget();
+            defilement = new QScrollArea;
+            defilement->setObjectName(QStringLiteral("defilement_principal"));
+            defilement->setFrameShape(QFrame::NoFrame);
+            defilement->setWidgetResizable(true);
+            defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            defilement->setWidget(centre);
+            // The window's gradient shows through, as without scroll bars.
+            defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            defilement->viewport()->setAutoFillBackground(false);
+            centre->setAutoFillBackground(false);
+            setCentralWidget(defilement);
+        } else if (!coche && defilement) {
+            QWidget* centre = defilement->takeWidget();
+            takeCentralWidget();
+            setCentralWidget(centre);
+            centre->show();
+            delete defilement;
+        }
+    });
+
+    affichage = new panneau_affichage(this);
+    if (colonne_panneaux)
+        colonne_panneaux->addWidget(affichage, 0, Qt::AlignTop);
+    affichage->sur_choix = [this](bool reduit) {
+        // The reduced display is meant for whole workbooks: keep their groups.
+        menu_options->MenuItem_ne_pas_vider_groupe->setChecked(reduit);
+        applique_affichage(reduit);
+    };
 
     if (menu_quitter_sans_confirmation)
         connect(menu_quitter_sans_confirmation, &QAction::toggled, this,
@@ -144,10 +182,7 @@ void TForm1::construit_options()
 void TForm1::montre_parametres()
 {
     const parametres_programme p = parametres();
-    MenuItem_feuille1_only->setChecked(p.feuille1_only);
-    MenuItem_ne_pas_vider_groupe->setChecked(p.ne_pas_vider_groupe);
-    MenuItem_zoom_molette->setChecked(p.zoom_molette);
-    MenuItem_barres_defilement->setChecked(p.barres_defilement);
+    menu_options->montre({p.zoom_molette, p.feuille1_only, p.barres_defilement, p.ne_pas_vider_groupe});
     // The frame builds these two items; their saved state comes back here.
     if (menu_quitter_sans_confirmation)
         menu_quitter_sans_confirmation->setChecked(p.quit_direct);
@@ -171,10 +206,7 @@ void TForm1::ajoute_reaction_affichage(std::function<void(bool reduit)> reaction
 void TForm1::applique_affichage(bool reduit)
 {
     parametres().options_minimum = reduit;
-    if (QAbstractButton* b = boutons_affichage->button(reduit ? 0 : 1)) {
-        const QSignalBlocker bloque(boutons_affichage);
-        b->setChecked(true);
-    }
+    affichage->montre(reduit);
     for (const QPointer<QWidget>& w : controles_avances)
         if (w)
             w->setVisible(!reduit);
@@ -192,17 +224,12 @@ void TForm1::applique_affichage(bool reduit)
                             "Tri_ab_decroissant", "Tri_nb_decroissant", "Colonnes_supplementaires"})
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(nom)))
             avances.push_back(w);
-    if (RadioGroup_approximation)
-        avances.push_back(RadioGroup_approximation);
-    if (Edit_temperature_defaut)
-        if (QWidget* boite = Edit_temperature_defaut->parentWidget())
-            if (boite->layout())
-                // The "Tc =" label, its field and "°C" share one row.
-                for (QLayout* rang : boite->layout()->findChildren<QLayout*>())
-                    if (rang->indexOf(Edit_temperature_defaut) >= 0)
-                        for (int i = 0; i < rang->count(); ++i)
-                            if (QWidget* w = rang->itemAt(i)->widget())
-                                avances.push_back(w);
+    if (calcul) {
+        // The approximation choice, and the "Tc =" label, its field and "°C" on their row.
+        avances.push_back(calcul->RadioGroup_approximation);
+        for (QWidget* w : calcul->rang_temperature)
+            avances.push_back(w);
+    }
     static const char* const k_masque = "masque_par_affichage_reduit";
     for (QWidget* w : avances) {
         if (reduit && w->isVisibleTo(w->parentWidget())) {

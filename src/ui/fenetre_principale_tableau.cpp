@@ -1,6 +1,7 @@
 // The analysis table of the main window: panels, editing modes, key rules, and the
 // questions around the table operations of the core.
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 
 #include "app/dialogue.h"
 #include "app/editeur_texte.h"
@@ -11,6 +12,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
+#include "chem/calcul.h"
 #include "table/operations_tableau.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
@@ -27,6 +29,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -65,32 +69,32 @@ QString entre_chevrons(const grille_texte& t, int ligne)
 }
 } // namespace
 
-void TForm1::construit_tableau()
+panneau_outils_tableau::panneau_outils_tableau(QWidget* parent) : QWidget(parent)
 {
-    const QString style_champ = QStringLiteral("QLineEdit { background: rgb(184,252,240); }");
-    // Panels on the left.
-    auto* inserer = panneau(zone_gauche, 184, "Inserer");
-    auto* bas = panneau(zone_gauche, 215, "Supprimer_bas");
-    auto* haut = panneau(zone_gauche, 216, "Supprimer_haut");
-    auto* tri_ab = panneau(zone_gauche, 185, "Tri_ab_croissant");
-    auto* tri_nb = panneau(zone_gauche, 186, "Tri_nb_croissant");
-    auto* tri_ab_d = panneau(zone_gauche, 187, "Tri_ab_decroissant");
-    auto* tri_nb_d = panneau(zone_gauche, 188, "Tri_nb_decroissant");
-    auto* supplementaires = panneau(zone_gauche, 202, "Colonnes_supplementaires");
-    auto* quitter = panneau(zone_gauche, 203, "Quitter");
+    auto* colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    auto* inserer = panneau(this, 184, "Inserer");
+    auto* bas = panneau(this, 215, "Supprimer_bas");
+    auto* haut = panneau(this, 216, "Supprimer_haut");
+    auto* tri_ab = panneau(this, 185, "Tri_ab_croissant");
+    auto* tri_nb = panneau(this, 186, "Tri_nb_croissant");
+    auto* tri_ab_d = panneau(this, 187, "Tri_ab_decroissant");
+    auto* tri_nb_d = panneau(this, 188, "Tri_nb_decroissant");
+    auto* supplementaires = panneau(this, 202, "Colonnes_supplementaires");
+    auto* quitter = panneau(this, 203, "Quitter");
     auto* suppression = new QHBoxLayout;
     suppression->addWidget(bas, 1);
     suppression->addWidget(haut);
-    colonne_panneaux->addWidget(inserer);
-    colonne_panneaux->addLayout(suppression);
+    colonne->addWidget(inserer);
+    colonne->addLayout(suppression);
     auto* tris = new QGridLayout;
     tris->addWidget(tri_ab, 0, 0);
     tris->addWidget(tri_nb, 0, 1);
     tris->addWidget(tri_ab_d, 1, 0);
     tris->addWidget(tri_nb_d, 1, 1);
-    colonne_panneaux->addLayout(tris);
-    colonne_panneaux->addWidget(supplementaires);
-    colonne_panneaux->addWidget(quitter);
+    colonne->addLayout(tris);
+    colonne->addWidget(supplementaires);
+    colonne->addWidget(quitter);
     // What each panel does, in the help lines when the pointer comes over it.
     enregistre_aide(inserer, 220, 221);
     enregistre_aide(bas, 222);
@@ -101,57 +105,78 @@ void TForm1::construit_tableau()
         enregistre_aide(b, 225, 226);
     enregistre_aide(supplementaires, 227, 228);
     enregistre_aide(quitter, 229);
-    connect(inserer, &QPushButton::clicked, this, &TForm1::inserer_analyse);
-    connect(bas, &QPushButton::clicked, this, [this] { effacer_analyse(true); });
-    connect(haut, &QPushButton::clicked, this, [this] { effacer_analyse(false); });
-    connect(tri_ab, &QPushButton::clicked, this, [this] { trier(QLatin1Char('A')); });
-    connect(tri_nb, &QPushButton::clicked, this, [this] { trier(QLatin1Char('N')); });
-    connect(tri_ab_d, &QPushButton::clicked, this, [this] { trier(QLatin1Char('a')); });
-    connect(tri_nb_d, &QPushButton::clicked, this, [this] { trier(QLatin1Char('n')); });
-    connect(supplementaires, &QPushButton::clicked, this, &TForm1::mots_reserves);
-    connect(quitter, &QPushButton::clicked, this, &TForm1::sortie);
+    auto relie = [this](QPushButton* b, auto action) { connect(b, &QPushButton::clicked, this, action); };
+    relie(inserer, [this] { if (sur_inserer) sur_inserer(); });
+    relie(bas, [this] { if (sur_effacer) sur_effacer(true); });
+    relie(haut, [this] { if (sur_effacer) sur_effacer(false); });
+    const std::pair<QPushButton*, char> tri[] = {{tri_ab, 'A'}, {tri_nb, 'N'}, {tri_ab_d, 'a'}, {tri_nb_d, 'n'}};
+    for (const auto& t : tri) {
+        const QChar mode = QLatin1Char(t.second);
+        relie(t.first, [this, mode] { if (sur_trier) sur_trier(mode); });
+    }
+    relie(supplementaires, [this] { if (sur_mots_reserves) sur_mots_reserves(); });
+    relie(quitter, [this] { if (sur_quitter) sur_quitter(); });
+}
 
-    // Navigation and search above the table.
+barre_recherche::barre_recherche(QWidget* parent) : QWidget(parent)
+{
+    auto* ligne = new QHBoxLayout(this);
+    ligne->setContentsMargins(0, 0, 0, 0);
     const struct {
         int message;
         const char* nom;
     } navigation[] = {{191, "Debut"}, {192, "Gauche"}, {193, "Cations"}, {194, "Anions"}, {195, "Droite"}, {196, "Fin"}};
     for (const auto& n : navigation) {
-        auto* b = panneau(zone_haut, n.message, n.nom);
+        auto* b = panneau(this, n.message, n.nom);
         const QString quoi = QString::fromLatin1(n.nom);
-        connect(b, &QPushButton::clicked, this, [this, quoi] { navigue(quoi); });
+        connect(b, &QPushButton::clicked, this, [this, quoi] {
+            if (sur_navigue)
+                sur_navigue(quoi);
+        });
         enregistre_aide(b, 230, 231);
-        ligne_panneaux->addWidget(b);
+        ligne->addWidget(b);
     }
-    ligne_panneaux->addStretch(1);
-    auto* etiquette = new QLabel(zone_haut);
+    ligne->addStretch(1);
+    auto* etiquette = new QLabel(this);
     enregistre_texte(etiquette, 212);
-    champ_recherche = new QLineEdit(zone_haut);
+    champ_recherche = new QLineEdit(this);
     champ_recherche->setObjectName(QStringLiteral("champ_recherche"));
-    champ_recherche->setMinimumWidth(160);
-    auto* suivant = panneau(zone_haut, 189, "suivant");
-    auto* precedent = panneau(zone_haut, 190, "precedent");
-    ligne_panneaux->addWidget(etiquette);
-    ligne_panneaux->addWidget(champ_recherche);
-    ligne_panneaux->addWidget(suivant);
-    ligne_panneaux->addWidget(precedent);
+    auto* suivant = panneau(this, 189, "suivant");
+    auto* precedent = panneau(this, 190, "precedent");
+    ligne->addWidget(etiquette);
+    ligne->addWidget(champ_recherche);
+    ligne->addWidget(suivant);
+    ligne->addWidget(precedent);
     for (QWidget* w : {static_cast<QWidget*>(etiquette), static_cast<QWidget*>(champ_recherche),
                        static_cast<QWidget*>(suivant), static_cast<QWidget*>(precedent)})
         enregistre_aide(w, 232, 233);
-    connect(champ_recherche, &QLineEdit::returnPressed, this, &TForm1::cherche_suivant);
-    connect(suivant, &QPushButton::clicked, this, &TForm1::cherche_suivant);
-    connect(precedent, &QPushButton::clicked, this, &TForm1::cherche_precedent);
+    auto cherche = [this](bool vers_la_suite) {
+        if (sur_cherche)
+            sur_cherche(vers_la_suite);
+    };
+    // Buttons and field give up width on a narrow screen rather than widen the window.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        panneau_retrecissable(b);
+    champ_recherche->setMinimumWidth(90);
+    connect(champ_recherche, &QLineEdit::returnPressed, this, [cherche] { cherche(true); });
+    connect(suivant, &QPushButton::clicked, this, [cherche] { cherche(true); });
+    connect(precedent, &QPushButton::clicked, this, [cherche] { cherche(false); });
+}
 
-    // The editing fields below the table.
-    auto* saisie = new QHBoxLayout(zone_saisie);
+options_recherche barre_recherche::options() const { return {champ_recherche->text()}; }
+
+panneau_saisie::panneau_saisie(QWidget* parent) : QWidget(parent)
+{
+    const QString style_champ = QStringLiteral("QLineEdit { background: rgb(184,252,240); }");
+    auto* saisie = new QHBoxLayout(this);
     saisie->setContentsMargins(0, 0, 0, 0);
-    bouton_par_cellule = new QRadioButton(zone_saisie);
-    bouton_saisie_globale = new QRadioButton(zone_saisie);
+    bouton_par_cellule = new QRadioButton(this);
+    bouton_saisie_globale = new QRadioButton(this);
     bouton_par_cellule->setObjectName(QStringLiteral("Modification_par_cellule"));
     bouton_saisie_globale->setObjectName(QStringLiteral("Saisie_globale"));
     enregistre_texte(bouton_par_cellule, 199);
     enregistre_texte(bouton_saisie_globale, 200);
-    auto* groupe = new QButtonGroup(zone_saisie);
+    auto* groupe = new QButtonGroup(this);
     groupe->addButton(bouton_par_cellule);
     groupe->addButton(bouton_saisie_globale);
     bouton_par_cellule->setChecked(true);
@@ -160,18 +185,18 @@ void TForm1::construit_tableau()
     modes->addWidget(bouton_saisie_globale);
     saisie->addLayout(modes);
     auto* champs = new QGridLayout;
-    auto* e1 = new QLabel(zone_saisie);
-    auto* e2 = new QLabel(zone_saisie);
+    auto* e1 = new QLabel(this);
+    auto* e2 = new QLabel(this);
     enregistre_texte(e1, 197);
     enregistre_texte(e2, 198);
-    valeur_courante = new QLineEdit(zone_saisie);
+    valeur_courante = new QLineEdit(this);
     valeur_courante->setReadOnly(true);
     valeur_courante->setObjectName(QStringLiteral("Valeur_courante"));
-    nouvelle_valeur = new QLineEdit(zone_saisie);
+    nouvelle_valeur = new QLineEdit(this);
     nouvelle_valeur->setObjectName(QStringLiteral("Nouvelle_valeur"));
     valeur_courante->setStyleSheet(style_champ);
     nouvelle_valeur->setStyleSheet(style_champ);
-    resultat_saisie = new QLabel(zone_saisie);
+    resultat_saisie = new QLabel(this);
     resultat_saisie->setObjectName(QStringLiteral("resultat_saisie"));
     // The value computed from a formula is read beside the field, on the fields' own colour
     // so it stays legible over the dark end of the window's gradient.
@@ -193,9 +218,59 @@ void TForm1::construit_tableau()
     enregistre_aide(bouton_par_cellule, 234, 235);
     enregistre_aide(nouvelle_valeur, 234, 235);
     enregistre_aide(bouton_saisie_globale, 236, 237);
-    connect(bouton_saisie_globale, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_globale);
-    connect(bouton_par_cellule, &QRadioButton::clicked, this, &TForm1::passe_en_saisie_par_cellule);
-    connect(nouvelle_valeur, &QLineEdit::returnPressed, this, &TForm1::valide_nouvelle_valeur);
+    connect(bouton_saisie_globale, &QRadioButton::clicked, this, [this] {
+        if (sur_mode)
+            sur_mode(true);
+    });
+    connect(bouton_par_cellule, &QRadioButton::clicked, this, [this] {
+        if (sur_mode)
+            sur_mode(false);
+    });
+    connect(nouvelle_valeur, &QLineEdit::returnPressed, this, [this] {
+        if (sur_validation)
+            sur_validation();
+    });
+}
+
+options_saisie panneau_saisie::options() const { return {bouton_saisie_globale->isChecked(), nouvelle_valeur->text()}; }
+
+void panneau_saisie::montre_resultat(const QString& texte)
+{
+    resultat_saisie->setText(texte);
+    resultat_saisie->setVisible(!texte.isEmpty());
+}
+
+void TForm1::construit_tableau()
+{
+    outils = new panneau_outils_tableau(zone_gauche);
+    colonne_panneaux->addWidget(outils);
+    outils->sur_inserer = [this] { inserer_analyse(); };
+    outils->sur_effacer = [this](bool vers_le_bas) { effacer_analyse(vers_le_bas); };
+    outils->sur_trier = [this](QChar mode) { trier(mode); };
+    outils->sur_mots_reserves = [this] { mots_reserves(); };
+    outils->sur_quitter = [this] { sortie(); };
+
+    recherche = new barre_recherche(zone_haut);
+    ligne_panneaux->addWidget(recherche, 1);
+    recherche->sur_navigue = [this](const QString& quoi) { navigue(quoi); };
+    recherche->sur_cherche = [this](bool suivant) {
+        if (suivant)
+            cherche_suivant();
+        else
+            cherche_precedent();
+    };
+
+    saisie = new panneau_saisie(zone_saisie);
+    auto* disposition = new QHBoxLayout(zone_saisie);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->addWidget(saisie);
+    saisie->sur_mode = [this](bool globale) {
+        if (globale)
+            passe_en_saisie_globale();
+        else
+            passe_en_saisie_par_cellule();
+    };
+    saisie->sur_validation = [this] { valide_nouvelle_valeur(); };
 
     // Menus.
     auto* menu_inserer = menu_edition->addAction(QString());
@@ -235,6 +310,10 @@ void TForm1::construit_tableau()
         table.nb_analyses = std::max(table.nb_analyses, std::min(ligne, table.RowCount() - 1));
         return col >= 8 ? ::traite_formule(table, texte, col, ligne) : texte;
     };
+    grille->apres_validation = [this](int col, int ligne) {
+        if (col >= 8)
+            recalcule_ligne(ligne);
+    };
     grille->sur_touche = [this](QKeyEvent* e) {
         const int col = colonne_courante(), ligne = ligne_courante();
         switch (e->key()) {
@@ -252,7 +331,7 @@ void TForm1::construit_tableau()
             if (saisie_globale() && col >= 8 && ligne >= 1) {
                 table.fixe_cellule(col, ligne, ::traite_formule(table, table.cellule(col, ligne), col, ligne));
                 etat().donnees_modifiees = true;
-                montre_valeur_courante();
+                recalcule_ligne(ligne);
                 return true;
             }
             return false;
@@ -286,7 +365,7 @@ void TForm1::construit_tableau()
         } else if (e->key() == Qt::Key_M && saisie_globale() && col >= 8) {
             table.fixe_cellule(col, ligne, ::traite_formule(table, table.cellule(col, ligne), col, ligne));
             etat().donnees_modifiees = true;
-            montre_valeur_courante();
+            recalcule_ligne(ligne);
         }
     };
     grille->sur_touche_editeur = [this](QWidget* w, QKeyEvent* e, int col) {
@@ -295,8 +374,8 @@ void TForm1::construit_tableau()
         const int ligne = ligne_courante();
         if (presse && (e->key() == Qt::Key_Escape || (e->key() == Qt::Key_Z && (e->modifiers() & Qt::ControlModifier)))) {
             QApplication::beep();
-            table.fixe_cellule(col, ligne, valeur_courante->text());
-            editeur->setText(valeur_courante->text());
+            table.fixe_cellule(col, ligne, saisie->valeur_courante->text());
+            editeur->setText(saisie->valeur_courante->text());
             return e->key() == Qt::Key_Z;
         }
         if (col == cherche_colonne(table, QStringLiteral("Groupe"))) {
@@ -320,11 +399,11 @@ void TForm1::construit_tableau()
     grille->fixe_courante(0, 1);
 }
 
-bool TForm1::saisie_globale() const { return bouton_saisie_globale->isChecked(); }
+bool TForm1::saisie_globale() const { return saisie->options().globale; }
 
 void TForm1::passe_en_saisie_globale()
 {
-    bouton_saisie_globale->setChecked(true);
+    saisie->bouton_saisie_globale->setChecked(true);
     grille->fixe_editable(true);
     table.nb_analyses = std::max(1, table.nb_analyses);
     grille->fixe_nb_figees(0);
@@ -336,7 +415,7 @@ void TForm1::passe_en_saisie_globale()
 
 void TForm1::passe_en_saisie_par_cellule()
 {
-    bouton_par_cellule->setChecked(true);
+    saisie->bouton_par_cellule->setChecked(true);
     grille->fixe_editable(false);
     grille->fixe_nb_figees(1);
 }
@@ -348,7 +427,7 @@ void TForm1::montre_valeur_courante()
     const int ca = cherche_colonne(table, QStringLiteral("Ca")), si = cherche_colonne(table, QStringLiteral("SiO2"));
     // Ion cells may hold several values after a calculation: show the data value only.
     const bool ion = ca >= 0 && col >= ca && col <= si;
-    valeur_courante->setText(ion && !texte.trimmed().isEmpty() ? nombre_en_texte(valeur_nombre(texte)) : texte);
+    saisie->valeur_courante->setText(ion && !texte.trimmed().isEmpty() ? nombre_en_texte(valeur_nombre(texte)) : texte);
 }
 
 void TForm1::valide_nouvelle_valeur()
@@ -357,16 +436,28 @@ void TForm1::valide_nouvelle_valeur()
     if (col < 0 || ligne < 1)
         return;
     montre_valeur_courante();
-    const QString typed = nouvelle_valeur->text();
+    const QString typed = saisie->options().nouvelle_valeur;
     const QString texte = col <= 8 ? typed : ::traite_formule(table, typed, col, ligne);
     table.fixe_cellule(col, ligne, texte);
-    resultat_saisie->setText(col <= 8 ? QString() : texte);
-    resultat_saisie->setVisible(!resultat_saisie->text().isEmpty());
+    saisie->montre_resultat(col <= 8 ? QString() : texte);
     etat().donnees_modifiees = true;
     if (table.nb_analyses == 0)
         table.nb_analyses = 1;
+    if (col >= 8)
+        recalcule_ligne(ligne);
     montre_valeur_courante();
     af_nb_analyse();
+}
+
+void TForm1::recalcule_ligne(int ligne)
+{
+    if (m_calcul_en_cours || operation_en_cours() || ligne < 1 || ligne > table.nb_analyses)
+        return;
+    lit_options_calcul();
+    m_calcul_en_cours = true;
+    calcul_une_ligne(table, options_courantes(), ligne);
+    m_calcul_en_cours = false;
+    montre_valeur_courante();
 }
 
 void TForm1::apres_modification()
@@ -443,14 +534,14 @@ void TForm1::trier(QChar mode)
 
 void TForm1::cherche_suivant()
 {
-    const int r = ::cherche_suivant(table, champ_recherche->text(), ligne_courante());
+    const int r = ::cherche_suivant(table, recherche->options().texte, ligne_courante());
     if (r > 0)
         grille->fixe_courante(2, r);
 }
 
 void TForm1::cherche_precedent()
 {
-    const int r = ::cherche_precedent(table, champ_recherche->text(), ligne_courante());
+    const int r = ::cherche_precedent(table, recherche->options().texte, ligne_courante());
     if (r > 0)
         grille->fixe_courante(2, r);
 }
@@ -500,10 +591,26 @@ void TForm1::efface_cellules_selectionnees()
             return;
     }
     table.debut_lot();
-    for (const QModelIndex& i : choix)
+    QSet<int> lignes;
+    for (const QModelIndex& i : choix) {
         table.fixe_cellule(i.column(), i.row() + 1, QString());
+        if (i.column() >= 8)
+            lignes.insert(i.row() + 1);
+    }
     table.fin_lot();
     etat().donnees_modifiees = true;
+    // The rows whose values were cleared follow at once, as after any edit; a large selection
+    // goes through the whole pass, with its progress.
+    QList<int> a_refaire(lignes.begin(), lignes.end());
+    std::sort(a_refaire.begin(), a_refaire.end());
+    if (a_refaire.size() > 50) {
+        calcul_general_tableau();
+    } else {
+        table.debut_lot();
+        for (int ligne : a_refaire)
+            recalcule_ligne(ligne);
+        table.fin_lot();
+    }
     montre_valeur_courante();
 }
 
@@ -555,18 +662,18 @@ void TForm1::mots_reserves()
     const QString liste = chemin_programme(QStringLiteral("liste_mots_reserves.txt"));
     ecrire_lignes(liste, lignes);
     QGuiApplication::clipboard()->setText(lignes.join(QLatin1Char('\n')));
-    const QStringList fichiers{liste, chemin_programme(QStringLiteral("colonnes_supplementaires.txt"))};
+    const QStringList a_ouvrir{liste, chemin_programme(QStringLiteral("colonnes_supplementaires.txt"))};
     // Side by side in the user's text editor, where the list is meant to be edited.
     if (ouvre_dans_editeur)
-        ouvre_dans_editeur(fichiers);
+        ouvre_dans_editeur(a_ouvrir);
     else
-        blocnote_multi(fichiers, QStringLiteral("biface"));
+        blocnote_multi(a_ouvrir, QStringLiteral("biface"));
 }
 
 void TForm1::bascule_grand_tableau()
 {
     grand_tableau = !grand_tableau;
-    for (QWidget* w : {zone_gauche, zone_haut, zone_saisie, zone_aide, static_cast<QWidget*>(label_fichier),
+    for (QWidget* w : {static_cast<QWidget*>(defile_gauche), zone_haut, zone_saisie, zone_aide, static_cast<QWidget*>(label_fichier),
                        static_cast<QWidget*>(label_statut)})
         w->setVisible(!grand_tableau);
 }

@@ -14,6 +14,7 @@
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale_panneaux.h"
 #include "ui/fenetre_riverside_wilcox.h"
 #include "ui/fenetre_schoeller.h"
 #include "ui/fenetre_stabler.h"
@@ -442,7 +443,7 @@ void relie_xy(fenetres_application& f)
     };
     xy->quitter = [principale] { principale->sortie(); };
     xy->affichage_avance = [principale] {
-        return principale->boutons_affichage && principale->boutons_affichage->checkedId() == 1;
+        return principale->affichage && principale->affichage->boutons && principale->affichage->boutons->checkedId() == 1;
     };
 
     TFormStat* stat = f.FormStat;
@@ -479,4 +480,6 @@ void detruit_fenetres()
     delete f.Form3;
     delete f.Form1;
     f = fenetres_application{};
+    // The reads after this point have no window to calculate in.
+    installe_apres_lecture({});
 }

@@ -9,13 +9,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
-const QColor k_fond_grille(184, 252, 240);
 const QColor k_beige(245, 240, 220);
 const QColor k_beige_clair(243, 227, 195);
 constexpr int k_hauteur_entete = 18;
@@ -62,6 +63,22 @@ entete_analyses::style entete_analyses::style_colonne(int col) const
     return m_styles[col];
 }
 
+QString entete_analyses::texte_affiche(int col) const
+{
+    // A header holding tabs (the four scaling indices) shows them as blanks.
+    QString texte = m_table.cellule(col, 0);
+    texte.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return texte;
+}
+
+int entete_analyses::largeur_texte(int col) const
+{
+    QFont f = font();
+    f.setBold(style_colonne(col).gras);
+    // The text is drawn 2 pixels inside each side, and the section line takes one more.
+    return QFontMetrics(f).horizontalAdvance(texte_affiche(col)) + 6;
+}
+
 void entete_analyses::paintSection(QPainter* p, const QRect& r, int section) const
 {
     const style s = style_colonne(section);
@@ -74,10 +91,7 @@ void entete_analyses::paintSection(QPainter* p, const QRect& r, int section) con
     f.setBold(s.gras);
     p->setFont(f);
     p->setPen(s.texte);
-    // A header holding tabs (the four scaling indices) shows them as blanks.
-    QString texte = m_table.cellule(section, 0);
-    texte.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texte);
+    p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texte_affiche(section));
     p->restore();
 }
 
@@ -93,8 +107,10 @@ void delegue_analyses::initStyleOption(QStyleOptionViewItem* o, const QModelInde
         // Sequence numbers are padded for right alignment; keep their last digits in sight.
         o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         o->text = o->text.trimmed();
-        o->textElideMode = Qt::ElideLeft;
     }
+    // A text grid clips at the column edge: the hidden values of a decorated cell (after its
+    // shown value) must not turn every cell into "…".
+    o->textElideMode = Qt::ElideNone;
     const QModelIndex courant = m_grille.vue->currentIndex();
     auto colore = [&](const QColor& fond, const QColor& texte) {
         o->backgroundBrush = fond;
@@ -156,6 +172,7 @@ void delegue_analyses::setModelData(QWidget* editeur, QAbstractItemModel* modele
     if (m_grille.sur_validation)
         texte = m_grille.sur_validation(i.column(), i.row() + 1, texte);
     modele->setData(i, texte, Qt::EditRole);
+    m_grille.validations_en_attente.append({i.column(), i.row() + 1});
 }
 
 bool delegue_analyses::eventFilter(QObject* o, QEvent* e)
@@ -184,6 +201,21 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
         v->setHorizontalHeader(new entete_analyses(table, v));
         v->setModel(&table);
         v->setItemDelegate(delegue);
+        // Connected after the view's own connection, which may already have opened the editor
+        // of the next cell (Tab): the edits wait until no editor is open, since what follows
+        // them (the row's calculation) resets the views.
+        connect(delegue, &QAbstractItemDelegate::closeEditor, this, [this] {
+            for (QTableView* w : {vue, vue_figee})
+                if (w->currentIndex().isValid() && w->indexWidget(w->currentIndex()))
+                    return;
+            // One call per row, with its rightmost edited column.
+            QMap<int, int> par_ligne;
+            for (const QPoint& p : std::exchange(validations_en_attente, {}))
+                par_ligne[p.y()] = std::max(par_ligne.value(p.y(), -1), p.x());
+            if (apres_validation)
+                for (auto i = par_ligne.cbegin(); i != par_ligne.cend(); ++i)
+                    apres_validation(i.value(), i.key());
+        });
         v->verticalHeader()->hide();
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->verticalHeader()->setDefaultSectionSize(k_hauteur_ligne);
@@ -194,6 +226,7 @@ grille_analyses::grille_analyses(grille_texte& t, QWidget* parent) : QWidget(par
         v->setSelectionMode(QAbstractItemView::ContiguousSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setWordWrap(false);
+        v->setTextElideMode(Qt::ElideNone);
         v->setStyleSheet(QStringLiteral("QTableView { background: rgb(184,252,240); gridline-color: rgb(150,200,190); }"));
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
@@ -271,6 +304,15 @@ void grille_analyses::applique_dimensions()
         if (c >= 0)
             for (QTableView* v : {vue, vue_figee})
                 v->setColumnWidth(c, l.largeur);
+    }
+    // Every header gets the width its text needs ("Groupe", "dureté[°THf]", "pCO2 éq.[atm]").
+    const auto* entete = static_cast<const entete_analyses*>(vue->horizontalHeader());
+    for (int c = 0; c < table.ColCount(); ++c) {
+        const int voulu = entete->largeur_texte(c);
+        // A column is hidden (width 0) in one of the two views: the other one holds its width.
+        if (std::max(vue->columnWidth(c), vue_figee->columnWidth(c)) < voulu)
+            for (QTableView* v : {vue, vue_figee})
+                v->setColumnWidth(c, voulu);
     }
     m_en_synchro = false;
     place_colonnes();

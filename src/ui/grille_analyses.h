@@ -49,6 +49,9 @@ public:
     // Text stored when an edit ends (formulas); the editor's keys pass through editeur_touche.
     std::function<QString(int col, int ligne, const QString& texte)> sur_validation;
     std::function<bool(QWidget* editeur, QKeyEvent*, int col)> sur_touche_editeur;
+    // After edited texts are stored in the table and no editor is open any more: once per row.
+    std::function<void(int col, int ligne)> apres_validation;
+    QList<QPoint> validations_en_attente;  // (col, row) stored while an editor is open
     std::function<QColor(int groupe)> couleur_groupe;
     int colonne_groupe = -1;  // kept with the vocabulary, read on every painted cell
 
@@ -74,6 +77,9 @@ public:
         bool gras = false;
     };
     style style_colonne(int col) const;
+    // The header's text as painted, and the width it needs in its own font.
+    QString texte_affiche(int col) const;
+    int largeur_texte(int col) const;
 
 protected:
     void paintSection(QPainter* p, const QRect& r, int section) const override;

@@ -47,7 +47,7 @@ std::optional<int> lance_fusion(const QString& racine, const QStringList& option
 
 class fichier_langue : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(fichier_langue, messages_1_a_1156_dans_l_ordre)
+TEST_P(fichier_langue, messages_1_a_1158_dans_l_ordre)
 {
     const QString chemin = k_donnees + QLatin1Char('/') + nom_fichier(GetParam());
     const QByteArray brut = octets(chemin);
@@ -65,7 +65,7 @@ TEST_P(fichier_langue, messages_1_a_1156_dans_l_ordre)
         EXPECT_EQ(ligne.left(espace), QString::number(k)) << "line of message " << k;
         EXPECT_FALSE(ligne.mid(espace + 1).trimmed().isEmpty()) << "message " << k;
     }
-    EXPECT_EQ(k, 1156);
+    EXPECT_EQ(k, 1158);
 }
 
 // What the program itself relies on once the file is loaded.
@@ -79,7 +79,7 @@ TEST_P(fichier_langue, se_charge_et_respecte_les_messages_du_dialogue)
     ASSERT_TRUE(QFile::copy(k_donnees + QLatin1Char('/') + nom, chemin_programme(nom)));
     ASSERT_TRUE(lire_fichier_langue(nom));
 
-    EXPECT_EQ(liste_messages().size(), 1157);
+    EXPECT_EQ(liste_messages().size(), 1159);
     // The dialog answers Yes to the key standing just before the first "&" of message 9,
     // and recognises the quit question by message 9 without its "&".
     const QString quitter = texte_message(9);

@@ -66,7 +66,7 @@ TEST(numeros_messages, chaque_numero_utilise_a_un_texte_en_francais_et_en_anglai
         mode_avec_numero() = false;
         ASSERT_TRUE(lire_fichier_langue(nom));
         mode_avec_numero() = avec;
-        EXPECT_EQ(liste_messages().size(), 1157) << nom.toStdString();
+        EXPECT_EQ(liste_messages().size(), 1159) << nom.toStdString();
         for (const auto& [n, ou] : numeros) {
             const QString t = texte_message(n);
             EXPECT_TRUE(!t.trimmed().isEmpty() && !t.startsWith(QStringLiteral("ww(")))

@@ -185,11 +185,20 @@ TEST(fichier_dia, ajout_garde_la_derniere_colonne)
     EXPECT_EQ(lignes[1][4], "41");  // the last column
     EXPECT_EQ(lignes[1][2], "");    // a trailing comma adds no field
 
-    // A file in the current layout is refused with the "(1)" message.
+    // A file in the current layout gives its data rows, not its sections; a file that is
+    // neither is refused with the "(1)" message.
     QTemporaryDir d;
     const QString chemin = d.filePath("actuel.dia");
     ASSERT_TRUE(ecrire_lignes(chemin, fichier_valide()));
     QString erreur;
+    ASSERT_TRUE(lire_ajout_dia(chemin, t, lignes, nullptr, &erreur)) << erreur.toStdString();
+    grille_texte lu;
+    donnees_dia sections;
+    ASSERT_TRUE(lire_fichier_dia(chemin, lu, sections, nullptr));
+    EXPECT_EQ(lignes.size(), lu.nb_analyses);
+    for (const QStringList& l : lignes)
+        EXPECT_FALSE(l.join(QString()).contains(QLatin1Char('~')));
+    ASSERT_TRUE(ecrire_lignes(chemin, {"Nom;Ca", "A;10"}));
     EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, &erreur));
     EXPECT_TRUE(erreur.contains("(1)"));
 }
@@ -331,7 +340,7 @@ TEST(fichier_dia, ajout_annonce_sa_premiere_ligne)
     ASSERT_TRUE(lire_ajout_dia(chemin, t, lignes, nullptr, nullptr, {},
                                [&](const QString& l) { annonces << l; }));
     EXPECT_EQ(annonces, QStringList({"n,Nom,Libellé,Groupe,Ca"}));
-    ASSERT_TRUE(ecrire_lignes(chemin, fichier_valide()));
+    ASSERT_TRUE(ecrire_lignes(chemin, {"Nom;Ca", "A;10"}));
     EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, nullptr, {}, [&](const QString& l) { annonces << l; }));
     EXPECT_EQ(annonces.size(), 1);  // a refused file is never shown
 }

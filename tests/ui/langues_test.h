@@ -7,7 +7,7 @@
 
 #include <QMap>
 
-inline void installe_langues_test(int nb = 1156)
+inline void installe_langues_test(int nb = 1158)
 {
     const QStringList langues = {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("de"),
                                  QStringLiteral("es")};

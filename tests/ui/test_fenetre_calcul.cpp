@@ -55,32 +55,32 @@ protected:
 
 TEST_F(fenetre_calcul, calculer_remplit_les_colonnes_de_resultat)
 {
-    f->Panel_calculer->click();
+    f->calcul->Panel_calculer->click();
     EXPECT_FALSE(cellule("Balance", 1).isEmpty());
     EXPECT_FALSE(cellule("IsCalcite", 1).isEmpty());
     EXPECT_EQ(cellule("Balance", 2), QStringLiteral("+0%"));
     EXPECT_TRUE(cellule("Ca", 1).contains(QLatin1Char('|')));
-    EXPECT_FALSE(f->panneau_progression_calcul->isVisible());
+    EXPECT_FALSE(f->calcul->panneau_progression_calcul->isVisible());
 }
 
 TEST_F(fenetre_calcul, approximation_mode_et_temperature_relancent_le_calcul)
 {
-    f->Panel_calculer->click();
+    f->calcul->Panel_calculer->click();
     const long double wateq = gamma_ca();
-    f->groupe_approximation->button(debye_huckel_simple)->click();
+    f->calcul->groupe_approximation->button(debye_huckel_simple)->click();
     EXPECT_EQ(options_courantes().approximation, debye_huckel_simple);
     EXPECT_LT(gamma_ca(), wateq);
 
-    f->CheckBox_sans_h->click();
-    EXPECT_FALSE(f->CheckBox_avec_h->isChecked());
+    f->calcul->CheckBox_sans_h->click();
+    EXPECT_FALSE(f->calcul->CheckBox_avec_h->isChecked());
     EXPECT_EQ(mode_balance(), k_sans_h);
     EXPECT_EQ(premier_champ(cellule("H3O+", 1)), QStringLiteral("0"));
 
     // Row 1 has no temperature of its own: the default one decides its constants.
     const QString cmtd_25 = cellule("CMTD", 1);
-    f->Edit_temperature_defaut->setText(QStringLiteral("10"));
+    f->calcul->Edit_temperature_defaut->setText(QStringLiteral("10"));
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(f->Edit_temperature_defaut, &entree);
+    QApplication::sendEvent(f->calcul->Edit_temperature_defaut, &entree);
     EXPECT_EQ(temperature_defaut(), QStringLiteral("10"));
     EXPECT_NE(cellule("CMTD", 1), cmtd_25);
     EXPECT_TRUE(cellule("CMTD", 1).endsWith(QStringLiteral("T=10.00")));

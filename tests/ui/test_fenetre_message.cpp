@@ -150,7 +150,10 @@ TEST_F(fenetre_message, legendes_par_defaut_et_tailles)
     });
     pose([](TForm9* f) {
         EXPECT_EQ(f->Button_oui->text(), QStringLiteral("Enregistrer"));
-        EXPECT_EQ(f->Button_oui->font().pointSize(), 9);
+        // A long caption keeps the size of the others; its button is wider instead.
+        EXPECT_EQ(f->Button_oui->font().pointSize(), 11);
+        EXPECT_GE(f->Button_oui->width(),
+                  QFontMetrics(f->Button_oui->font()).horizontalAdvance(QStringLiteral("Enregistrer")));
         EXPECT_EQ(f->Button_non->text(), QStringLiteral("Plus tard"));
     }, QStringLiteral("ON"), QStringLiteral("?"), QStringLiteral("t"), QStringLiteral("Plus tard"),
          QStringLiteral("Enregistrer"));

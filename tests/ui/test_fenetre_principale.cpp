@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "chem/ions.h"
 #include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "app/messages.h"
@@ -141,26 +142,28 @@ TEST_F(fenetre_principale, vocabulaire_et_colonnes_figees)
     EXPECT_EQ(f->grille->nb_figees(), 2);
 }
 
+// An edited row is worked out again at once: once the ion table is loaded, its ion cells carry
+// their results after the value, so the checks read the value (the first field).
 TEST_F(fenetre_principale, saisie_par_cellule_avec_formule)
 {
     f->fixe_cellule_courante(col("Ca"), 1);
-    f->nouvelle_valeur->setFocus();
-    QTest::keyClicks(f->nouvelle_valeur, QStringLiteral("2*3+1"));
-    QTest::keyClick(f->nouvelle_valeur, Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Ca"), 1), QStringLiteral("7"));
+    f->saisie->nouvelle_valeur->setFocus();
+    QTest::keyClicks(f->saisie->nouvelle_valeur, QStringLiteral("2*3+1"));
+    QTest::keyClick(f->saisie->nouvelle_valeur, Qt::Key_Return);
+    EXPECT_EQ(premier_champ(t().cellule(col("Ca"), 1)), QStringLiteral("7"));
     EXPECT_EQ(t().nb_analyses, 1);
     EXPECT_TRUE(etat().donnees_modifiees);
     // Identity columns take the text as it is.
     f->fixe_cellule_courante(col("Nom"), 1);
-    f->nouvelle_valeur->setText(QStringLiteral("2*3"));
-    QTest::keyClick(f->nouvelle_valeur, Qt::Key_Return);
+    f->saisie->nouvelle_valeur->setText(QStringLiteral("2*3"));
+    QTest::keyClick(f->saisie->nouvelle_valeur, Qt::Key_Return);
     EXPECT_EQ(t().cellule(1, 1), QStringLiteral("2*3"));
-    EXPECT_EQ(f->valeur_courante->text(), QStringLiteral("2*3"));
+    EXPECT_EQ(f->saisie->valeur_courante->text(), QStringLiteral("2*3"));
 }
 
 TEST_F(fenetre_principale, saisie_globale_au_clavier)
 {
-    QTest::mouseClick(f->bouton_saisie_globale, Qt::LeftButton);
+    QTest::mouseClick(f->saisie->bouton_saisie_globale, Qt::LeftButton);
     EXPECT_TRUE(f->saisie_globale());
     EXPECT_EQ(f->grille->nb_figees(), 0);
     EXPECT_EQ(t().nb_analyses, 1);
@@ -168,7 +171,7 @@ TEST_F(fenetre_principale, saisie_globale_au_clavier)
     f->StringGrid1->setFocus();
     tape(QStringLiteral("10/4"));
     touche(Qt::Key_Return);
-    EXPECT_EQ(t().cellule(col("Mg"), 1), QStringLiteral("2,5"));
+    EXPECT_EQ(premier_champ(t().cellule(col("Mg"), 1)), QStringLiteral("2,5"));
     // "." typed in a value becomes the system separator; a label or a date keeps its own.
     f->fixe_cellule_courante(col("pH"), 1);
     f->StringGrid1->setFocus();
@@ -221,7 +224,7 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
     EXPECT_EQ(noms(), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 2);
     reponses = {QLatin1Char('N')};  // after
-    f->champ_recherche->setFocus();
+    f->recherche->champ_recherche->setFocus();
     clique("Inserer");
     EXPECT_EQ(noms(), (QStringList{"a", "", "", "b", "c"}));
     EXPECT_EQ(f->ligne_courante(), 3);
@@ -285,9 +288,9 @@ TEST_F(fenetre_principale, recherche_clavier_et_souris)
 {
     remplit({"Puits 1", "Source A", "Forage", "source B"});
     f->fixe_cellule_courante(1, 1);
-    f->champ_recherche->setFocus();
-    QTest::keyClicks(f->champ_recherche, QStringLiteral("source"));
-    QTest::keyClick(f->champ_recherche, Qt::Key_Return);
+    f->recherche->champ_recherche->setFocus();
+    QTest::keyClicks(f->recherche->champ_recherche, QStringLiteral("source"));
+    QTest::keyClick(f->recherche->champ_recherche, Qt::Key_Return);
     EXPECT_EQ(f->ligne_courante(), 2);
     EXPECT_EQ(f->colonne_courante(), 2);
     clique("suivant");
@@ -317,13 +320,13 @@ TEST_F(fenetre_principale, touches_suppr_f9_f8)
     EXPECT_EQ(t().cellule(ca, 1), QStringLiteral("5"));
     reponses = {QLatin1Char('O')};
     QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
-    EXPECT_EQ(t().cellule(ca, 1), QString()) << questions.join(QLatin1Char('#')).toStdString();
+    EXPECT_EQ(premier_champ(t().cellule(ca, 1)), QString()) << questions.join(QLatin1Char('#')).toStdString();
     // Global mode empties one cell at once.
     f->passe_en_saisie_globale();
     f->fixe_cellule_courante(ca, 2);
     const int avant = static_cast<int>(questions.size());
     QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
-    EXPECT_EQ(t().cellule(ca, 2), QString());
+    EXPECT_EQ(premier_champ(t().cellule(ca, 2)), QString());
     EXPECT_EQ(questions.size(), avant);
 }
 
@@ -547,6 +550,13 @@ TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
     QTimer::singleShot(50, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        // Beside what it always showed: the version and the program folder.
+        const auto* version = d->findChild<QLabel*>(QStringLiteral("a_propos_version"));
+        const auto* programme = d->findChild<QLabel*>(QStringLiteral("a_propos_programme"));
+        ASSERT_TRUE(version && programme);
+        EXPECT_TRUE(version->text().endsWith(QStringLiteral(" 9.40")));
+        EXPECT_TRUE(f->titre_de_base().contains(QStringLiteral("v 9.40")));
+        EXPECT_TRUE(programme->text().endsWith(rep_programme()));
         // The closing menu hands the focus back inside the main window: not a loss of focus.
         emit qApp->focusChanged(f->menuBar(), f->StringGrid1);
         QCoreApplication::processEvents();
@@ -560,11 +570,9 @@ TEST_F(fenetre_principale, a_propos_ferme_quand_une_autre_fenetre_prend_la_main)
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             d->done(99);
     });
-    QElapsedTimer chrono;
-    chrono.start();
-    f->a_propos();
+    // Closed by the loss of focus, the box is rejected; the stand-by above ends it with 99.
+    EXPECT_EQ(f->a_propos(), QDialog::Rejected);
     EXPECT_TRUE(ouverte_apres_le_menu);
-    EXPECT_LT(chrono.elapsed(), 2500);
 }
 
 TEST_F(fenetre_principale, titres_des_menus_suivent_la_langue)
@@ -645,9 +653,9 @@ TEST_F(fenetre_principale, fenetre_outil_et_aide)
     EXPECT_FALSE(flottante->geometry().contains(QCursor::pos()));
     EXPECT_EQ(qobject_cast<QLabel*>(flottante)->text(), QStringLiteral("un\ndeux\ntrois"));
     f->bascule_grand_tableau();
-    EXPECT_FALSE(f->champ_recherche->isVisible());
+    EXPECT_FALSE(f->recherche->champ_recherche->isVisible());
     f->bascule_grand_tableau();
-    EXPECT_TRUE(f->champ_recherche->isVisible());
+    EXPECT_TRUE(f->recherche->champ_recherche->isVisible());
 }
 
 TEST(demarrage, fenetres_creees_dans_l_ordre)

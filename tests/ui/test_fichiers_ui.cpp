@@ -117,8 +117,10 @@ TEST_F(fichiers_ui, titre_pendant_l_ajout)
 
     // A refused append gives the title back.
     const QString titre = f->windowTitle();
+    const QString etranger = dossier->filePath(QStringLiteral("etranger.dia"));
+    ASSERT_TRUE(ecrire_lignes(etranger, {QStringLiteral("Nom;Ca"), QStringLiteral("A;10")}));
     reponses = {QChar('N')};
-    EXPECT_FALSE(f->ouvre_selon_table(k_exemple, QStringLiteral("titre"), true));
+    EXPECT_FALSE(f->ouvre_selon_table(etranger, QStringLiteral("titre"), true));
     EXPECT_EQ(f->windowTitle(), titre);
 }
 
@@ -126,12 +128,12 @@ TEST_F(fichiers_ui, separateur_des_fichiers_recents)
 {
     etat().fichiers_recents = QStringList(5);
     f->init_menu_anc_fic_nom();
-    EXPECT_FALSE(f->separateur_recents->isVisible());
+    EXPECT_FALSE(f->fichiers->separateur_recents->isVisible());
     etat().fichiers_recents = QStringList({k_exemple, {}, {}, {}, {}});
     f->init_menu_anc_fic_nom();
-    EXPECT_TRUE(f->separateur_recents->isVisible());
-    EXPECT_TRUE(f->actions_recentes.at(0)->isVisible());
-    EXPECT_FALSE(f->actions_recentes.at(1)->isVisible());
+    EXPECT_TRUE(f->fichiers->separateur_recents->isVisible());
+    EXPECT_TRUE(f->fichiers->actions_recentes.at(0)->isVisible());
+    EXPECT_FALSE(f->fichiers->actions_recentes.at(1)->isVisible());
 }
 
 // A click on the window itself sends the legends to the diagrams' options grid.
@@ -166,11 +168,11 @@ TEST_F(fichiers_ui, textes_de_la_table_des_legendes)
 {
     installe_langues_test();
     applique_langue();
-    EXPECT_EQ(f->label_nb_groupes->text(), QStringLiteral("fr874"));
+    EXPECT_EQ(f->legendes->label_nb_groupes->text(), QStringLiteral("fr874"));
     EXPECT_EQ(grille_legendes().ligne(0), QStringList({"fr875", "fr876", "fr877", "fr878"}));
     f->choisit_langue(k_langue_anglais);
     EXPECT_EQ(grille_legendes().cellule(1, 0), QStringLiteral("en876"));
-    EXPECT_EQ(f->label_nb_groupes->text(), QStringLiteral("en874"));
+    EXPECT_EQ(f->legendes->label_nb_groupes->text(), QStringLiteral("en874"));
     liste_messages().clear();
 }
 

@@ -92,7 +92,7 @@ TEST_F(langue_ui, textes_de_la_langue_enregistree_des_la_creation)
     ecrire_parametre(QStringLiteral("langage"), k_langue_anglais);
     liste_messages().clear();
     fenetre = std::make_unique<TForm1>();
-    EXPECT_TRUE(fenetre->MenuItem_anglais->isChecked());
+    EXPECT_TRUE(fenetre->menu_langue->MenuItem_anglais->isChecked());
     EXPECT_EQ(fenetre->menu_langue->title(), texte_message(397));
     EXPECT_EQ(texte_message(397), QStringLiteral("&Language"));
     QLabel plus_tard;
@@ -104,70 +104,70 @@ TEST_F(langue_ui, changer_de_langue_change_tous_les_textes_a_la_fois)
 {
     TForm1& f = cree();
     Form9();
-    EXPECT_TRUE(f.MenuItem_francais->isChecked());
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("Anglais"));
-    EXPECT_EQ(f.MenuItem_portugais->text(), QStringLiteral("fr683"));
+    EXPECT_TRUE(f.menu_langue->MenuItem_francais->isChecked());
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("Anglais"));
+    EXPECT_EQ(f.menu_langue->MenuItem_portugais->text(), QStringLiteral("fr683"));
     verifie_textes_enregistres();
 
     struct cas {
-        QAction* TForm1::*element;
+        QAction* menu_langues::*element;
         QString fichier;
         QString menu_anglais;
     };
-    for (const cas& c : {cas{&TForm1::MenuItem_anglais, k_langue_anglais, QStringLiteral("English")},
-                         cas{&TForm1::MenuItem_allemand, k_langue_allemand, QStringLiteral("Englisch")},
-                         cas{&TForm1::MenuItem_portugais, k_langue_espagnol, QStringLiteral("Inglés")},
-                         cas{&TForm1::MenuItem_francais, k_langue_francais, QStringLiteral("Anglais")}}) {
-        (f.*c.element)->trigger();
+    for (const cas& c : {cas{&menu_langues::MenuItem_anglais, k_langue_anglais, QStringLiteral("English")},
+                         cas{&menu_langues::MenuItem_allemand, k_langue_allemand, QStringLiteral("Englisch")},
+                         cas{&menu_langues::MenuItem_portugais, k_langue_espagnol, QStringLiteral("Inglés")},
+                         cas{&menu_langues::MenuItem_francais, k_langue_francais, QStringLiteral("Anglais")}}) {
+        (f.menu_langue->*c.element)->trigger();
         EXPECT_EQ(etat().fichier_langue, c.fichier);
-        EXPECT_TRUE((f.*c.element)->isChecked());
-        EXPECT_EQ(f.MenuItem_anglais->text(), c.menu_anglais);
+        EXPECT_TRUE((f.menu_langue->*c.element)->isChecked());
+        EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), c.menu_anglais);
         verifie_textes_enregistres();
     }
     EXPECT_EQ(Form9()->Button_annuler->text(), QStringLiteral("Annuler"));
 
-    f.MenuItem_avec_numero->trigger();
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("394 Anglais"));
+    f.menu_langue->MenuItem_avec_numero->trigger();
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("394 Anglais"));
     EXPECT_EQ(Form9()->Button_annuler->text(), QStringLiteral("399 Annuler"));
     EXPECT_EQ(f.menu_options->title(), QStringLiteral("398 &Options"));
     verifie_textes_enregistres();
-    f.MenuItem_avec_numero->trigger();
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("Anglais"));
+    f.menu_langue->MenuItem_avec_numero->trigger();
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("Anglais"));
 }
 
 TEST_F(langue_ui, autres_fichier_hors_du_repertoire_copie_puis_applique)
 {
     TForm1& f = cree();
-    f.MenuItem_anglais->trigger();
+    f.menu_langue->MenuItem_anglais->trigger();
     QTemporaryDir ailleurs;
     const QString source = QDir(ailleurs.path()).filePath(QStringLiteral("Vadroline_lng.it.txt"));
     ecrire_lignes(source, {QStringLiteral("' una riga"), QStringLiteral("394 Inglese")});
     f.choisit_fichier_langue(source);
     EXPECT_EQ(etat().fichier_langue, QStringLiteral("Vadroline_lng.it.txt"));
-    EXPECT_TRUE(f.MenuItem_autres->isChecked());
-    EXPECT_FALSE(f.MenuItem_anglais->isChecked());
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("Inglese"));
+    EXPECT_TRUE(f.menu_langue->MenuItem_autres->isChecked());
+    EXPECT_FALSE(f.menu_langue->MenuItem_anglais->isChecked());
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("Inglese"));
     // Only that message changed; the rest is English.
-    EXPECT_EQ(f.MenuItem_allemand->text(), QStringLiteral("German"));
+    EXPECT_EQ(f.menu_langue->MenuItem_allemand->text(), QStringLiteral("German"));
     EXPECT_TRUE(QFileInfo::exists(chemin_programme(QStringLiteral("Vadroline_lng.it.txt"))));
 
     // With "avec n°" the additional text also carries its number.
-    f.MenuItem_avec_numero->trigger();
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("394 Inglese"));
-    EXPECT_EQ(f.MenuItem_allemand->text(), QStringLiteral("395 German"));
+    f.menu_langue->MenuItem_avec_numero->trigger();
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("394 Inglese"));
+    EXPECT_EQ(f.menu_langue->MenuItem_allemand->text(), QStringLiteral("395 German"));
 }
 
 TEST_F(langue_ui, langue_enregistree_cochee_au_demarrage)
 {
     ecrire_parametre(QStringLiteral("langage"), k_langue_espagnol);
     TForm1& f = cree();
-    EXPECT_TRUE(f.MenuItem_portugais->isChecked());
-    EXPECT_EQ(f.MenuItem_anglais->text(), QStringLiteral("Inglés"));
+    EXPECT_TRUE(f.menu_langue->MenuItem_portugais->isChecked());
+    EXPECT_EQ(f.menu_langue->MenuItem_anglais->text(), QStringLiteral("Inglés"));
     fenetre.reset();
     QFile::remove(chemin_programme(k_langue_espagnol));
     TForm1& g = cree();
     EXPECT_EQ(etat().fichier_langue, k_langue_francais);
-    EXPECT_TRUE(g.MenuItem_francais->isChecked());
+    EXPECT_TRUE(g.menu_langue->MenuItem_francais->isChecked());
 }
 
 TEST_F(langue_ui, textes_composes_et_actions_suivent_la_langue)
@@ -179,12 +179,12 @@ TEST_F(langue_ui, textes_composes_et_actions_suivent_la_langue)
     enregistre_action_langue(etiquette.get(), [&] { ++actions; });
     EXPECT_EQ(etiquette->text(), QStringLiteral(" fr17 "));
     const int avant = nb_textes_enregistres();
-    fenetre->MenuItem_anglais->trigger();
+    fenetre->menu_langue->MenuItem_anglais->trigger();
     EXPECT_EQ(etiquette->text(), QStringLiteral(" en17 "));
     EXPECT_EQ(actions, 1);
     // A destroyed control leaves the table and its action is no longer run.
     etiquette.reset();
-    fenetre->MenuItem_francais->trigger();
+    fenetre->menu_langue->MenuItem_francais->trigger();
     EXPECT_EQ(nb_textes_enregistres(), avant - 1);
     EXPECT_EQ(actions, 1);
 }
@@ -193,30 +193,30 @@ TEST_F(langue_ui, bascules_du_menu_options)
 {
     ecrire_lignes(etat().fichier_parametres, {QStringLiteral("Feuille1-Only = true")});
     TForm1& f = cree();
-    EXPECT_TRUE(f.MenuItem_feuille1_only->isChecked());
-    EXPECT_FALSE(f.MenuItem_zoom_molette->isChecked());
+    EXPECT_TRUE(f.menu_options->MenuItem_feuille1_only->isChecked());
+    EXPECT_FALSE(f.menu_options->MenuItem_zoom_molette->isChecked());
     struct cas {
-        QAction* TForm1::*element;
+        QAction* menu_options_principal::*element;
         bool parametres_programme::*champ;
     };
-    for (const cas& c : {cas{&TForm1::MenuItem_feuille1_only, &parametres_programme::feuille1_only},
-                         cas{&TForm1::MenuItem_zoom_molette, &parametres_programme::zoom_molette},
-                         cas{&TForm1::MenuItem_barres_defilement, &parametres_programme::barres_defilement}}) {
+    for (const cas& c : {cas{&menu_options_principal::MenuItem_feuille1_only, &parametres_programme::feuille1_only},
+                         cas{&menu_options_principal::MenuItem_zoom_molette, &parametres_programme::zoom_molette},
+                         cas{&menu_options_principal::MenuItem_barres_defilement, &parametres_programme::barres_defilement}}) {
         const bool avant = parametres().*c.champ;
-        (f.*c.element)->trigger();
+        (f.menu_options->*c.element)->trigger();
         EXPECT_EQ(parametres().*c.champ, !avant);
-        EXPECT_EQ((f.*c.element)->isChecked(), !avant);
+        EXPECT_EQ((f.menu_options->*c.element)->isChecked(), !avant);
     }
     // Scroll bars wrap the main window's panels and table, and unwrap them again.
-    f.MenuItem_barres_defilement->setChecked(false);
+    f.menu_options->MenuItem_barres_defilement->setChecked(false);
     QWidget* centre = f.centralWidget();
     ASSERT_FALSE(qobject_cast<QScrollArea*>(centre));
-    f.MenuItem_barres_defilement->setChecked(true);
+    f.menu_options->MenuItem_barres_defilement->setChecked(true);
     auto* defilement = qobject_cast<QScrollArea*>(f.centralWidget());
     ASSERT_TRUE(defilement);
     EXPECT_EQ(defilement->widget(), centre);
     EXPECT_EQ(defilement->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    f.MenuItem_barres_defilement->setChecked(false);
+    f.menu_options->MenuItem_barres_defilement->setChecked(false);
     EXPECT_EQ(f.centralWidget(), centre);
     ecrire_variables_fichier_parametre();
     EXPECT_EQ(lire_parametre(QStringLiteral("Feuille1-Only")), QStringLiteral("false"));
@@ -232,27 +232,27 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     std::vector<bool> reactions;
     f.ajoute_reaction_affichage([&](bool reduit) { reactions.push_back(reduit); });
     EXPECT_TRUE(avance->isVisible());
-    EXPECT_EQ(f.RadioGroup_affichage->title(), QStringLiteral("Affichage"));
-    EXPECT_EQ(f.boutons_affichage->button(0)->text(), QStringLiteral("réduit"));
+    EXPECT_EQ(f.affichage->title(), QStringLiteral("Affichage"));
+    EXPECT_EQ(f.affichage->boutons->button(0)->text(), QStringLiteral("réduit"));
 
     QWidget* inserer = f.findChild<QWidget*>(QStringLiteral("Inserer"));
     QWidget* quitter = f.findChild<QWidget*>(QStringLiteral("Quitter"));
     ASSERT_TRUE(inserer && quitter);
-    const std::vector<QWidget*> des_sections = {f.valeur_courante, f.champ_recherche, inserer,
-                                                f.RadioGroup_approximation, f.Edit_temperature_defaut};
+    const std::vector<QWidget*> des_sections = {f.saisie->valeur_courante, f.recherche->champ_recherche, inserer,
+                                                f.calcul->RadioGroup_approximation, f.calcul->Edit_temperature_defaut};
     for (QWidget* w : des_sections)
         EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
     // Hidden by its owner before the display is reduced: stays hidden afterwards.
-    f.bouton_saisie_globale->hide();
+    f.saisie->bouton_saisie_globale->hide();
 
-    f.boutons_affichage->button(0)->click();
+    f.affichage->boutons->button(0)->click();
     EXPECT_FALSE(avance->isVisible());
     for (QWidget* w : des_sections)
         EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
     EXPECT_TRUE(quitter->isVisible());
-    EXPECT_TRUE(f.Panel_calculer->isVisible());
+    EXPECT_TRUE(f.calcul->Panel_calculer->isVisible());
     EXPECT_TRUE(parametres().options_minimum);
-    EXPECT_TRUE(f.MenuItem_ne_pas_vider_groupe->isChecked());
+    EXPECT_TRUE(f.menu_options->MenuItem_ne_pas_vider_groupe->isChecked());
     EXPECT_TRUE(parametres().ne_pas_vider_groupe);
     // A control added later in the reduced display is hidden at once.
     auto* tardif = new QLabel(QStringLiteral("y"), f.centralWidget());
@@ -260,27 +260,27 @@ TEST_F(langue_ui, affichage_reduit_et_avance)
     f.enregistre_controle_avance(tardif);
     EXPECT_FALSE(tardif->isVisible());
 
-    f.boutons_affichage->button(1)->click();
+    f.affichage->boutons->button(1)->click();
     EXPECT_TRUE(avance->isVisible());
     for (QWidget* w : des_sections)
         EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
-    EXPECT_FALSE(f.bouton_saisie_globale->isVisible());
+    EXPECT_FALSE(f.saisie->bouton_saisie_globale->isVisible());
     EXPECT_TRUE(tardif->isVisible());
     EXPECT_FALSE(parametres().ne_pas_vider_groupe);
     EXPECT_EQ(reactions, (std::vector<bool>{true, false}));
 
     // Saved the way the exit procedure saves, and read back at the next start.
-    f.boutons_affichage->button(0)->click();
-    f.MenuItem_feuille1_only->setChecked(true);
+    f.affichage->boutons->button(0)->click();
+    f.menu_options->MenuItem_feuille1_only->setChecked(true);
     f.menu_quitter_sans_confirmation->setChecked(true);
     f.case_aide_flottante->setChecked(true);
     f.ecrit_parametres();
     fenetre.reset();
     parametres() = parametres_programme{};
     TForm1& g = cree();
-    EXPECT_TRUE(g.boutons_affichage->button(0)->isChecked());
-    EXPECT_TRUE(g.MenuItem_feuille1_only->isChecked());
-    EXPECT_TRUE(g.MenuItem_ne_pas_vider_groupe->isChecked());
+    EXPECT_TRUE(g.affichage->boutons->button(0)->isChecked());
+    EXPECT_TRUE(g.menu_options->MenuItem_feuille1_only->isChecked());
+    EXPECT_TRUE(g.menu_options->MenuItem_ne_pas_vider_groupe->isChecked());
     EXPECT_TRUE(g.menu_quitter_sans_confirmation->isChecked());
     EXPECT_TRUE(g.case_aide_flottante->isChecked());
 }
@@ -301,17 +301,17 @@ TEST_F(langue_ui, listes_ouvertes_dans_l_editeur)
         titres.append(titre + QLatin1Char('|') + texte + QLatin1Char('|') + non + QLatin1Char('|') + oui);
         return reponse;
     });
-    f.MenuItem_correspondance->trigger();
+    f.menu_options->MenuItem_correspondance->trigger();
     reponse = QLatin1Char('O');
-    f.MenuItem_correspondance->trigger();
+    f.menu_options->MenuItem_correspondance->trigger();
     installe_repondeur_dialogue(nullptr);
     ASSERT_EQ(titres.size(), 2);
     EXPECT_EQ(titres.first(), QStringLiteral("fr814|\rfr815|Non|Oui"));
     QStringList notes;
     installe_afficheur_information([&](const QString& t) { notes.append(t); });
-    f.MenuItem_rep_openoffice->trigger();
-    f.MenuItem_rep_winphreeqc->trigger();
-    f.MenuItem_rep_R->trigger();
+    f.menu_options->MenuItem_rep_openoffice->trigger();
+    f.menu_options->MenuItem_rep_winphreeqc->trigger();
+    f.menu_options->MenuItem_rep_R->trigger();
     installe_afficheur_information(nullptr);
     ASSERT_EQ(notes.size(), 3);
     EXPECT_EQ(notes.at(0), QStringLiteral("  le fichier <rep_nom_openoffice_scalc.txt>\r  présent dans le répertoire ")
@@ -355,4 +355,31 @@ TEST_F(langue_ui, chaque_texte_enregistre_existe_dans_les_fichiers_livres)
                 << nom.toStdString() << ": message " << n;
         }
     }
+}
+
+// The standard dialogs speak the chosen language: Qt's own translations follow the menu.
+TEST_F(langue_ui, dialogues_standard_dans_la_langue_choisie)
+{
+    EXPECT_EQ(code_langue(k_langue_allemand), QStringLiteral("de"));
+    EXPECT_EQ(code_langue(QStringLiteral("Vadroline_lngX.PT.txt")), QStringLiteral("pt"));
+    EXPECT_EQ(code_langue(QStringLiteral("langue.txt")), QString());
+    TForm1& f = cree();
+    if (!charge_traductions_qt(k_langue_francais))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+    struct cas {
+        QString fichier, annuler, regarder;
+    };
+    for (const cas& c : {cas{k_langue_francais, QStringLiteral("Annuler"), QStringLiteral("Voir dans :")},
+                         cas{k_langue_allemand, QStringLiteral("Abbrechen"), QString()},
+                         cas{k_langue_anglais, QStringLiteral("Cancel"), QStringLiteral("Look in:")}}) {
+        f.choisit_langue(c.fichier);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.annuler) << c.fichier.toStdString();
+        const QString regarder = QCoreApplication::translate("QFileDialog", "Look in:");
+        if (c.regarder.isEmpty())
+            EXPECT_NE(regarder, QStringLiteral("Look in:"));
+        else
+            EXPECT_EQ(regarder, c.regarder) << c.fichier.toStdString();
+    }
+    charge_traductions_qt(QString());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
