@@ -8,6 +8,7 @@
 #include "chem/calcul.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
+#include "io/phreeqc_execution.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -99,10 +100,16 @@ QString aide_batch()
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
+        "  --phreeqc        send the analyses marked in the Phreeq column (all of them when\n"
+        "                   none is marked) to PHREEQC and write its saturation indices\n"
+        "                   instead of the table (PHREEQC: phreeqc in the program folder or\n"
+        "                   on PATH)\n"
+        "  --database N     PHREEQC database: 0 Wateq4f.dat (default), 1 phreeqc.dat,\n"
+        "                   2 llnl-r1,12.dat, 3 llnl.dat, taken from the program folder\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
-        "3 output not written.\n");
+        "3 output not written, 4 PHREEQC missing, failed or stopped.\n");
 }
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
@@ -166,6 +173,11 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 return false;
             }
         } else if (a.startsWith(QLatin1String("--"))) {
+            bool reconnue = false;
+            if (!lit_option_phreeqc(arguments, i, o, reconnue, erreur))
+                return false;
+            if (reconnue)
+                continue;
             erreur = QStringLiteral("unknown option ") + a;
             return false;
         } else if (o.entree.isEmpty()) {
@@ -304,6 +316,8 @@ int execute_batch(const options_batch& o)
     }
 
     calcule_tableau(o);
+    if (o.phreeqc)
+        return execute_phreeqc_batch(o);
 
     bool ecrit = false;
     if (o.sortie.isEmpty()) {
@@ -323,6 +337,100 @@ int execute_batch(const options_batch& o)
     }
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
+    return batch_reussi;
+}
+
+bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur)
+{
+    const QString& a = arguments.at(i);
+    reconnue = a == QLatin1String("--phreeqc") || a == QLatin1String("--database");
+    if (a == QLatin1String("--phreeqc")) {
+        o.phreeqc = true;
+    } else if (a == QLatin1String("--database")) {
+        if (i + 1 >= arguments.size()) {
+            erreur = a + QStringLiteral(" needs a value");
+            return false;
+        }
+        const QString v = arguments.at(++i);
+        bool ok = false;
+        o.base_phreeqc = v.toInt(&ok);
+        if (!ok || o.base_phreeqc < 0 || o.base_phreeqc >= bases_phreeqc().size()) {
+            erreur = QStringLiteral("--database takes an item from 0 to 3, not ") + v;
+            return false;
+        }
+    }
+    return true;
+}
+
+int execute_phreeqc_batch(const options_batch& o)
+{
+    const QString prefixe = QStringLiteral("vadrolines --batch --phreeqc: ");
+    grille_texte& table = tableau_principal();
+    options_phreeqc op;
+    op.base = o.base_phreeqc;
+    op.temperature_defaut = o.temperature;
+    op.toutes = !analyses_marquees(table);
+    const bilan_phreeqc b = traite_phreeqc(table, 1, table.RowCount() - 1, op, grille_indices());
+    const QString ecartees = texte_valeurs_ecartees(b.entree);
+    for (const QString& l : decoupe_lignes(ecartees))
+        if (!l.trimmed().isEmpty())
+            ecrit_erreur(prefixe + l.trimmed());
+    QString raison;
+    switch (b.issue) {
+    case issue_phreeqc::reussi:
+        break;
+    case issue_phreeqc::tableau_vide:
+    case issue_phreeqc::aucune_marquee:
+        ecrit_erreur(prefixe + QStringLiteral("no analysis to send"));
+        return batch_entree_refusee;
+    case issue_phreeqc::entree_impossible:
+        ecrit_erreur(prefixe + chemin_programme(QStringLiteral("in.pqi")) + QStringLiteral(": cannot be written"));
+        return batch_ecriture_impossible;
+    case issue_phreeqc::programme_absent:
+        ecrit_erreur(prefixe + QStringLiteral("PHREEQC not found (") + b.programme + QStringLiteral(" or phreeqc on PATH)"));
+        return batch_phreeqc_echec;
+    case issue_phreeqc::base_absente:
+        ecrit_erreur(prefixe + b.base + QStringLiteral(": no such database"));
+        return batch_phreeqc_echec;
+    case issue_phreeqc::lancement_impossible:
+        raison = b.programme + QStringLiteral(" could not be started: ") + b.erreur_standard;
+        break;
+    case issue_phreeqc::delai_depasse:
+        raison = QStringLiteral("PHREEQC did not finish in time and was stopped");
+        break;
+    case issue_phreeqc::arrete:
+        raison = QStringLiteral("PHREEQC was stopped");
+        break;
+    case issue_phreeqc::erreurs:
+        raison = QStringLiteral("PHREEQC failed (exit status ") + QString::number(b.code_sortie) + QStringLiteral(")");
+        for (const QString& l : b.sortie.erreurs.mid(0, 20))
+            ecrit_erreur(prefixe + l);
+        break;
+    case issue_phreeqc::sans_sortie:
+        raison = QStringLiteral("PHREEQC wrote no output");
+        break;
+    }
+
+    // The indices read, even after a failure: nothing PHREEQC gave is lost.
+    const QStringList lignes = lignes_tsv(grille_indices());
+    bool ecrit = false;
+    if (o.sortie.isEmpty()) {
+        const QByteArray octets = (lignes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
+                    == static_cast<size_t>(octets.size())
+                && std::fflush(stdout) == 0;
+    } else {
+        ecrit = ecrire_lignes(o.sortie, lignes, true);
+    }
+    if (!ecrit) {
+        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
+                     + QStringLiteral(": cannot be written"));
+        return batch_ecriture_impossible;
+    }
+    if (!raison.isEmpty()) {
+        ecrit_erreur(prefixe + raison);
+        return batch_phreeqc_echec;
+    }
     return batch_reussi;
 }
 

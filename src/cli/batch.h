@@ -13,7 +13,13 @@ bool est_commande_batch(int argc, char** argv);
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
-enum code_batch { batch_reussi = 0, batch_entree_refusee = 1, batch_usage = 2, batch_ecriture_impossible = 3 };
+enum code_batch {
+    batch_reussi = 0,
+    batch_entree_refusee = 1,
+    batch_usage = 2,
+    batch_ecriture_impossible = 3,
+    batch_phreeqc_echec = 4,  // --phreeqc: PHREEQC missing, failed or stopped
+};
 
 struct options_batch {
     QString entree;
@@ -24,6 +30,10 @@ struct options_batch {
     // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
     unite_import unite = unite_import::mg_l;
     bool aide = false;
+    // --phreeqc: the PHREEQC round trip on the marked (or all) analyses; the output is the
+    // index table. --database N chooses the database (items 0..3).
+    bool phreeqc = false;
+    int base_phreeqc = 0;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
@@ -32,6 +42,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& options, QSt
 QString aide_batch();
 // Reads the input into the analysis table, runs the calculation pass and writes the table.
 int execute_batch(const options_batch& options);
+
+// The PHREEQC options of the command line; `i` is at the option and moves past its value.
+// Returns false with a reason for a bad value; `reconnue` tells whether it was one of them.
+bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur);
+// The round trip of --phreeqc on the analysis table, the index table written like the table.
+int execute_phreeqc_batch(const options_batch& o);
 
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.

@@ -361,7 +361,7 @@ entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int d
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     e.lignes.reserve((derniere - premiere + 1) * 28);
     for (int ligne = premiere; ligne <= derniere; ++ligne)
-        if (premiere == derniere || (phreeq >= 0 && est_marquee(t.cellule(phreeq, ligne))))
+        if (o.toutes || premiere == derniere || (phreeq >= 0 && est_marquee(t.cellule(phreeq, ligne))))
             r.bloc(ligne);
     return e;
 }

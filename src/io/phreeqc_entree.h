@@ -41,6 +41,7 @@ struct valeur_ecartee {
 struct options_entree_phreeqc {
     QString temperature_defaut = QStringLiteral("25");  // for an empty "T°C"
     QStringList elements;                               // the extra-element list, in file order
+    bool toutes = false;                                // every analysis, marked or not
 };
 
 struct entree_phreeqc {
@@ -54,7 +55,7 @@ struct entree_phreeqc {
 };
 
 // The SOLUTION blocks of rows premiere..derniere (cut to the analyses the table holds): a row
-// is sent when its "Phreeq" cell is marked, or when the range is that one row. The blocks are
+// is sent when its "Phreeq" cell is marked, when the range is that one row, or with `toutes`. The blocks are
 // numbered 1..k whatever the "n" cells hold, so no two share a number.
 entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int derniere,
                                       const options_entree_phreeqc& o);

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
+#include "table/colonnes.h"
 #include "table/grille_texte.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, 
     bilan_phreeqc b;
     options_entree_phreeqc oe;
     oe.temperature_defaut = o.temperature_defaut;
+    oe.toutes = o.toutes;
     oe.elements = lire_liste_phreeqc(chemin_programme(QStringLiteral("phreeqc_elements.txt")));
     b.entree = prepare_entree_phreeqc(t, premiere, derniere, oe);
     const QString entree = chemin_programme(QStringLiteral("in.pqi"));
@@ -178,6 +180,15 @@ bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, 
     if (b.issue == issue_phreeqc::reussi && sans_sortie)
         b.issue = issue_phreeqc::sans_sortie;
     return b;
+}
+
+bool analyses_marquees(const grille_texte& t)
+{
+    const int col = cherche_colonne(t, QStringLiteral("Phreeq"));
+    for (int r = 1; col >= 0 && r <= t.nb_analyses && r < t.RowCount(); ++r)
+        if (est_marquee(t.cellule(col, r)))
+            return true;
+    return false;
 }
 
 QString programme_interactif::chemin() const

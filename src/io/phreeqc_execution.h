@@ -45,6 +45,7 @@ struct options_phreeqc {
     QString programme;                 // empty: programme_phreeqc()
     QString temperature_defaut = QStringLiteral("25");
     int delai_ms = -1;                 // -1: delai_phreeqc_ms of the solutions sent
+    bool toutes = false;               // every analysis, marked or not
     progression avance;                // called while PHREEQC runs; false stops it
 };
 
@@ -82,6 +83,9 @@ programme_interactif lit_programme_interactif();
 // folder as working folder; the caller wrote the input (even with no block).
 enum class issue_interactif { lance, liste_absente, ligne_manquante, lancement_impossible };
 issue_interactif lance_phreeqc_interactif(const QString& entree, const programme_interactif& p);
+
+// True when one analysis at least is marked in the "Phreeq" column.
+bool analyses_marquees(const grille_texte& t);
 
 // The summary of a run for the user: the system's messages (116 to 124 and the round trip's
 // own), through the dialogue seam. Nothing is shown for a run without remark.

@@ -8,6 +8,7 @@
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_groupes.h"
 #include "ui/fenetre_korjinski.h"
+#include "ui/fenetre_phreeqc.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetre_riverside_wilcox.h"
@@ -72,6 +73,7 @@ fenetres_application& cree_fenetres()
         options_courantes().calcul_seul = false;
         g_fenetres.Form1->calcul_general_tableau();
     });
+    installe_phreeqc(*f.Form1);
     auto* constantes = f.Form1->menu_calcul->addAction(QString());
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
