@@ -7,8 +7,7 @@
 // The saturation index of Calcite is pH - 7 and that of Gypsum -1 - N/100, so a test can tell
 // which block each row came from; a "Mg-Calcite" line (9.99) and an index line before the
 // first solution (5.55) catch loose phase matching. Its process number goes to
-// "factice_pid.txt". A SOLUTION number given twice keeps its last
-// definition, as PHREEQC does.
+// "factice_pid.txt". A SOLUTION number given twice keeps its last definition, as PHREEQC does.
 //
 // VADROLINES_FACTICE_MODE: "phase_manquante" (no Gypsum line), "description_vide", "erreur"
 // (ERROR lines, exit status 1), "sans_sortie" (output untouched), "bloque" (never ends).
