@@ -5,6 +5,8 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 #include <set>
 
@@ -14,36 +16,44 @@ namespace {
 constexpr long double k_faraday = 96485.30929L;
 constexpr long double k_gaz = 8.3145107L;
 
-// The cell trimmed; for a decorated cell, its first "|" field, trimmed.
-QString premier_champ(const grille_texte& t, int col, int ligne)
+// The cell trimmed; for a decorated cell, its first "|" field, trimmed. A view on the table's
+// own text: the export reads some 250 000 cells.
+QStringView premier_champ(const grille_texte& t, int col, int ligne)
 {
     if (col < 0)
         return {};
-    const QString& brute = t.cellule(col, ligne);
+    const QStringView brute(t.cellule(col, ligne));
     const qsizetype barre = brute.indexOf(QLatin1Char('|'));
-    return (barre >= 0 ? QStringView(brute).left(barre) : QStringView(brute)).trimmed().toString();
+    return (barre >= 0 ? brute.left(barre) : brute).trimmed();
 }
 
 // A leading "<" (below the detection limit) goes; "n.a." stands for an empty cell.
-QString sans_marque(QString v)
+QStringView sans_marque(QStringView v)
 {
     if (v.startsWith(QLatin1Char('<')))
         v = v.mid(1).trimmed();
-    if (v == QLatin1String("n.a.") || v == QLatin1String("n,a,"))
-        v.clear();
+    if (v.size() == 4 && (v == QLatin1String("n.a.") || v == QLatin1String("n,a,")))
+        return {};
     return v;
+}
+
+// Empty, "," or "." stand for the default of the line.
+bool sans_valeur(QStringView v)
+{
+    return v.isEmpty() || (v.size() == 1 && (v[0] == QLatin1Char(',') || v[0] == QLatin1Char('.')));
 }
 
 // The whole text must be one number ("12;END", "2*3", "1-2" are not); the reader's notice
 // about bad text is kept here, since the value is named in the export's own message.
-bool lit_nombre(const QString& texte, long double& x)
+bool lit_nombre(QStringView texte, long double& x)
 {
-    if (!est_nombre(texte) || texte.contains(QLatin1Char('*')) || texte.contains(QLatin1Char('/')))
-        return false;
     bool chiffre = false;
-    for (QChar c : texte)
+    for (QChar c : texte) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('/'))
+            return false;
         chiffre = chiffre || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    if (!chiffre)
+    }
+    if (!chiffre || !est_nombre(texte))
         return false;
     collecte_notices_nombre notes;
     x = valeur_nombre(texte);
@@ -134,27 +144,28 @@ public:
         m_nom = nom_assaini(k.nom >= 0 ? m_t.cellule(k.nom, ligne) : QString());
         m_e.lignes_tableau.push_back(ligne);
         m_e.noms.append(m_nom);
-        m_e.lignes.append(QStringLiteral("SOLUTION      ") + QString::number(numero) + QStringLiteral("  ") + m_nom);
+        ligne_(u"SOLUTION      ", QString::number(numero), u"  ", m_nom);
 
         // Temperature: the default for an empty cell; an unusable one leaves PHREEQC's 25 °C.
-        QString texte_t = sans_marque(premier_champ(m_t, k.temperature, ligne));
+        const QString defaut_t = m_o.temperature_defaut.trimmed();
+        QStringView texte_t = sans_marque(premier_champ(m_t, k.temperature, ligne));
         if (texte_t.isEmpty())
-            texte_t = m_o.temperature_defaut.trimmed();
+            texte_t = defaut_t;
         long double t = 25;
         long double lu = 0;
         if (lit_nombre(texte_t, lu) && lu + 273.15L > 0) {
             t = lu;
-            m_e.lignes.append(QStringLiteral("    temp      ") + nombre_en_texte(t));
+            ligne_(u"    temp      ", nombre_en_texte(t));
         } else {
             ecarte(QStringLiteral("T°C"), texte_t, false);
         }
 
         // pH: empty is 7; 0 is impossible, becomes 7 and is reported.
-        const QString cellule_ph = premier_champ(m_t, k.ph, ligne);
-        const QString texte_ph = sans_marque(cellule_ph);
+        const QStringView cellule_ph = premier_champ(m_t, k.ph, ligne);
+        const QStringView texte_ph = sans_marque(cellule_ph);
         long double ph = 7;
         bool avec_ph = true;
-        if (!texte_ph.isEmpty() && texte_ph != QLatin1String(",") && texte_ph != QLatin1String(".")) {
+        if (!sans_valeur(texte_ph)) {
             if (!lit_nombre(texte_ph, ph) || ph < 0) {
                 ecarte(QStringLiteral("pH"), cellule_ph, lit_nombre(texte_ph, lu));
                 avec_ph = false;
@@ -164,16 +175,16 @@ public:
             }
         }
         if (avec_ph)
-            m_e.lignes.append(QStringLiteral("    pH        ") + nombre_en_texte(ph));
+            ligne_(u"    pH        ", nombre_en_texte(ph));
 
         // pe from the redox potential in mV; 4 when there is none.
-        const QString texte_eh = premier_champ(m_t, k.eh, ligne);
+        const QStringView texte_eh = premier_champ(m_t, k.eh, ligne);
         long double pe = 4;
         bool avec_pe = true;
         if (!texte_eh.isEmpty()) {
-            const QString v = sans_marque(texte_eh);
+            const QStringView v = sans_marque(texte_eh);
             long double eh = 0;
-            if (v.isEmpty() || v == QLatin1String(",") || v == QLatin1String(".")) {
+            if (sans_valeur(v)) {
                 pe_depuis_eh(0, t, pe);
             } else if (!lit_nombre(v, eh) || !pe_depuis_eh(eh, t, pe)) {
                 ecarte(QStringLiteral("eH"), texte_eh, false);
@@ -181,13 +192,13 @@ public:
             }
         }
         if (avec_pe)
-            m_e.lignes.append(QStringLiteral("    pe        ") + nombre_en_texte(pe));
-        m_e.lignes.append(QStringLiteral("    redox     pe"));
-        m_e.lignes.append(QStringLiteral("    units     mg/l"));
+            ligne_(u"    pe        ", nombre_en_texte(pe));
+        ligne_(u"    redox     pe");
+        ligne_(u"    units     mg/l");
 
-        QString texte_d = premier_champ(m_t, k.densite, ligne);
+        QStringView texte_d = premier_champ(m_t, k.densite, ligne);
         if (texte_d.isEmpty())
-            texte_d = QStringLiteral("1");
+            texte_d = u"1";
         ecrit(QStringLiteral("    density   "), QStringLiteral("densité"), texte_d);
         ecrit(QStringLiteral("    Alkalinity "), k.hco3, QStringLiteral("HCO3"), QStringLiteral(" as HCO3"));
         for (const auto& s : k.avant_si)
@@ -216,13 +227,24 @@ public:
         }
         for (const auto& s : k.supplementaires)
             ecrit(s.debut, s.col, s.element);
-        m_e.lignes.append(QStringLiteral("    -water    1 # kg"));
+        ligne_(u"    -water    1 # kg");
     }
 
 private:
-    void ecarte(const QString& colonne, const QString& texte, bool negative)
+    // One line of the file, written straight into its text.
+    void ligne_(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
     {
-        m_e.ecartees.push_back({m_ligne, m_nom, colonne, texte, negative});
+        QString& t = m_e.texte;
+        t += a;
+        t += b;
+        t += c;
+        t += d;
+        t += QLatin1Char('\n');
+    }
+
+    void ecarte(const QString& colonne, QStringView texte, bool negative)
+    {
+        m_e.ecartees.push_back({m_ligne, m_nom, colonne, texte.toString(), negative});
     }
 
     // A concentration line: the number in "." form, or nothing when the cell holds no number
@@ -231,11 +253,11 @@ private:
     {
         ecrit(debut, colonne, premier_champ(m_t, col, m_ligne), fin);
     }
-    void ecrit(const QString& debut, const QString& colonne, const QString& cellule, const QString& fin = {})
+    void ecrit(const QString& debut, const QString& colonne, QStringView cellule, const QString& fin = {})
     {
-        const QString v = sans_marque(cellule);
+        const QStringView v = sans_marque(cellule);
         long double x = 0;
-        if (!v.isEmpty() && v != QLatin1String(",") && v != QLatin1String(".")) {
+        if (!sans_valeur(v)) {
             if (!lit_nombre(v, x)) {
                 ecarte(colonne, cellule, false);
                 return;
@@ -245,7 +267,7 @@ private:
                 return;
             }
         }
-        m_e.lignes.append(debut + nombre_en_texte(x) + fin);
+        ligne_(debut, nombre_en_texte(x), fin);
     }
 
     const grille_texte& m_t;
@@ -359,23 +381,18 @@ entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int d
         return e;
     redacteur r(t, o, e);
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
-    e.lignes.reserve((derniere - premiere + 1) * 28);
+    e.texte.reserve(static_cast<qsizetype>(derniere - premiere + 1) * 420);
     for (int ligne = premiere; ligne <= derniere; ++ligne)
         if (o.toutes || premiere == derniere || (phreeq >= 0 && est_marquee(t.cellule(phreeq, ligne))))
             r.bloc(ligne);
     return e;
 }
 
+QStringList entree_phreeqc::lignes() const { return texte.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
 bool ecrit_entree_phreeqc(const QString& chemin, const entree_phreeqc& e)
 {
-    QString texte;
-    qsizetype n = 0;
-    for (const QString& l : e.lignes)
-        n += l.size() + 1;
-    texte.reserve(n);
-    for (const QString& l : e.lignes) {
-        texte += l;
-        texte += QLatin1Char('\n');
-    }
-    return ecrire_octets(chemin, encode_8bits(texte));
+    // Every line is ASCII by construction (names of letters and digits, numbers, fixed
+    // words), so its Latin-1 bytes are the file's bytes in any of the 8-bit encodings.
+    return ecrire_octets(chemin, e.texte.toLatin1());
 }

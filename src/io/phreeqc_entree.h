@@ -45,7 +45,8 @@ struct options_entree_phreeqc {
 };
 
 struct entree_phreeqc {
-    QStringList lignes;               // the file, line by line
+    QString texte;                    // the file, each line ended by LF
+    QStringList lignes() const;
     std::vector<int> lignes_tableau;  // solution k (from 1) comes from table row lignes_tableau[k - 1]
     QStringList noms;                 // sanitised name of solution k, at k - 1
     std::vector<valeur_ecartee> ecartees;
@@ -60,6 +61,6 @@ struct entree_phreeqc {
 entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int derniere,
                                       const options_entree_phreeqc& o);
 
-// Writes the lines with LF ends (PHREEQC on this system reads them as they are); false on
+// Writes the text with its LF ends (PHREEQC on this system reads them as they are); false on
 // failure.
 bool ecrit_entree_phreeqc(const QString& chemin, const entree_phreeqc& e);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -155,19 +156,8 @@ bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, 
     }
 
     // The summary and the indices come from whatever out.pqo holds now.
-    bool lu = false;
-    const QStringList lignes = lire_lignes(sortie, &lu);
-    const bool sans_sortie = !lu || lignes == QStringList{sortie};
-    bool liste = false;
-    QStringList phases = lire_liste_phreeqc(chemin_programme(QStringLiteral("phreeqc_indices.txt")), &liste);
-    if (!liste)
-        phases = phases_par_defaut();
-    const QString entete = liste ? QStringLiteral("nom[") + QFileInfo(b.base).fileName() + QLatin1Char(']')
-                                 : QStringLiteral("nom");
-    b.sortie = lit_sortie_phreeqc(sans_sortie ? QStringList{} : lignes, phases);
-    ecrire_lignes(chemin_programme(QStringLiteral("resume.pq")), b.sortie.resume);
-    remplit_grille_indices(indices, entete, phases, b.entree, b.sortie);
-    ecrire_lignes(chemin_programme(QStringLiteral("indices.txt")), lignes_indices(indices));
+    bool sans_sortie = false;
+    b.sortie = relit_sortie_phreeqc(b.base, b.entree, indices, sans_sortie);
     std::vector<bool> vues(b.entree.nb_blocs() + 1, false);
     for (const auto& s : b.sortie.solutions)
         if (s.avec_indices && s.numero >= 1 && s.numero <= b.entree.nb_blocs() && !vues[s.numero]) {
@@ -189,6 +179,38 @@ bool analyses_marquees(const grille_texte& t)
         if (est_marquee(t.cellule(col, r)))
             return true;
     return false;
+}
+
+sortie_phreeqc relit_sortie_phreeqc(const QString& base, const entree_phreeqc& e, grille_texte& indices,
+                                    bool& sans_sortie)
+{
+    const QString sortie = chemin_programme(QStringLiteral("out.pqo"));
+    // Read as bytes: the output of 10 500 solutions is some hundred megabytes of ASCII, and the
+    // summary keeps its lines as PHREEQC wrote them.
+    QFile f(sortie);
+    const bool lu = f.open(QIODevice::ReadOnly);
+    QByteArray copie;
+    QByteArrayView contenu;
+    if (lu && f.size() > 0) {
+        if (const uchar* carte = f.map(0, f.size())) {
+            contenu = QByteArrayView(carte, f.size());
+        } else {
+            copie = f.readAll();
+            contenu = copie;
+        }
+    }
+    sans_sortie = !lu || (contenu.size() < 4096 && decode_8bits(contenu.toByteArray()).trimmed() == sortie);
+    bool liste = false;
+    QStringList phases = lire_liste_phreeqc(chemin_programme(QStringLiteral("phreeqc_indices.txt")), &liste);
+    if (!liste)
+        phases = phases_par_defaut();
+    const QString entete = liste ? QStringLiteral("nom[") + QFileInfo(base).fileName() + QLatin1Char(']')
+                                 : QStringLiteral("nom");
+    sortie_phreeqc s = lit_sortie_phreeqc(sans_sortie ? QByteArrayView() : contenu, phases);
+    ecrire_octets(chemin_programme(QStringLiteral("resume.pq")), s.resume);
+    remplit_grille_indices(indices, entete, phases, e, s);
+    ecrire_lignes(chemin_programme(QStringLiteral("indices.txt")), lignes_indices(indices));
+    return s;
 }
 
 QString programme_interactif::chemin() const

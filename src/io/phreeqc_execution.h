@@ -68,6 +68,12 @@ struct bilan_phreeqc {
 bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, const options_phreeqc& o,
                              grille_texte& indices);
 
+// The read-back of a run: out.pqo of the program folder (`sans_sortie` when it holds only its
+// own path) into resume.pq, the index table and indices.txt, the phases of
+// "phreeqc_indices.txt" or the default ones.
+sortie_phreeqc relit_sortie_phreeqc(const QString& base, const entree_phreeqc& e, grille_texte& indices,
+                                    bool& sans_sortie);
+
 // The lines of "rep_nom_winphreeqc.txt", lines counted from 0: the folder on line 2, the
 // program on line 3. ok false when the file or one of the lines is missing.
 struct programme_interactif {

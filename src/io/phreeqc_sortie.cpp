@@ -1,30 +1,49 @@
 #include "io/phreeqc_sortie.h"
 
+#include "base/fichier_texte.h"
 #include "base/nombre.h"
 #include "io/phreeqc_entree.h"
 #include "table/grille_texte.h"
 
-#include <QHash>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
-const QLatin1StringView k_solution("Initial solution");
-const QLatin1StringView k_distribution("Distribution of species");
-const QLatin1StringView k_indices("Saturation indices");
-const QLatin1StringView k_reaction("Beginning of batch-reaction calculations");
-const QLatin1StringView k_tirets("------");
+// The output is read as bytes: it is large, and its markers are plain ASCII.
+using vue = std::string_view;
+constexpr vue k_solution = "Initial solution";
+constexpr vue k_distribution = "Distribution of species";
+constexpr vue k_indices = "Saturation indices";
+constexpr vue k_reaction = "Beginning of batch-reaction calculations";
+constexpr vue k_tirets = "------";
+
+bool contient(vue l, vue m) { return l.size() >= m.size() && l.find(m) != vue::npos; }
+bool blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+vue sans_blancs(vue l)
+{
+    size_t i = 0, n = l.size();
+    while (i < n && blanc(l[i]))
+        ++i;
+    while (n > i && blanc(l[n - 1]))
+        --n;
+    return l.substr(i, n - i);
+}
+
+QString texte(vue l) { return decode_8bits(QByteArray(l.data(), static_cast<qsizetype>(l.size()))); }
 
 // The text after "Initial solution" on its line, at most 255 characters.
-QString etiquette(const QString& ligne)
+vue etiquette(vue l)
 {
-    const qsizetype p = ligne.indexOf(k_solution);
-    return ligne.mid(p + k_solution.size(), 255);
+    const size_t p = l.find(k_solution) + k_solution.size();
+    return l.substr(p, 255);
 }
 
 // "1.\tForetn3" gives 1 and "Foretn3".
-void lit_etiquette(const QString& e, int& numero, QString& description)
+void lit_etiquette(vue e, int& numero, QString& description)
 {
-    QString t = e;
+    QString t = texte(e);
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     const qsizetype point = t.indexOf(QLatin1Char('.'));
     bool ok = false;
@@ -35,23 +54,32 @@ void lit_etiquette(const QString& e, int& numero, QString& description)
 }
 
 // First and second blank-separated words.
-void deux_mots(QStringView l, QStringView& premier, QStringView& second)
+void deux_mots(vue l, vue& premier, vue& second)
 {
-    qsizetype i = 0;
-    const qsizetype n = l.size();
-    auto mot = [&](QStringView& m) {
-        while (i < n && l[i].isSpace())
+    size_t i = 0;
+    const size_t n = l.size();
+    auto mot = [&](vue& m) {
+        while (i < n && blanc(l[i]))
             ++i;
-        const qsizetype debut = i;
-        while (i < n && !l[i].isSpace())
+        const size_t debut = i;
+        while (i < n && !blanc(l[i]))
             ++i;
-        m = l.mid(debut, i - debut);
+        m = l.substr(debut, i - debut);
     };
     mot(premier);
     mot(second);
 }
 
+void ajoute(QByteArray& r, vue prefixe, vue l)
+{
+    r.append(prefixe.data(), static_cast<qsizetype>(prefixe.size()));
+    r.append(l.data(), static_cast<qsizetype>(l.size()));
+    r.append("\r\n", 2);
+}
+
 } // namespace
+
+QStringList sortie_phreeqc::lignes_resume() const { return decoupe_lignes(decode_8bits(resume)); }
 
 const QStringList& phases_par_defaut()
 {
@@ -65,42 +93,66 @@ const QStringList& phases_par_defaut()
     return p;
 }
 
-sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& phases)
+sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& phases)
 {
     sortie_phreeqc s;
-    QHash<QString, int> rang;
-    for (int i = 0; i < phases.size(); ++i)
-        if (!rang.contains(phases.at(i)))
-            rang.insert(phases.at(i), i);
-    const QString barre(90, QLatin1Char('_'));
-    const QString egal(90, QLatin1Char('='));
+    // The phases as bytes, looked up by the first word of a line without a copy of it.
+    std::vector<QByteArray> noms;
+    noms.reserve(phases.size());
+    for (const QString& p : phases)
+        noms.push_back(p.toUtf8());
+    std::unordered_map<vue, int> rang;
+    for (size_t i = 0; i < noms.size(); ++i)
+        rang.emplace(vue(noms[i].constData(), static_cast<size_t>(noms[i].size())), static_cast<int>(i));
+    const std::string barre(90, '_');
+    const std::string egal(90, '=');
     const QChar sep = separateur_decimal();
+
+    const vue tout(contenu.data(), static_cast<size_t>(contenu.size()));
+    // Lines end with LF (a CR before it goes); a file without any LF ends its lines with CR.
+    const char fin = tout.find('\n') != vue::npos ? '\n' : '\r';
+    s.resume.reserve(contenu.size() / 3);
 
     // Where the reading is: before the first solution, in its composition, in its
     // distribution of species (left out), in its saturation indices.
     enum { avant, composition, especes, indices } ou = avant;
-    QString lb;  // the current solution's label, put before its dash lines
+    vue lb;             // the current solution's label, put before its dash lines
     bool fini = false;  // reactions follow: no initial solution any more, errors still count
-    s.resume.reserve(lignes.size() / 4);
-    for (const QString& l : lignes) {
-        const QStringView t = QStringView(l).trimmed();
-        if (t.startsWith(QLatin1StringView("ERROR")))
-            s.erreurs.append(t.toString());
-        fini = fini || l.contains(k_reaction);
+    for (size_t debut = 0; debut < tout.size();) {
+        size_t bout = tout.find(fin, debut);
+        if (bout == vue::npos)
+            bout = tout.size();
+        vue l = tout.substr(debut, bout - debut);
+        debut = bout + 1;
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+
+        const vue t = sans_blancs(l);
+        if (t.substr(0, 5) == "ERROR")
+            s.erreurs.append(texte(t));
         if (fini)
             continue;
-        if (l.contains(k_solution)) {
+        if (contient(l, k_reaction)) {
+            fini = true;
+            continue;
+        }
+        if (contient(l, k_solution)) {
             if (s.solutions.empty()) {
-                s.resume << barre << QString();
+                ajoute(s.resume, {}, barre);
+                ajoute(s.resume, {}, {});
             } else {
-                s.resume << egal << QString() << QString() << barre << QString();
+                ajoute(s.resume, {}, egal);
+                ajoute(s.resume, {}, {});
+                ajoute(s.resume, {}, {});
+                ajoute(s.resume, {}, barre);
+                ajoute(s.resume, {}, {});
             }
             lb = etiquette(l);
             sortie_phreeqc::solution sol;
             lit_etiquette(lb, sol.numero, sol.description);
             sol.indices = QStringList(phases.size());
             s.solutions.push_back(std::move(sol));
-            s.resume.append(l);
+            ajoute(s.resume, {}, l);
             ou = composition;
             continue;
         }
@@ -108,42 +160,52 @@ sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& 
         case avant:
             break;
         case composition:
-            if (l.contains(k_distribution)) {
+            if (contient(l, k_distribution)) {
                 ou = especes;
                 break;
             }
-            if (!l.contains(k_indices)) {
-                s.resume.append(l.contains(k_tirets) ? lb + l : l);
+            if (!contient(l, k_indices)) {
+                ajoute(s.resume, contient(l, k_tirets) ? lb : vue(), l);
                 break;
             }
             [[fallthrough]];
         case especes:
-            if (l.contains(k_indices)) {
+            if (contient(l, k_indices)) {
                 ou = indices;
                 s.solutions.back().avec_indices = true;
-                s.resume.append(lb + l);
+                ajoute(s.resume, lb, l);
             }
             break;
         case indices: {
-            s.resume.append(l.contains(k_tirets) ? lb + l : l);
-            QStringView premier, second;
+            ajoute(s.resume, contient(l, k_tirets) ? lb : vue(), l);
+            vue premier, second;
             deux_mots(l, premier, second);
-            if (premier.isEmpty() || second.isEmpty())
+            if (premier.empty() || second.empty())
                 break;
-            const auto trouve = rang.constFind(premier.toString());
-            if (trouve == rang.constEnd())
+            const auto trouve = rang.find(premier);
+            if (trouve == rang.end())
                 break;
-            QString v = second.toString();
+            QString v = QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
             for (QChar& c : v)
                 if (c == QLatin1Char('.') || c == QLatin1Char(','))
                     c = sep;
             if (est_nombre(v))
-                s.solutions.back().indices[trouve.value()] = v;
+                s.solutions.back().indices[trouve->second] = v;
             break;
         }
         }
     }
     return s;
+}
+
+sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& phases)
+{
+    QByteArray contenu;
+    for (const QString& l : lignes) {
+        contenu += l.toUtf8();
+        contenu += '\n';
+    }
+    return lit_sortie_phreeqc(QByteArrayView(contenu), phases);
 }
 
 void remplit_grille_indices(grille_texte& g, const QString& entete, const QStringList& phases,

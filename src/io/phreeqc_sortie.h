@@ -1,6 +1,8 @@
 #pragma once
 // Reading PHREEQC's output "out.pqo" back: the summary "resume.pq" (per solution, its header
 // and composition, then its saturation indices) and the table of saturation indices.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,9 @@ const QStringList& phases_par_defaut();
 
 // What one reading of the output found.
 struct sortie_phreeqc {
-    QStringList resume;  // the lines of "resume.pq"
+    // "resume.pq" as bytes: the output's lines as PHREEQC wrote them, ended by CR LF.
+    QByteArray resume;
+    QStringList lignes_resume() const;
     struct solution {
         int numero = 0;        // PHREEQC's solution number, the block number of the input
         QString description;   // the text after "N." on its "Initial solution" line
@@ -25,9 +29,11 @@ struct sortie_phreeqc {
     QStringList erreurs;  // the lines beginning with "ERROR", trimmed
 };
 
-// Reads the output lines. A phase takes the second word of the line whose first word is its
-// name, inside the saturation section of a solution: "Mg-Calcite" never fills "Calcite", and
-// nothing before the first solution counts.
+// Reads the output as the file holds it (lines ended by LF, CR LF or CR). A phase takes the
+// second word of the line whose first word is its name, inside the saturation section of a
+// solution: "Mg-Calcite" never fills "Calcite", and nothing before the first solution counts.
+sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& phases);
+// The same on lines of text.
 sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& phases);
 
 // The index table: row 0 the header cell and the phases, then one row per block of the input

@@ -26,7 +26,7 @@ QStringList bloc(const entree_phreeqc& e, int k)
 {
     QStringList r;
     int vu = 0;
-    for (const QString& l : e.lignes) {
+    for (const QString& l : e.lignes()) {
         if (l.startsWith(QLatin1String("SOLUTION")))
             ++vu;
         if (vu == k)
@@ -74,18 +74,18 @@ TEST(phreeqc_entree, chaque_valeur_est_un_nombre_ecrit_en_point)
                                {"pH", "7,40"}}});
     const entree_phreeqc e = prepare_entree_phreeqc(t, 1, 1, {});
     ASSERT_EQ(e.nb_blocs(), 1);
-    for (const QString& l : e.lignes)
+    for (const QString& l : e.lignes())
         EXPECT_TRUE(ligne_sure(l)) << l.toStdString();
-    EXPECT_EQ(e.lignes.first(), QStringLiteral("SOLUTION      1  Foretn3"));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    K         1.5")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    Alkalinity 250 as HCO3")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    S(6)      0 as SO4")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    F         0.01")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    pH        7.4")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    temp      12")));
-    EXPECT_EQ(e.lignes.last(), QStringLiteral("    -water    1 # kg"));
+    EXPECT_EQ(e.lignes().first(), QStringLiteral("SOLUTION      1  Foretn3"));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    K         1.5")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Alkalinity 250 as HCO3")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    S(6)      0 as SO4")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    F         0.01")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    pH        7.4")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    temp      12")));
+    EXPECT_EQ(e.lignes().last(), QStringLiteral("    -water    1 # kg"));
     for (const char* absent : {"    Ca ", "    Mg ", "    Na ", "    Cl ", "    N(5) "})
-        EXPECT_FALSE(e.lignes.join('\n').contains(QLatin1String(absent))) << absent;
+        EXPECT_FALSE(e.lignes().join('\n').contains(QLatin1String(absent))) << absent;
 
     // Each value left out is named, with its row, its sample and its column.
     QStringList noms;
@@ -105,10 +105,10 @@ TEST(phreeqc_entree, virgule_du_systeme)
     options_entree_phreeqc o;
     o.temperature_defaut = QStringLiteral("25");
     const entree_phreeqc e = prepare_entree_phreeqc(t, 1, 1, o);
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    Ca        80.25")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    Mg        1.5")));
-    EXPECT_TRUE(e.lignes.contains(QStringLiteral("    temp      25")));
-    for (const QString& l : e.lignes)
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Ca        80.25")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Mg        1.5")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    temp      25")));
+    for (const QString& l : e.lignes())
         EXPECT_TRUE(ligne_sure(l)) << l.toStdString();
 }
 
@@ -155,7 +155,7 @@ TEST(phreeqc_entree, numeros_un_a_k_et_lignes_du_tableau)
                               {{"n", "1"}, {"Nom", "C"}, {"Phreeq", " oui "}},
                               {{"n", ""}, {"Nom", "D"}, {"Phreeq", "x"}}});
     const entree_phreeqc e = prepare_entree_phreeqc(t, 1, 4, {});
-    EXPECT_EQ(e.lignes.filter(QRegularExpression(QStringLiteral("^SOLUTION"))),
+    EXPECT_EQ(e.lignes().filter(QRegularExpression(QStringLiteral("^SOLUTION"))),
               QStringList({"SOLUTION      1  A", "SOLUTION      2  C", "SOLUTION      3  D"}));
     EXPECT_EQ(e.lignes_tableau, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(e.noms, QStringList({"A", "C", "D"}));
@@ -239,7 +239,7 @@ TEST(phreeqc_entree, listes_et_fichier)
     EXPECT_FALSE(existe);
 
     entree_phreeqc e;
-    e.lignes = {"SOLUTION      1  A", "    -water    1 # kg"};
+    e.texte = QStringLiteral("SOLUTION      1  A\n    -water    1 # kg\n");
     const QString chemin = chemin_programme(QStringLiteral("in.pqi"));
     ASSERT_TRUE(ecrit_entree_phreeqc(chemin, e));
     QFile f(chemin);

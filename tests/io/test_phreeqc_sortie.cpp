@@ -97,7 +97,7 @@ TEST(phreeqc_sortie, phases_exactes_et_solutions_par_numero)
 TEST(phreeqc_sortie, resume)
 {
     const sortie_phreeqc s = lit_sortie_phreeqc(decoupe_lignes(QString::fromUtf8(k_sortie)), phases_par_defaut());
-    const QStringList& r = s.resume;
+    const QStringList r = s.lignes_resume();
     // Nothing before the first solution, no species, each solution behind its separator, the
     // dash lines labelled with their solution.
     EXPECT_EQ(r.value(0), QString(90, QLatin1Char('_')));
