@@ -4,9 +4,18 @@
 #include "ui/demarrage.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // Answered before anything else: no display, no program folder, no lock.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vadrolines %s\n", VADROLINES_VERSION);
+        return 0;
+    }
     if (est_commande_batch(argc, argv)) {
         QCoreApplication app(argc, argv);
         return lance_batch(QCoreApplication::arguments());
@@ -19,6 +28,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vadrolines"));
+    QApplication::setApplicationVersion(QStringLiteral(VADROLINES_VERSION));
+    // Ties the windows to vadrolines.desktop, so the desktop shows the menu entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vadrolines"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vadrolines")));
     initialise_rep_programme();
     return lance_interface();
 }

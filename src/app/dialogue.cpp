@@ -1,15 +1,20 @@
 #include "app/dialogue.h"
 
+#include "app/etat.h"
 #include "app/messages.h"
 #include "base/nombre.h"
 
 #include <cstdio>
 
 namespace {
-repondeur_dialogue g_repondeur;
-afficheur_information g_afficheur;
-repondeur_nombres g_repondeur_nombres;
-std::function<void()> g_bip;
+// What answers the core's questions and notices: installed by the GUI, the batch or a test.
+struct repondeurs_dialogue {
+    repondeur_dialogue repondeur;
+    afficheur_information afficheur;
+    repondeur_nombres nombres;
+    std::function<void()> bip;
+};
+repondeurs_dialogue& repondeurs() { return etat().partie<repondeurs_dialogue>(); }
 } // namespace
 
 // Unreadable number text found on the main thread is shown as any other notice.
@@ -18,23 +23,23 @@ std::function<void()> g_bip;
 QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
                        const QString& legende_non, const QString& legende_oui)
 {
-    if (g_repondeur)
-        return g_repondeur(titre, mode, texte, legende_non, legende_oui);
+    if (repondeurs().repondeur)
+        return repondeurs().repondeur(titre, mode, texte, legende_non, legende_oui);
     return QLatin1Char('E');
 }
 
 QChar dialogue_message_nombres(const QString& titre, const QString& mode, const QString& texte,
                                QString& premier, QString* second)
 {
-    if (g_repondeur_nombres)
-        return g_repondeur_nombres(titre, mode, texte, premier, second);
+    if (repondeurs().nombres)
+        return repondeurs().nombres(titre, mode, texte, premier, second);
     return dialogue_message(titre, mode, texte);
 }
 
 void affiche_information(const QString& texte)
 {
-    if (g_afficheur) {
-        g_afficheur(texte);
+    if (repondeurs().afficheur) {
+        repondeurs().afficheur(texte);
         return;
     }
     std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
@@ -42,14 +47,14 @@ void affiche_information(const QString& texte)
 
 void affiche_message(int n) { affiche_information(texte_message(n)); }
 
-void installe_repondeur_dialogue(repondeur_dialogue r) { g_repondeur = std::move(r); }
-void installe_afficheur_information(afficheur_information a) { g_afficheur = std::move(a); }
-void installe_repondeur_nombres(repondeur_nombres r) { g_repondeur_nombres = std::move(r); }
+void installe_repondeur_dialogue(repondeur_dialogue r) { repondeurs().repondeur = std::move(r); }
+void installe_afficheur_information(afficheur_information a) { repondeurs().afficheur = std::move(a); }
+void installe_repondeur_nombres(repondeur_nombres r) { repondeurs().nombres = std::move(r); }
 
 void bip()
 {
-    if (g_bip)
-        g_bip();
+    if (repondeurs().bip)
+        repondeurs().bip();
 }
 
-void installe_bip(std::function<void()> b) { g_bip = std::move(b); }
+void installe_bip(std::function<void()> b) { repondeurs().bip = std::move(b); }

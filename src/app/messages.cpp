@@ -10,8 +10,12 @@
 #include <QFileInfo>
 
 namespace {
-QStringList g_messages;
-bool g_avec_numero = false;
+// The message list and the "avec n°" mode, kept in the process state.
+struct etat_messages {
+    QStringList messages;
+    bool avec_numero = false;
+};
+etat_messages& messages_courants() { return etat().partie<etat_messages>(); }
 
 // The number of a message line: its first space-separated word, reduced to its digits.
 int numero_de_ligne(const QString& ligne, qsizetype espace)
@@ -34,13 +38,14 @@ bool memes_octets(const QString& a, const QString& b)
 }
 } // namespace
 
-QStringList& liste_messages() { return g_messages; }
-bool& mode_avec_numero() { return g_avec_numero; }
+QStringList& liste_messages() { return messages_courants().messages; }
+bool& mode_avec_numero() { return messages_courants().avec_numero; }
 
 QString texte_message(int n)
 {
-    if (n >= 0 && n < g_messages.size())
-        return g_messages.at(n);
+    const QStringList& messages = liste_messages();
+    if (n >= 0 && n < messages.size())
+        return messages.at(n);
     return QStringLiteral("ww(") + QString::number(n) + QStringLiteral(")=?");
 }
 
@@ -60,26 +65,28 @@ bool lire_fichier_langue(const QString& nom)
                          QStringLiteral("ONE"), chemin);
         return false;
     }
+    QStringList& messages = liste_messages();
+    const bool avec_numero = mode_avec_numero();
     const bool integre = est_fichier_langue_integre(nom);
     if (integre) {
-        g_messages.clear();
-        g_messages.reserve(1160);
-        g_messages.append(QStringLiteral(" "));
+        messages.clear();
+        messages.reserve(1160);
+        messages.append(QStringLiteral(" "));
     }
     for (const QString& brute : lignes) {
         const QString ligne = brute.trimmed();
         if (ligne.isEmpty() || ligne.startsWith(QLatin1Char('\'')))
             continue;
         const qsizetype espace = ligne.indexOf(QLatin1Char(' '));
-        const QString texte = g_avec_numero ? ligne : (espace < 0 ? QString() : ligne.mid(espace + 1));
+        const QString texte = avec_numero ? ligne : (espace < 0 ? QString() : ligne.mid(espace + 1));
         if (integre) {
             // In a built-in file the position gives the number.
-            g_messages.append(texte);
+            messages.append(texte);
             continue;
         }
         const int k = numero_de_ligne(ligne, espace);
-        if (k >= 0 && k < g_messages.size())
-            g_messages[k] = texte;
+        if (k >= 0 && k < messages.size())
+            messages[k] = texte;
     }
     return true;
 }

@@ -236,11 +236,7 @@ QString chemin_fichier_parametre(const QString& cle)
     return QFileInfo(v).isAbsolute() ? v : chemin_programme(v);
 }
 
-parametres_programme& parametres()
-{
-    static parametres_programme p;
-    return p;
-}
+parametres_programme& parametres() { return etat().partie<parametres_programme>(); }
 
 void lire_variable_fichier_parametre()
 {

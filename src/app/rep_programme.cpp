@@ -14,12 +14,15 @@
 
 QString rep_donnees_livrees()
 {
+    // Looked up from the binary's own folder, not from the install prefix the build was
+    // configured with: a prefix moved elsewhere, or a staging folder, keeps working.
     if (QCoreApplication::instance()) {
         const QString installe =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/vadrolines"));
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VADROLINES_DONNEES_DEPUIS_BIN));
         if (QFileInfo(installe).isDir())
             return QDir(installe).canonicalPath();
     }
+    // Run from the build tree.
     return QStringLiteral(VADROLINES_DONNEES_SOURCE);
 }
 

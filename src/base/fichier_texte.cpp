@@ -100,6 +100,13 @@ QStringList lire_lignes(const QString& chemin, bool* ok)
 bool ecrire_octets(const QString& chemin, const QByteArray& octets, bool atomique)
 {
     if (atomique) {
+        // The new file replaces the old one, so it would take the default mode: a file the
+        // user made read-only, or shared with the group, keeps its own.
+        // The "User" flags say what this process may do, not the file's mode: left out.
+        const QFileDevice::Permissions mode = QFile::permissions(chemin)
+                                              & ~(QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                  | QFileDevice::ExeUser);
+        const bool existait = QFile::exists(chemin);
         QSaveFile f(chemin);
         if (!f.open(QIODevice::WriteOnly))
             return false;
@@ -107,7 +114,11 @@ bool ecrire_octets(const QString& chemin, const QByteArray& octets, bool atomiqu
             f.cancelWriting();
             return false;
         }
-        return f.commit();
+        if (!f.commit())
+            return false;
+        if (existait)
+            QFile::setPermissions(chemin, mode);
+        return true;
     }
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

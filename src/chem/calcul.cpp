@@ -28,11 +28,7 @@
 #include <system_error>
 #include <thread>
 
-options_calcul& options_courantes()
-{
-    static options_calcul o;
-    return o;
-}
+options_calcul& options_courantes() { return etat().partie<options_calcul>(); }
 QString& mode_balance() { return options_courantes().mode_balance; }
 QString& temperature_defaut() { return options_courantes().temperature_defaut; }
 

@@ -1,5 +1,6 @@
 #include "chem/constantes.h"
 
+#include "app/etat.h"
 #include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "app/parametres.h"
@@ -248,11 +249,21 @@ long double table_constantes::log_K_cache(int ligne, long double T_K) const
     return evalue(m_coef[static_cast<size_t>(ligne)], T_K);
 }
 
-table_constantes& constantes()
+void table_constantes::reinitialise()
 {
-    static table_constantes t;
-    return t;
+    grille.debut_lot();
+    grille.fixe_dimensions(k_nb_colonnes_constantes, 2);
+    for (int r = 0; r < grille.RowCount(); ++r)
+        grille.vide_ligne(r);
+    grille.fin_lot();
+    col_a = cc_a, col_b = cc_b, col_c = cc_c, col_d = cc_d, col_e = cc_e;
+    col_dh = cc_dh, col_log_k25 = cc_log_k25;
+    fin_especes = 0;
+    source.clear();
+    invalide();
 }
+
+table_constantes& constantes() { return etat().partie<table_constantes>(); }
 
 long double calcul_log_K(const table_constantes& t, int ligne, long double T_K)
 {

@@ -39,6 +39,8 @@ public:
     int ligne_cste(const QString& nom) const;
     // Drops the parsed rows; edits through the grid's signals do it by themselves.
     void invalide();
+    // Empty, as at start (the grid stays where it is: the constants window shows it).
+    void reinitialise();
     // log K of a row from the parsed rows (what cste uses).
     long double log_K_cache(int ligne, long double T_K) const;
 

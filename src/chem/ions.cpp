@@ -1,5 +1,6 @@
 #include "chem/ions.h"
 
+#include "app/etat.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -96,11 +97,23 @@ long double lit_grille(const grille_texte& t, const QString& nom, int ligne)
 }
 
 // Lower index wins when two rows carry the same name, so the hash keeps the first.
-QHash<QString, int>& index_noms()
-{
-    static QHash<QString, int> h;
-    return h;
-}
+// The ion table's share of the process state: the table, its grid and the name index.
+struct etat_ions {
+    tableau_ions table{};
+    grille_texte grille{6, k_nb_ions + 1};
+    QHash<QString, int> index;
+    void reinitialise()
+    {
+        table = tableau_ions{};
+        grille.fixe_dimensions(6, k_nb_ions + 1);
+        for (int r = 0; r < grille.RowCount(); ++r)
+            grille.vide_ligne(r);
+        index.clear();
+    }
+};
+etat_ions& etat_des_ions() { return etat().partie<etat_ions>(); }
+
+QHash<QString, int>& index_noms() { return etat_des_ions().index; }
 void reindexe()
 {
     QHash<QString, int>& h = index_noms();
@@ -115,17 +128,9 @@ void reindexe()
 }
 } // namespace
 
-tableau_ions& table_ions()
-{
-    static tableau_ions t{};
-    return t;
-}
+tableau_ions& table_ions() { return etat_des_ions().table; }
 
-grille_texte& grille_ions()
-{
-    static grille_texte g(6, k_nb_ions + 1);
-    return g;
-}
+grille_texte& grille_ions() { return etat_des_ions().grille; }
 
 void remplit_grille_ions_defaut(grille_texte& g)
 {

@@ -68,11 +68,13 @@ QString raison_import(issue_import issue)
 }
 
 // Notices raised while the batch runs; printed, one line each, when it succeeds.
-QStringList& avis()
-{
-    static QStringList a;
-    return a;
-}
+// The batch's share of the process state.
+struct etat_batch {
+    QStringList avis;
+    bool tables_chimie_pretes = false;
+};
+etat_batch& etat_du_batch() { return etat().partie<etat_batch>(); }
+QStringList& avis() { return etat_du_batch().avis; }
 
 } // namespace
 
@@ -109,7 +111,9 @@ QString aide_batch()
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
-        "3 output not written, 4 PHREEQC missing, failed or stopped.\n");
+        "3 output not written, 4 PHREEQC missing, failed or stopped.\n"
+        "\n"
+        "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
 }
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
@@ -253,7 +257,7 @@ QStringList lignes_tsv(const grille_texte& table)
 // unit conversion of the import too); afterwards only the constants follow the temperature.
 void prepare_tables_chimie(const QString& temperature)
 {
-    static bool pretes = false;
+    bool& pretes = etat_du_batch().tables_chimie_pretes;
     const long double t = valeur_nombre(temperature);
     if (!pretes) {
         initialise_tables_chimie(t);

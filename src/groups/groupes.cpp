@@ -1,5 +1,6 @@
 #include "groups/groupes.h"
 
+#include "app/etat.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
 
@@ -43,30 +44,46 @@ int entier(const QString& c) { return static_cast<int>(valeur_nombre(c)); }
 
 int dim(int v, int taille_dessin) { return v * taille_dessin / 1000; }
 
+std::array<TGroupe, k_nb_groupes + 1> table_par_defaut()
+{
+    std::array<TGroupe, k_nb_groupes + 1> a;
+    for (int k = 0; k <= k_nb_groupes; ++k) {
+        a[k].numero = k == 0 ? QString() : QString::number(k);
+        a[k].polygone = (k + 2) % 15;
+        const int* p = k_palette[k];
+        a[k].couleur_fond = QColor(p[0], p[1], p[2]);
+        a[k].couleur_bord = QColor(p[3], p[4], p[5]);
+    }
+    return a;
+}
+
+// The groups' share of the process state. Filled with the defaults when made, so no caller
+// sees a group without colours; the grids stay where they are (the windows show them).
+struct etat_groupes {
+    std::array<TGroupe, k_nb_groupes + 1> table = table_par_defaut();
+    QColor reperage{2, 1, 255};
+    grille_texte legendes{4, k_nb_groupes + 1};
+    grille_texte options{nb_colonnes_options, k_nb_groupes + 1};
+    etat_groupes()
+    {
+        init_grille_legendes(legendes);
+        init_grille_options(options);
+    }
+    void reinitialise()
+    {
+        table = table_par_defaut();
+        reperage = QColor(2, 1, 255);
+        init_grille_legendes(legendes);
+        init_grille_options(options);
+    }
+};
+etat_groupes& etat_des_groupes() { return etat().partie<etat_groupes>(); }
+
 }  // namespace
 
-std::array<TGroupe, k_nb_groupes + 1>& table_groupes()
-{
-    // Filled with the defaults on first use, so no caller sees a group without colours.
-    static std::array<TGroupe, k_nb_groupes + 1> t = [] {
-        std::array<TGroupe, k_nb_groupes + 1> a;
-        for (int k = 0; k <= k_nb_groupes; ++k) {
-            a[k].numero = k == 0 ? QString() : QString::number(k);
-            a[k].polygone = (k + 2) % 15;
-            const int* p = k_palette[k];
-            a[k].couleur_fond = QColor(p[0], p[1], p[2]);
-            a[k].couleur_bord = QColor(p[3], p[4], p[5]);
-        }
-        return a;
-    }();
-    return t;
-}
+std::array<TGroupe, k_nb_groupes + 1>& table_groupes() { return etat_des_groupes().table; }
 
-QColor& couleur_reperage()
-{
-    static QColor c(2, 1, 255);
-    return c;
-}
+QColor& couleur_reperage() { return etat_des_groupes().reperage; }
 
 void couleurs_par_defaut()
 {
@@ -115,25 +132,9 @@ void init_grille_legendes(grille_texte& g)
     g.fin_lot();
 }
 
-grille_texte& grille_legendes()
-{
-    static grille_texte* g = [] {
-        auto* n = new grille_texte(4, k_nb_groupes + 1);
-        init_grille_legendes(*n);
-        return n;
-    }();
-    return *g;
-}
+grille_texte& grille_legendes() { return etat_des_groupes().legendes; }
 
-grille_texte& grille_options_groupes()
-{
-    static grille_texte* g = [] {
-        auto* n = new grille_texte(nb_colonnes_options, k_nb_groupes + 1);
-        init_grille_options(*n);
-        return n;
-    }();
-    return *g;
-}
+grille_texte& grille_options_groupes() { return etat_des_groupes().options; }
 
 void init_table_groupes()
 {

@@ -14,22 +14,23 @@
 #include <QFileInfo>
 
 namespace {
-std::function<void()>& g_apres_lecture()
-{
-    static std::function<void()> f;
-    return f;
-}
-
 struct fenetre_sections {
     int cle;
     std::function<void(donnees_dia&)> ecrire;
     std::function<void(const donnees_dia&)> lire;
 };
-QList<fenetre_sections>& g_fenetres()
-{
-    static QList<fenetre_sections> l;
-    return l;
-}
+
+// The data file's share of the process state: the sections as the windows hold them, the
+// windows that keep sections of their own, and what runs after a read.
+struct etat_document {
+    donnees_dia sections;
+    QList<fenetre_sections> fenetres;
+    std::function<void()> apres_lecture;
+    int derniere_cle = 0;
+};
+etat_document& document() { return etat().partie<etat_document>(); }
+std::function<void()>& g_apres_lecture() { return document().apres_lecture; }
+QList<fenetre_sections>& g_fenetres() { return document().fenetres; }
 
 // Everything the file holds besides the table, as the windows hold it now.
 void sections_a_jour()
@@ -47,20 +48,16 @@ void apres_lecture()
 }
 }  // namespace
 
-donnees_dia& sections_courantes()
-{
-    static donnees_dia d;
-    return d;
-}
+donnees_dia& sections_courantes() { return document().sections; }
 
 void installe_apres_lecture(std::function<void()> f) { g_apres_lecture() = std::move(f); }
 
 int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
                                 std::function<void(const donnees_dia&)> lire)
 {
-    static int prochaine = 0;
-    g_fenetres().append({++prochaine, std::move(ecrire), std::move(lire)});
-    return prochaine;
+    const int cle = ++document().derniere_cle;
+    g_fenetres().append({cle, std::move(ecrire), std::move(lire)});
+    return cle;
 }
 
 void retire_sections_fenetre(int cle)

@@ -1,5 +1,6 @@
 #include "io/fichier_dia.h"
 
+#include "app/etat.h"
 #include "base/fichier_texte.h"
 #include "app/messages.h"
 #include "table/colonnes.h"
@@ -18,11 +19,11 @@ const QString k_entete = QStringLiteral("n,Nom,Libellé");
 const QString k_entete_ancien = QStringLiteral("n,Nom,Libellé,Date");
 constexpr qint64 k_max_octets = qint64(256) << 20;
 
-lecteur_texte& g_lecteur_texte()
-{
-    static lecteur_texte l;
-    return l;
-}
+// The reader of text files the program installs (the text import, above this file).
+struct etat_lecteur_texte {
+    lecteur_texte lecteur;
+};
+lecteur_texte& g_lecteur_texte() { return etat().partie<etat_lecteur_texte>().lecteur; }
 
 // Lines of data after the count line, for a count n: most sections hold n lines, a few hold
 // pairs or fixed tails (the Schoeller and Stiff lists, the label records).

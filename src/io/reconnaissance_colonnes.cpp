@@ -1,5 +1,6 @@
 #include "io/reconnaissance_colonnes.h"
 
+#include "app/etat.h"
 #include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 
@@ -17,11 +18,7 @@ struct cache_correspondance {
     QList<regle_correspondance> regles;
 };
 
-cache_correspondance& cache()
-{
-    static cache_correspondance c;
-    return c;
-}
+cache_correspondance& cache() { return etat().partie<cache_correspondance>(); }
 
 const QList<regle_correspondance>& regles()
 {

@@ -10,16 +10,35 @@
 
 namespace {
 void arret_par_defaut() { std::exit(1); }
-void (*g_arret)() = arret_par_defaut;
+
+// The table's share of the process state: the analysis table itself, the indices of the
+// columns looked up most, the observers of the vocabulary and the immediate-stop hook.
+struct etat_tableau {
+    grille_texte grille;
+    indices_en_cache indices;
+    std::vector<std::function<void()>> abonnes;
+    void (*arret)() = arret_par_defaut;
+    void reinitialise()
+    {
+        // The grid stays where it is: the main window's views show it.
+        grille.debut_lot();
+        grille.fixe_dimensions(1, 2);
+        grille.fixe_cellule(0, 0, QString());
+        grille.fixe_cellule(0, 1, QString());
+        grille.nb_analyses = 0;
+        grille.editable = false;
+        grille.fin_lot();
+        indices = indices_en_cache{};
+        abonnes.clear();
+        arret = arret_par_defaut;
+    }
+};
+etat_tableau& etat_du_tableau() { return etat().partie<etat_tableau>(); }
 } // namespace
 
-void installe_arret_immediat(void (*arret)()) { g_arret = arret ? arret : arret_par_defaut; }
+void installe_arret_immediat(void (*arret)()) { etat_du_tableau().arret = arret ? arret : arret_par_defaut; }
 
-grille_texte& tableau_principal()
-{
-    static grille_texte t;
-    return t;
-}
+grille_texte& tableau_principal() { return etat_du_tableau().grille; }
 
 const QStringList& colonnes_standard()
 {
@@ -81,15 +100,10 @@ QStringList lire_colonnes_supplementaires()
 }
 
 namespace {
-indices_en_cache g_indices;
-std::vector<std::function<void()>>& abonnes()
-{
-    static std::vector<std::function<void()>> liste;
-    return liste;
-}
+std::vector<std::function<void()>>& abonnes() { return etat_du_tableau().abonnes; }
 } // namespace
 
-const indices_en_cache& colonnes_en_cache() { return g_indices; }
+const indices_en_cache& colonnes_en_cache() { return etat_du_tableau().indices; }
 void abonne_vocabulaire(std::function<void()> f) { abonnes().push_back(std::move(f)); }
 
 void init_stringGrid1_n_analyse(grille_texte& t)
@@ -112,9 +126,9 @@ void complement_initialisation(grille_texte& t, const QStringList& supplementair
     t.fin_lot();
     if (&t != &tableau_principal())
         return;
-    g_indices.groupe = cherche_colonne(t, QStringLiteral("Groupe"));
-    g_indices.balance = cherche_colonne(t, QStringLiteral("Balance"));
-    g_indices.cc_pourcent = cherche_colonne(t, QStringLiteral("cC±%"));
+    etat_du_tableau().indices.groupe = cherche_colonne(t, QStringLiteral("Groupe"));
+    etat_du_tableau().indices.balance = cherche_colonne(t, QStringLiteral("Balance"));
+    etat_du_tableau().indices.cc_pourcent = cherche_colonne(t, QStringLiteral("cC±%"));
     for (const auto& f : abonnes())
         f();
 }
@@ -166,7 +180,7 @@ int indice_colonne(grille_texte& t, const QString& nom)
         + QStringLiteral("lire le fichier *.dia avec Excel, le convertir (séparateur , ) virer les lignes inutiles "
                          "puis l'enregistrer en *.xls  ET... le recharger! ");
     if (dialogue_message(QString(), QStringLiteral("ON"), texte) == QLatin1Char('N'))
-        g_arret();
+        etat_du_tableau().arret();
     return -1;
 }
 

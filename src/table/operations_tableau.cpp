@@ -1,5 +1,6 @@
 #include "table/operations_tableau.h"
 
+#include "app/etat.h"
 #include "base/nombre.h"
 
 #include <QDate>
@@ -7,8 +8,13 @@
 #include <vector>
 
 namespace {
-QString g_format_date;
-std::function<long double(const QString&)> g_masse_molaire;
+// The table operations' share of the process state: the system's short date format as the
+// window gives it, and the molar mass the chemistry layer lends to "2m" entries.
+struct etat_operations {
+    QString format_date;
+    std::function<long double(const QString&)> masse_molaire;
+};
+etat_operations& operations() { return etat().partie<etat_operations>(); }
 
 int derniere_ligne(const grille_texte& t) { return t.RowCount() - 1; }
 } // namespace
@@ -54,14 +60,14 @@ void supprime_vers_le_haut(grille_texte& t, int ligne)
     t.nb_analyses = std::max(0, t.nb_analyses - ligne);
 }
 
-void fixe_format_date(const QString& format) { g_format_date = format; }
+void fixe_format_date(const QString& format) { operations().format_date = format; }
 
 long double jours_depuis_1900(const QString& texte)
 {
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return 0;
-    QString court = g_format_date.isEmpty() ? QLocale::system().dateFormat(QLocale::ShortFormat) : g_format_date;
+    QString court = operations().format_date.isEmpty() ? QLocale::system().dateFormat(QLocale::ShortFormat) : operations().format_date;
     QStringList formats{court};
     // Short formats often write two-digit years; files from other machines hold four.
     if (court.contains(QLatin1String("yy")) && !court.contains(QLatin1String("yyyy")))
@@ -234,11 +240,11 @@ QStringList lignes_mots_reserves(const grille_texte& t, const QString& titre)
     return lignes;
 }
 
-void installe_masse_molaire(std::function<long double(const QString&)> f) { g_masse_molaire = std::move(f); }
+void installe_masse_molaire(std::function<long double(const QString&)> f) { operations().masse_molaire = std::move(f); }
 
 QString traite_formule(const grille_texte& t, const QString& texte, int col, int ligne)
 {
     Q_UNUSED(ligne);
-    const long double masse = g_masse_molaire ? g_masse_molaire(t.cellule(col, 0).trimmed()) : 0;
+    const long double masse = operations().masse_molaire ? operations().masse_molaire(t.cellule(col, 0).trimmed()) : 0;
     return traite_formule(texte, masse);
 }

@@ -1,5 +1,6 @@
 #include "ui/textes_ui.h"
 
+#include "app/etat.h"
 #include "app/messages.h"
 
 #include <QAbstractButton>
@@ -28,16 +29,13 @@ struct action_langue {
     std::function<void()> action;
 };
 
-std::vector<affectation>& affectations()
-{
-    static std::vector<affectation> liste;
-    return liste;
-}
-std::vector<action_langue>& actions()
-{
-    static std::vector<action_langue> liste;
-    return liste;
-}
+// The registrations of the windows' texts, kept in the process state.
+struct etat_textes_ui {
+    std::vector<affectation> affectations;
+    std::vector<action_langue> actions;
+};
+std::vector<affectation>& affectations() { return etat().partie<etat_textes_ui>().affectations; }
+std::vector<action_langue>& actions() { return etat().partie<etat_textes_ui>().actions; }
 
 void pose_element(QObject* o, int element, const QString& texte)
 {

@@ -56,7 +56,7 @@ TEST(numeros_messages, chaque_numero_utilise_a_un_texte_en_francais_et_en_anglai
         if (!QFileInfo::exists(QDir(donnees).filePath(nom)))
             GTEST_SKIP() << "language file " << nom.toStdString() << " not shipped in data/ yet";
 
-    const auto dossier = nouveau_rep_programme();
+    rep_programme_temporaire dossier;
     const auto numeros = numeros_utilises();
     for (const QString& nom : {k_langue_francais, k_langue_anglais}) {
         // The shipped file itself, whatever a test left in the program folder.

@@ -17,7 +17,7 @@ const QString k_fichier = QStringLiteral("Vadroline_lng.fr.txt");
 
 TEST(rep_programme, copie_les_fichiers_livres_sans_les_tables_de_textes)
 {
-    auto dossier = nouveau_rep_programme();
+    rep_programme_temporaire dossier;
     const QByteArray livre = contenu(rep_donnees_livrees() + QLatin1Char('/') + k_fichier);
     ASSERT_FALSE(livre.isEmpty());
     EXPECT_EQ(contenu(chemin_programme(k_fichier)), livre);
@@ -26,7 +26,7 @@ TEST(rep_programme, copie_les_fichiers_livres_sans_les_tables_de_textes)
 
 TEST(rep_programme, fichier_change_par_l_utilisateur_garde)
 {
-    auto dossier = nouveau_rep_programme();
+    rep_programme_temporaire dossier;
     ASSERT_TRUE(ecrire_texte(chemin_programme(k_fichier), QStringLiteral("1 mon texte\r\n")));
     initialise_rep_programme();
     EXPECT_EQ(contenu(chemin_programme(k_fichier)), QByteArray("1 mon texte\r\n"));
@@ -34,7 +34,7 @@ TEST(rep_programme, fichier_change_par_l_utilisateur_garde)
 
 TEST(rep_programme, copie_d_une_version_precedente_remplacee)
 {
-    auto dossier = nouveau_rep_programme();
+    rep_programme_temporaire dossier;
     // A copy left by an earlier version: unchanged since copied, but no longer what ships.
     const QByteArray ancien("1 ancien texte\r\n");
     ASSERT_TRUE(ecrire_octets(chemin_programme(k_fichier), ancien));

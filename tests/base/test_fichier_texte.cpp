@@ -33,3 +33,26 @@ TEST(fichier_texte, fins_de_ligne)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("un\r\ndeux\r\n"));
 }
+
+TEST(fichier_texte, remplacer_garde_le_mode_du_fichier)
+{
+    const QString chemin = chemin_programme(QStringLiteral("mode.txt"));
+    QFile::remove(chemin);
+    // A new file takes the default mode.
+    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("un")}, true));
+    const auto lecture_seule = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto partage = lecture_seule | QFileDevice::WriteOwner | QFileDevice::WriteGroup;
+    const auto mode = [&] {
+        return QFile::permissions(chemin) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    ASSERT_TRUE(QFile::setPermissions(chemin, partage));
+    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("deux")}, true));
+    EXPECT_EQ(mode(), partage);
+    ASSERT_TRUE(QFile::setPermissions(chemin, lecture_seule));
+    // Root may replace a read-only file; anyone else is refused and the file stays whole.
+    const bool ecrit = ecrire_lignes(chemin, {QStringLiteral("trois")}, true);
+    EXPECT_EQ(mode(), lecture_seule);
+    EXPECT_EQ(lire_lignes(chemin), QStringList{ecrit ? QStringLiteral("trois") : QStringLiteral("deux")});
+    QFile::setPermissions(chemin, partage);
+    QFile::remove(chemin);
+}

@@ -79,12 +79,16 @@ TEST_F(fenetre_message, touches)
     }
     liste_messages()[9] = QStringLiteral("Q&uitter");
     EXPECT_EQ(TForm9::touche_oui(), QLatin1Char('Q'));
-    for (const auto& [texte, attendu] : {std::pair{"q", 'O'}, std::pair{"Q", 'O'}, std::pair{"x", 'E'}}) {
+    for (const auto& [texte_lie, attendu] : {std::pair{"q", 'O'}, std::pair{"Q", 'O'}, std::pair{"x", 'E'}}) {
+        const char* texte = texte_lie;  // clang 14 cannot capture a structured binding
         const QChar r = pose([&](TForm9* f) { touche(f, Qt::Key_A, QString::fromLatin1(texte)); });
         EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
     }
     // In the quit question "Oui" has the focus, yet Space answers like any other key.
-    for (const auto& [cle, texte, attendu] : {std::tuple{Qt::Key_Space, " ", 'E'}, std::tuple{Qt::Key_Q, "q", 'O'}}) {
+    for (const auto& [cle_liee, texte_lie, attendu] :
+         {std::tuple{Qt::Key_Space, " ", 'E'}, std::tuple{Qt::Key_Q, "q", 'O'}}) {
+        const Qt::Key cle = cle_liee;
+        const char* texte = texte_lie;
         const QChar r = pose([&](TForm9* f) { touche(f->Button_oui, cle, QString::fromLatin1(texte)); },
                              QStringLiteral("ON"), QStringLiteral("Quitter"));
         EXPECT_EQ(r, QLatin1Char(attendu)) << texte;
