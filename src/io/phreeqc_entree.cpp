@@ -47,13 +47,21 @@ bool sans_valeur(QStringView v)
 // about bad text is kept here, since the value is named in the export's own message.
 bool lit_nombre(QStringView texte, long double& x)
 {
-    bool chiffre = false;
+    // Digits with at most one mark and no other sign are a number for est_nombre too: the
+    // common cells skip its scan.
+    bool chiffre = false, autre = false;
+    int marques = 0;
     for (QChar c : texte) {
         if (c == QLatin1Char('*') || c == QLatin1Char('/'))
             return false;
-        chiffre = chiffre || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            chiffre = true;
+        else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            ++marques;
+        else
+            autre = true;
     }
-    if (!chiffre || !est_nombre(texte))
+    if (!chiffre || ((autre || marques > 1) && !est_nombre(texte)))
         return false;
     collecte_notices_nombre notes;
     x = valeur_nombre(texte);
@@ -256,8 +264,12 @@ private:
     void ecrit(const QString& debut, const QString& colonne, QStringView cellule, const QString& fin = {})
     {
         const QStringView v = sans_marque(cellule);
+        if (sans_valeur(v)) {
+            ligne_(debut, u"0", fin);
+            return;
+        }
         long double x = 0;
-        if (!sans_valeur(v)) {
+        {
             if (!lit_nombre(v, x)) {
                 ecarte(colonne, cellule, false);
                 return;

@@ -200,6 +200,13 @@ void Button18Click()
                                      texte_message(168) + QStringLiteral("\r\r") + texte_message(169),
                                      QStringLiteral("Phreeq"), QStringLiteral("WinPhreeq"));
     if (r == QLatin1Char('N') && g_panneau) {
+        // At the top of the main window the first time; where the user left it afterwards.
+        static bool place = false;
+        if (!place && Form1()) {
+            place = true;
+            g_panneau->adjustSize();
+            g_panneau->move(Form1()->geometry().topLeft() + QPoint(20, 40));
+        }
         g_panneau->show();
         g_panneau->raise();
     } else if (r == QLatin1Char('O')) {
