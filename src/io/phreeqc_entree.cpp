@@ -164,7 +164,7 @@ public:
         if (lit_nombre(texte_t, lu) && lu + 273.15L > 0) {
             t = lu;
             ligne_(u"    temp      ", nombre_en_texte(t));
-        } else {
+        } else if (!texte_t.isEmpty()) {
             ecarte(QStringLiteral("T°C"), texte_t, false);
         }
 
