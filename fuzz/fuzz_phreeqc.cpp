@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     const entree_phreeqc sortie = prepare_entree_phreeqc(*t, 1, 2, o);
     static const QRegularExpression forme(QStringLiteral(
         R"(^(SOLUTION      \d+  [0-9A-Za-z]*|    redox     pe|    units     mg/l|    -water    1 # kg|)"
-        R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4))?)$)"));
+        R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4|SiO2))?)$)"));
     for (const QString& l : sortie.lignes())
         if (!forme.match(l).hasMatch())
             std::abort();

@@ -211,7 +211,8 @@ public:
         ecrit(QStringLiteral("    Alkalinity "), k.hco3, QStringLiteral("HCO3"), QStringLiteral(" as HCO3"));
         for (const auto& s : k.avant_si)
             ecrit(s.debut, s.col, s.element);
-        ecrit(QStringLiteral("    Si        "), k.si, QStringLiteral("SiO2"));
+        // The column holds mg/L of SiO2: PHREEQC is told so, or it would read them as Si.
+        ecrit(QStringLiteral("    Si        "), k.si, QStringLiteral("SiO2"), QStringLiteral(" as SiO2"));
         for (const auto& s : k.apres_si)
             ecrit(s.debut, s.col, s.element);
         if (k.as >= 0)

@@ -18,7 +18,7 @@ bool ligne_sure(const QString& l)
 {
     static const QRegularExpression forme(QStringLiteral(
         R"(^(SOLUTION      \d+  [0-9A-Za-z]*|    redox     pe|    units     mg/l|    -water    1 # kg|)"
-        R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4))?)$)"));
+        R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4|SiO2))?)$)"));
     return forme.match(l).hasMatch();
 }
 
@@ -101,11 +101,13 @@ TEST(phreeqc_entree, virgule_du_systeme)
 {
     const separateur_force virgule(QLatin1Char(','));
     grille_texte t;
-    remplit_table_phreeqc(t, {{{"Nom", "A"}, {"Ca", "80,25"}, {"Mg", "1.5"}, {"eH", "200"}, {"T°C", ""}}});
+    remplit_table_phreeqc(t, {{{"Nom", "A"}, {"Ca", "80,25"}, {"Mg", "1.5"}, {"eH", "200"}, {"T°C", ""}, {"SiO2", "8,5"}}});
     options_entree_phreeqc o;
     o.temperature_defaut = QStringLiteral("25");
     const entree_phreeqc e = prepare_entree_phreeqc(t, 1, 1, o);
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Ca        80.25")));
+    // SiO2 is given as SiO2, not read as Si.
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Si        8.5 as SiO2")));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Mg        1.5")));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    temp      25")));
     for (const QString& l : e.lignes())
