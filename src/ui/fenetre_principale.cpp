@@ -74,6 +74,10 @@ public:
         }
         if (longue && est_entree(e)) {
             auto* w = qobject_cast<QWidget*>(o);
+            // Input reaches a window object first, which hands it to its widget: only the
+            // widget is judged, or the stop question itself could never be answered.
+            if (!w && o->isWindowType())
+                return false;
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
                 && !QApplication::activeModalWidget()) {
                 m_f->f_stop_svp();

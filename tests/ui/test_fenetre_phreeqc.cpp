@@ -8,6 +8,7 @@
 #include "io/phreeqc_sortie.h"
 #include "langues_test.h"
 #include "table/colonnes.h"
+#include "ui/fenetre_message.h"
 #include "ui/fenetre_phreeqc.h"
 #include "ui/fenetre_principale.h"
 #include "ui/grille_analyses.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,4 +193,20 @@ TEST_F(fenetre_phreeqc, winphreeq_sans_programme_ouvre_l_editeur)
     EXPECT_TRUE(questions[1].startsWith(QStringLiteral(" Problème de lancement de WinPhreeqc |/absent_ici")));
     ASSERT_EQ(informations.size(), 1);
     EXPECT_TRUE(informations[0].contains(QLatin1String("> est extrait la ligne de commande ==> ")));
+}
+
+TEST_F(fenetre_phreeqc, question_d_arret_repond_pendant_le_calcul)
+{
+    // While PHREEQC runs, input to the other controls is held back; the stop question itself
+    // must still take its keys, which reach its window before its buttons.
+    f->debut_operation_longue();
+    TForm9* question = Form9();
+    QTimer::singleShot(50, question, [question] { QTest::keyClick(question->windowHandle(), Qt::Key_Return); });
+    QTimer::singleShot(3000, question, [question] {
+        if (question->isVisible())
+            question->reject();
+    });
+    const QChar r = question->execute(QStringLiteral("t"), QStringLiteral("ON"), QStringLiteral("Arrêter ?"));
+    f->fin_operation_longue();
+    EXPECT_EQ(r, QLatin1Char('O'));
 }
