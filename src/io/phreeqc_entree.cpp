@@ -47,8 +47,8 @@ bool sans_valeur(QStringView v)
 // about bad text is kept here, since the value is named in the export's own message.
 bool lit_nombre(QStringView texte, long double& x)
 {
-    // Digits with at most one mark and no other sign are a number for est_nombre too: the
-    // common cells skip its scan.
+    // Digits with at most one mark and no other sign are a number for est_nombre too, and read
+    // whole: the common cells skip its scan and the notice collection.
     bool chiffre = false, autre = false;
     int marques = 0;
     for (QChar c : texte) {
@@ -61,7 +61,14 @@ bool lit_nombre(QStringView texte, long double& x)
         else
             autre = true;
     }
-    if (!chiffre || ((autre || marques > 1) && !est_nombre(texte)))
+    if (!chiffre)
+        return false;
+    if (!autre && marques <= 1) {
+        // Plain digits with one mark at most always read whole.
+        x = valeur_nombre(texte);
+        return std::isfinite(static_cast<double>(x));
+    }
+    if (!est_nombre(texte))
         return false;
     collecte_notices_nombre notes;
     x = valeur_nombre(texte);
@@ -243,12 +250,7 @@ private:
     // One line of the file, written straight into its text.
     void ligne_(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
     {
-        QString& t = m_e.texte;
-        t += a;
-        t += b;
-        t += c;
-        t += d;
-        t += QLatin1Char('\n');
+        m_e.texte += a % b % c % d % QLatin1Char('\n');
     }
 
     void ecarte(const QString& colonne, QStringView texte, bool negative)
