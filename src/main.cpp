@@ -4,6 +4,7 @@
 #include "ui/demarrage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <cstdio>
@@ -17,6 +18,13 @@ int main(int argc, char** argv)
         return 0;
     }
     if (est_commande_batch(argc, argv)) {
+        if (batch_demande_images(argc, argv)) {
+            // Pictures need fonts, not a display.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return lance_batch(QCoreApplication::arguments());
+        }
         QCoreApplication app(argc, argv);
         return lance_batch(QCoreApplication::arguments());
     }

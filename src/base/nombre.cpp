@@ -822,3 +822,24 @@ QStringList collecte_notices_nombre::prend()
     l.swap(m_notices);
     return l;
 }
+
+bool lit_nombre_entier_texte(QStringView texte, long double& x)
+{
+    qsizetype i = 0, n = texte.size();
+    sans_blancs(texte, i, n);
+    if (i == n || n - i >= 127)
+        return false;
+    char tampon[128];
+    int k = 0;
+    for (qsizetype j = i; j < n; ++j) {
+        const QChar c = texte[j];
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == separateur_decimal())
+            tampon[k++] = '.';
+        else if (c.unicode() < 128 && (est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-')
+                                       || c == QLatin1Char('E') || c == QLatin1Char('e')))
+            tampon[k++] = static_cast<char>(c.unicode());
+        else
+            return false;
+    }
+    return convertit(tampon, tampon + k, x) && std::isfinite(x);
+}

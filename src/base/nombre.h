@@ -86,3 +86,8 @@ struct QConcatenable<texte_nombre> {
         out += t.n;
     }
 };
+
+// The whole text, trimmed, read as one number, every "." and "," standing for the decimal
+// separator: false for an empty text, a "<", a second separator or any stray character (the
+// readers that must refuse such a cell rather than keep its numeric start).
+bool lit_nombre_entier_texte(QStringView texte, long double& x);

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
+#include "chem/classification.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
 #include "io/phreeqc_execution.h"
@@ -90,7 +91,7 @@ QString aide_batch()
 {
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U]\n"
+        "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
         "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
@@ -108,6 +109,19 @@ QString aide_batch()
         "                   on PATH)\n"
         "  --database N     PHREEQC database: 0 Wateq4f.dat (default), 1 phreeqc.dat,\n"
         "                   2 llnl-r1,12.dat, 3 llnl.dat, taken from the program folder\n"
+        "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
+        "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
+        "                   into the column \"Classe CHD\" of the output\n"
+        "  --seuil S        cut of the classification tree, in percent of its last fusion\n"
+        "                   (default 25)\n"
+        "  --classes-unit U ion columns in meq/L (default) or mg/L for the classification\n"
+        "  --classes-brutes no normalisation of the columns before the classification\n"
+        "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
+        "                   (default: table order)\n"
+        "  --picture NAME=FILE  also draws diagram NAME (piper, or dendrogramme with --classes)\n"
+        "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
+        "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
+        "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
@@ -115,6 +129,138 @@ QString aide_batch()
         "\n"
         "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
 }
+
+namespace {
+// The classification's options: true when arguments[i] is one of them (erreur set when its
+// value is wrong).
+bool lit_option_classes(const QStringList& arguments, qsizetype& i, options_batch& o, QString& erreur)
+{
+    const QString& a = arguments.at(i);
+    const bool avec_valeur = a == QLatin1String("--classes") || a == QLatin1String("--seuil")
+                             || a == QLatin1String("--classes-unit");
+    if (!avec_valeur && a != QLatin1String("--classes-brutes") && a != QLatin1String("--ordre-arbre"))
+        return false;
+    if (!avec_valeur) {
+        if (a == QLatin1String("--ordre-arbre"))
+            o.ordre_arbre = true;
+        else
+            o.classes_normees = false;
+        return true;
+    }
+    if (i + 1 >= arguments.size()) {
+        erreur = a + QStringLiteral(" needs a value");
+        return true;
+    }
+    const QString v = arguments.at(++i);
+    if (a == QLatin1String("--classes")) {
+        o.classes.clear();
+        for (const QString& c : v.split(QLatin1Char(',')))
+            if (!c.trimmed().isEmpty())
+                o.classes.append(c.trimmed());
+        if (o.classes.size() < 2)
+            erreur = QStringLiteral("--classes takes at least 2 columns joined by commas, not ") + v;
+    } else if (a == QLatin1String("--seuil")) {
+        long double s = 0;
+        if (!lit_nombre_entier_texte(v, s) || s < 0)
+            erreur = QStringLiteral("--seuil takes a percentage, not ") + v;
+        else
+            o.seuil = static_cast<double>(s);
+    } else {
+        const QString u = v.toLower();
+        if (u == QLatin1String("meq/l") || u == QLatin1String("meq"))
+            o.classes_mg = false;
+        else if (u == QLatin1String("mg/l") || u == QLatin1String("mg"))
+            o.classes_mg = true;
+        else
+            erreur = QStringLiteral("--classes-unit takes meq/L or mg/L, not ") + v;
+    }
+    return true;
+}
+} // namespace
+
+namespace {
+struct classification_du_batch {
+    resultat_classification resultat;
+    bool faite = false;
+    bool ordre_arbre = false;
+};
+classification_du_batch& classification_batch() { return etat().partie<classification_du_batch>(); }
+} // namespace
+
+const resultat_classification* derniere_classification_batch(bool* ordre_arbre)
+{
+    const classification_du_batch& c = classification_batch();
+    if (ordre_arbre)
+        *ordre_arbre = c.ordre_arbre;
+    return c.faite ? &c.resultat : nullptr;
+}
+
+bool classe_tableau_batch(const options_batch& o, QString& erreur)
+{
+    classification_batch() = {};
+    grille_texte& table = tableau_principal();
+    options_classification oc;
+    oc.colonnes = o.classes;
+    oc.seuil = o.seuil;
+    oc.normalisation = o.classes_normees;
+    oc.unite = o.classes_mg ? unite_classification::mg_l : unite_classification::meq_l;
+    for (const QString& c : o.classes)
+        if (!colonne_existe(table, c)) {
+            erreur = QStringLiteral("--classes: no column ") + c;
+            return false;
+        }
+    resultat_classification r;
+    erreur_classification e;
+    if (!classification_chd(table, table.nb_analyses, oc, r, e)) {
+        switch (e.issue) {
+        case issue_classification::valeur_non_numerique:
+            erreur = QStringLiteral("--classes: row ") + QString::number(e.ligne) + QStringLiteral(", column ")
+                     + e.colonne + QStringLiteral(": '") + e.texte + QStringLiteral("' is not a number");
+            break;
+        case issue_classification::pas_assez_de_parametres:
+            erreur = QStringLiteral("--classes needs at least 2 columns");
+            break;
+        default:
+            erreur = QStringLiteral("--classes: no analysis to classify");
+        }
+        return false;
+    }
+    const QString entete = QString::fromLatin1(k_colonne_classes);
+    int c = cherche_colonne(table, entete);
+    if (c < 0)
+        c = table.ajoute_colonne(entete);
+    for (int m = 0; m < r.n; ++m)
+        table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
+    classification_batch().resultat = std::move(r);
+    classification_batch().faite = true;
+    classification_batch().ordre_arbre = o.ordre_arbre;
+    return true;
+}
+
+namespace {
+bool lit_option_image(const QString& option, const QString& v, options_batch& o, QString& erreur)
+{
+    if (option == QLatin1String("--size"))
+        return lit_taille_batch(v, o.taille_images, erreur);
+    image_batch image;
+    if (!lit_image_batch(v, image, erreur))
+        return false;
+    o.images.append(image);
+    return true;
+}
+
+// The pictures, once the table is written; with pictures and no --out no table is printed.
+int ecrit_images(const options_batch& o)
+{
+    if (o.images.isEmpty())
+        return batch_reussi;
+    QString erreur;
+    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    if (code != batch_reussi)
+        ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
+    return code;
+}
+}  // namespace
 
 bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& erreur)
 {
@@ -176,6 +322,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--unit takes mg/L, meq/L or mmol/L, not ") + v;
                 return false;
             }
+        } else if (lit_option_classes(arguments, i, o, erreur)) {
+            if (!erreur.isEmpty())
+                return false;
+        } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
+            if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             bool reconnue = false;
             if (!lit_option_phreeqc(arguments, i, o, reconnue, erreur))
@@ -195,6 +347,11 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         erreur = QStringLiteral("no input file");
         return false;
     }
+    for (const image_batch& image : o.images)
+        if (image.diagramme == QLatin1String("dendrogramme") && o.classes.isEmpty()) {
+            erreur = QStringLiteral("--picture dendrogramme needs --classes");
+            return false;
+        }
     return true;
 }
 
@@ -320,11 +477,27 @@ int execute_batch(const options_batch& o)
     }
 
     calcule_tableau(o);
-    if (o.phreeqc)
-        return execute_phreeqc_batch(o);
+    if (!o.classes.isEmpty()) {
+        QString raison;
+        if (!classe_tableau_batch(o, raison)) {
+            ecrit_erreur(prefixe + raison);
+            return batch_entree_refusee;
+        }
+    }
+    if (o.phreeqc) {
+        // The index table is the output; the pictures asked for are drawn all the same.
+        const int code = execute_phreeqc_batch(o);
+        if (code != batch_reussi && code != batch_phreeqc_echec)
+            return code;
+        if (const int c = ecrit_images(o); c != batch_reussi)
+            return c;
+        return code;
+    }
 
     bool ecrit = false;
-    if (o.sortie.isEmpty()) {
+    if (o.sortie.isEmpty() && !o.images.isEmpty()) {
+        ecrit = true;
+    } else if (o.sortie.isEmpty()) {
         const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
@@ -339,6 +512,8 @@ int execute_batch(const options_batch& o)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
     }
+    if (const int code = ecrit_images(o); code != batch_reussi)
+        return code;
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
     return batch_reussi;

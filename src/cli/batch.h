@@ -1,4 +1,5 @@
 #pragma once
+#include "cli/images_batch.h"
 #include "io/import_texte.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
 // Runs `vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]
-// [--temperature T]`; returns the process exit code.
+// [--temperature T] [--picture NAME=FILE]... [--size PCT]`; returns the process exit code.
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
@@ -34,6 +35,15 @@ struct options_batch {
     // index table. --database N chooses the database (items 0..3).
     bool phreeqc = false;
     int base_phreeqc = 0;
+    // Hierarchical classification (--classes, --seuil, --classes-unit, --classes-brutes).
+    QStringList classes;         // parameter columns; empty: no classification
+    double seuil = 25;           // "seuil %"
+    bool classes_mg = false;     // ion columns in mg/L rather than meq/L
+    bool classes_normees = true;
+    bool ordre_arbre = false;    // --ordre-arbre: the dendrogram's samples in the tree's order
+    // --picture NAME=FILE (repeatable) and --size PCT.
+    QList<image_batch> images;
+    int taille_images = 100;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.
@@ -52,6 +62,15 @@ int execute_phreeqc_batch(const options_batch& o);
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.
 QStringList lignes_tsv(const class grille_texte& table);
+
+// Header of the column that receives the class of each analysis.
+inline constexpr const char* k_colonne_classes = "Classe CHD";
+// The classification asked by the options on the analysis table: the class number (1..k) of
+// each analysis goes into the column "Classe CHD" (made when missing). False with a reason.
+bool classe_tableau_batch(const options_batch& options, QString& erreur);
+// The run of the last classe_tableau_batch that went through (the dendrogram's picture), and
+// whether its picture places the samples in the tree's order.
+const struct resultat_classification* derniere_classification_batch(bool* ordre_arbre = nullptr);
 
 // The ion table and the constants, as the constants window fills them at its creation.
 void prepare_tables_chimie(const QString& temperature);

@@ -5,6 +5,7 @@
 #include "base/nombre.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -292,11 +293,13 @@ void polygone_regulier(QPainter& p, int n, int cx, double inclinaison, int rayon
     p.drawPolygon(sommets);
 }
 
-namespace {
-// The mix modes exist only on raster pictures; vector outputs draw in copy mode.
-void applique_mode(QPainter& p, mode_plume mode)
+// The mix modes exist only on opaque raster pictures (the screen image, a white bitmap):
+// vector outputs, and a picture that keeps transparency, draw in copy mode.
+void applique_mode_plume(QPainter& p, mode_plume mode)
 {
-    const bool image = p.device() && p.device()->devType() == QInternal::Image;
+    bool image = p.device() && p.device()->devType() == QInternal::Image;
+    if (image)
+        image = !static_cast<const QImage*>(p.device())->hasAlphaChannel();
     if (!image || mode == mode_plume::copie)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     else if (mode == mode_plume::masque)
@@ -304,7 +307,6 @@ void applique_mode(QPainter& p, mode_plume mode)
     else
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
 }
-}  // namespace
 
 void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
                    const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
@@ -313,7 +315,7 @@ void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle st
     if (texte.isEmpty())
         return;
     p.save();
-    applique_mode(p, mode);
+    applique_mode_plume(p, mode);
     p.setBrush(QBrush(couleur_pinceau, style));
     p.setPen(couleur_police);
     const QFontMetrics fm(p.font());
@@ -344,12 +346,19 @@ bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double t
         return false;
     QColor stylo, pinceau;
     couleurs_du_groupe(o.mode, groupe, stylo, pinceau);
+    dessiner_symbole(p, point, g, stylo, pinceau, tds, o);
+    return true;
+}
+
+void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor& stylo,
+                      const QColor& pinceau, double tds, const options_symbole& o)
+{
     const int taille = dim(g.taille, o.taille_dessin);
     const int largeur = dim(g.epaisseur, o.taille_dessin);
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    applique_mode(p, g.plein ? mode_plume::copie : mode_plume::masque);
+    applique_mode_plume(p, g.plein ? mode_plume::copie : mode_plume::masque);
     p.setBrush(pinceau);
     p.setPen(QPen(stylo, largeur, Qt::SolidLine));
     const int x = point.x(), y = point.y();
@@ -367,7 +376,7 @@ bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double t
             ? static_cast<qint64>(std::nearbyint(std::sqrt(std::max(0.0, tds * f * f * 100)))) / 100
             : static_cast<qint64>(std::nearbyint(tds * f * 100)) / 100 / 100;
         rayon = dim(static_cast<int>(std::clamp<qint64>(base, -1000000, 1000000)), o.taille_dessin);
-        applique_mode(p, mode_plume::masque);
+        applique_mode_plume(p, mode_plume::masque);
         p.setBrush(Qt::NoBrush);
         const QColor c = !o.couleur_groupe ? o.couleur_cercle : (ancien < rayon ? pinceau : stylo);
         p.setPen(QPen(c, o.epaisseur_cercle, Qt::SolidLine));
@@ -380,7 +389,6 @@ bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double t
     }
     p.restore();
     p.setBrush(o.fond);
-    return true;
 }
 
 bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& options,

@@ -81,6 +81,8 @@ QColor couleur_depuis_entier(qint64 v);
 void polygone_regulier(QPainter& p, int n, int cx, double inclinaison, int rayon, int cy);
 
 enum class mode_plume { copie, masque, ou_exclusif };
+// Pen mix mode of the painter (copy, mask = AND, XOR); copy off an opaque raster image.
+void applique_mode_plume(QPainter& p, mode_plume mode);
 void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
                    const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
                    const QString& texte);
@@ -102,6 +104,10 @@ struct options_symbole {
 // at `point`, with the options of its row in `options`. Returns false when nothing is drawn.
 bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double tds,
                       const grille_texte& options, const options_symbole& o);
+// The same with the group's options and colours already looked up (a drawing of thousands of
+// points looks them up once per group).
+void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor& stylo,
+                      const QColor& pinceau, double tds, const options_symbole& o);
 // The same for row `ligne` of the analysis table (its "Groupe" and "TDS" cells).
 bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& options,
                       const options_symbole& o);

@@ -26,14 +26,21 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 
 namespace {
 fenetres_application g_fenetres;
 } // namespace
 
 fenetres_application& fenetres() { return g_fenetres; }
+
+void relie_piper(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -78,7 +85,75 @@ fenetres_application& cree_fenetres()
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
                      [] { g_fenetres.Form_Constante->montre_sur(g_fenetres.Form1); });
+    // The classification window: opened from the calculation menu, it reads the main window's
+    // file label and goes back to it.
+    f.Form_CHD->texte_fichier = [] { return g_fenetres.Form1->label_fichier->text(); };
+    f.Form_CHD->fichier_charge = [] { return !g_fenetres.Form1->fichier_courant.isEmpty(); };
+    f.Form_CHD->retour_fenetre_principale = [] {
+        g_fenetres.Form1->show();
+        g_fenetres.Form1->raise();
+        g_fenetres.Form1->activateWindow();
+    };
+    auto* classification = f.Form1->menu_calcul->addAction(QString());
+    enregistre_texte(classification, 872);
+    QObject::connect(classification, &QAction::triggered, f.Form1, [] {
+        g_fenetres.Form_CHD->show();
+        g_fenetres.Form_CHD->raise();
+        g_fenetres.Form_CHD->activateWindow();
+    });
+    relie_piper(f);
     return f;
+}
+
+// The Piper window from the main window: its panel and menu item, the table's current row,
+// the picture export, the way back.
+void relie_piper(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    TForm3* piper = f.Form3;
+    const auto ouvre = [principale, piper] {
+        principale->ouvre_fenetre_outil(piper);
+        piper->lance();
+    };
+    auto* panneau = new QPushButton(principale);
+    panneau->setObjectName(QStringLiteral("Panel_piper"));
+    enregistre_texte(panneau, 11);
+    enregistre_texte(panneau, 10, sorte_texte::bulle);
+    principale->ligne_panneaux->insertWidget(0, panneau);
+    QObject::connect(panneau, &QPushButton::clicked, principale, ouvre);
+    auto* menu = principale->menu_calcul->addAction(QString());
+    menu->setObjectName(QStringLiteral("MenuItem_piper"));
+    enregistre_texte(menu, 244);
+    QObject::connect(menu, &QAction::triggered, principale, ouvre);
+
+    piper->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
+    piper->exporter_image = [](diagramme* d, char mode, int W, int H) {
+        g_fenetres.Form6->exporter_image(d, mode, W, H);
+    };
+    piper->retour_tableau = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    piper->quitter = [principale] { principale->sortie(); };
+    piper->cote_a_cote = [principale, piper] {
+        const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
+        piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
+        const int largeur = e.width() - e.width() * 2 / 3;
+        principale->setGeometry(e.x() + e.width() - largeur - 2, e.y(), largeur, e.height());
+        principale->setEnabled(true);
+        principale->show();
+    };
+    principale->marque_ligne_piper = [piper](int ligne) {
+        if (!piper->isVisible())
+            return;
+        piper->analyse_choisie = ligne;
+    };
 }
 
 void detruit_fenetres()

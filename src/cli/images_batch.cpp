@@ -1,0 +1,90 @@
+#include "cli/images_batch.h"
+
+#include "cli/batch.h"
+#include "cli/sections_diagrammes.h"
+#include "diagrams/cadre/export_image.h"
+#include "diagrams/dendrogramme/dendrogramme.h"
+#include "diagrams/piper/piper.h"
+#include "io/document_dia.h"
+#include "table/colonnes.h"
+
+#include <QStringList>
+
+#include <cstring>
+
+const QStringList& noms_diagrammes_batch()
+{
+    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme")};
+    return n;
+}
+
+bool batch_demande_images(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--picture") == 0)
+            return true;
+    return false;
+}
+
+bool lit_image_batch(const QString& valeur, image_batch& image, QString& erreur)
+{
+    const qsizetype egal = valeur.indexOf(QLatin1Char('='));
+    if (egal <= 0 || egal == valeur.size() - 1) {
+        erreur = QStringLiteral("--picture takes NAME=FILE, not ") + valeur;
+        return false;
+    }
+    image.diagramme = valeur.left(egal).trimmed().toLower();
+    image.chemin = valeur.mid(egal + 1);
+    if (!noms_diagrammes_batch().contains(image.diagramme)) {
+        erreur = QStringLiteral("unknown diagram ") + valeur.left(egal) + QStringLiteral(" (known: ")
+            + noms_diagrammes_batch().join(QStringLiteral(", ")) + QLatin1Char(')');
+        return false;
+    }
+    if (type_selon_extension(image.chemin) == type_image::inconnu) {
+        erreur = image.chemin + QStringLiteral(": the picture type follows the extension: svg, pdf, png, jpg, bmp, emf or wmf");
+        return false;
+    }
+    return true;
+}
+
+bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur)
+{
+    bool ok = false;
+    const int v = valeur.toInt(&ok);
+    if (!ok || v < 10 || v > 200) {
+        erreur = QStringLiteral("--size takes a percentage from 10 to 200, not ") + valeur;
+        return false;
+    }
+    pourcentage = v;
+    return true;
+}
+
+int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, QString& erreur)
+{
+    for (const image_batch& i : images) {
+        if (i.diagramme == QLatin1String("dendrogramme")) {
+            // The tree of the classification the same command ran (--classes).
+            diagramme_dendrogramme d;
+            d.resultat = derniere_classification_batch(&d.options.ordre_arbre);
+            QString raison;
+            if (!d.resultat) {
+                erreur = i.chemin + QStringLiteral(": no classification (--classes) to draw");
+                return batch_ecriture_impossible;
+            }
+            if (!exporter_fichier(d, i.chemin, taille_export_dendrogramme(pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            continue;
+        }
+        // Only "piper" passes the command line so far; later diagrams add their case here.
+        diagramme_piper piper;
+        piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
+        QString raison;
+        if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
+            erreur = i.chemin + QStringLiteral(": ") + raison;
+            return batch_ecriture_impossible;
+        }
+    }
+    return batch_reussi;
+}

@@ -1,0 +1,216 @@
+#include "cli/sections_diagrammes.h"
+#include "diagrams/cadre/export_image.h"
+#include "diagrams/cadre/metafichier.h"
+#include "diagrams/piper/piper.h"
+#include "diagrams/piper/sections_piper.h"
+#include "diagrams/piper_essai.h"
+#include "groups/groupes.h"
+#include "io/fichier_dia.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
+
+// Every text the diagram wrote, from a metafile of its drawing.
+QStringList textes_dessines(diagramme& d, int W)
+{
+    metafichier m(QSize(W, W));
+    {
+        QPainter p(&m);
+        d.traite_canvas(p, k_mode_fichier, W, W);
+    }
+    QStringList l;
+    for (const trace_meta& t : m.traces())
+        if (t.sorte == trace_meta::texte)
+            l << t.chaine;
+    return l;
+}
+}  // namespace
+
+TEST(piper, pourcentages)
+{
+    struct cas {
+        const char* quoi;
+        char lettre;
+        int option_c, option_a;
+        ions_piper ions;
+        bool sans_no3;
+        double u, v;
+    };
+    const double tiers = 100.0 / 3;
+    const cas l[] = {
+        {"Ca = Mg = Na + K", 'C', 0, 0, {1, 1, 0.5, 0.5}, false, tiers, tiers},
+        {"Ca pur, cations 0", 'C', 0, 0, {2, 0, 0, 0}, false, 0, 0},
+        {"Mg pur, cations 1", 'C', 1, 0, {0, 2, 0, 0}, false, 0, 0},
+        {"Na + K pur, cations 2", 'C', 2, 0, {0, 0, 1, 1}, false, 0, 0},
+        {"Cl pur, anions 0", 'A', 0, 0, {0, 0, 0, 0, 3}, false, 100, 0},
+        {"HCO3 + CO3, anions 0", 'A', 0, 0, {0, 0, 0, 0, 0, 0, 0, 1, 1}, false, 0, 0},
+        {"SO4 pur, anions 1", 'A', 0, 1, {0, 0, 0, 0, 0, 0, 4}, false, 0, 0},
+        {"Cl + NO3, anions 2", 'A', 0, 2, {0, 0, 0, 0, 1, 1}, false, 0, 0},
+        {"losange Ca et Cl", 'B', 0, 0, {2, 0, 0, 0, 3}, false, 100, 100},
+        {"losange cations 1 anions 2", 'B', 1, 2, {1, 1, 1, 1, 1, 0, 1, 1, 1}, false, 75, 75},
+        {"sans NO3 : NO3 seul", 'A', 0, 0, {0, 0, 0, 0, 0, 5}, true, 0, 0},
+        {"sans NO3 : losange", 'B', 0, 0, {1, 0, 0, 0, 0, 5}, true, 100, 0},
+        {"aucun ion", 'B', 0, 0, {}, false, 0, 0},
+        {"NaN et négatifs comptent 0", 'C', 0, 0, {k_nan, -3, 1, 0, 0}, false, 100, 0},
+    };
+    for (const cas& c : l) {
+        const pourcentages_piper p = pourcentages(c.lettre, c.option_c, c.option_a, c.ions, c.sans_no3);
+        EXPECT_NEAR(p.u, c.u, 1e-9) << c.quoi;
+        EXPECT_NEAR(p.v, c.v, 1e-9) << c.quoi;
+    }
+}
+
+TEST(piper, points_aux_coins)
+{
+    const int W = 1000;
+    const QList<figure_geometrie> g = figures_de(piper_global);
+    ASSERT_EQ(g.size(), 3);
+    EXPECT_EQ(g[0].x0, 50);
+    EXPECT_EQ(g[1].x0, 525);
+    EXPECT_EQ(g[2].y0, 857);
+    EXPECT_EQ(g[2].cote, 425);
+    // Origin corner, right corner, top corner of the cation triangle; top vertex of the diamond.
+    EXPECT_EQ(point_ecran(g[0], {0, 0}, W), QPoint(50, 900));
+    EXPECT_EQ(point_ecran(g[1], {100, 0}, W), QPoint(950, 900));
+    EXPECT_EQ(point_ecran(g[0], {0, 100}, W), QPoint(50 + 212, 900 - 368));
+    EXPECT_EQ(point_ecran(g[2], {100, 100}, W), QPoint(500, 857 - 736));
+    // The 33.3 % point: u = v = 142 of 425.
+    EXPECT_EQ(point_ecran(g[0], {100.0 / 3, 100.0 / 3}, W), QPoint(50 + 142 + 71, 900 - 123));
+    // Single triangles use the whole width.
+    EXPECT_EQ(figures_de(piper_anions).first().cote, 900);
+    EXPECT_EQ(figures_de(piper_cations).first().lettre, 'C');
+    EXPECT_EQ(decalage('D', 10, 10), QPoint(15, 19));
+    EXPECT_EQ(decalage('X', 3, 4), QPoint(3, 4));
+}
+
+TEST(piper, titre_modifie)
+{
+    const QString t = QStringLiteral("Diagramme de Piper");
+    const QString m = titre_selon_options(t, 1, 0);
+    EXPECT_EQ(m, t + QStringLiteral(" (modifié)"));
+    EXPECT_EQ(titre_selon_options(m, 1, 2), m);
+    EXPECT_EQ(titre_selon_options(m, 0, 0), t);
+}
+
+class piper_dessin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        init_table_groupes();
+        grille_options_groupes().fixe_cellule(opt_affiche, 2, QString());  // group 2 hidden
+        remplit_table_piper(table, {
+            {"UN", "1", "CAL", {{"Ca", 2}, {"Cl", 1}, {"HCO3", 1}}},
+            {"DEUX", "abc", "CAL", {{"Mg", 1}, {"SO4", 1}}},
+            {"TROIS", "2", "CAL", {{"Na", 1}, {"Cl", 1}}},
+            {"QUATRE", " 1 ", "L", {}},
+        });
+        d.table = &table;
+    }
+    grille_texte table;
+    diagramme_piper d;
+};
+
+TEST_F(piper_dessin, positions_du_seul_dessin_ecran)
+{
+    QImage ecran(600, 600, QImage::Format_RGB32);
+    ecran.fill(Qt::white);
+    {
+        QPainter p(&ecran);
+        d.dessine_ecran(p, 600, 600);
+    }
+    // Every analysis has its three points, drawn or not.
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(d.reperes[static_cast<size_t>(f)].size(), 5);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_GT(d.reperes[static_cast<size_t>(f)][i].x, 0) << f << " " << i;
+    }
+    // No ion at all: the origin corners.
+    EXPECT_EQ(QPoint(d.reperes[0][4].x, d.reperes[0][4].y), QPoint(dim(50, 600), dim(900, 600)));
+    const auto avant = d.reperes;
+    // A picture at another size, a preview: the screen positions stay.
+    image_de(d, QSize(1502, 1502), k_mode_fichier);
+    image_de(d, QSize(300, 300), k_mode_ecran);
+    for (int f = 0; f < 3; ++f)
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(d.reperes[static_cast<size_t>(f)][i].x, avant[static_cast<size_t>(f)][i].x);
+    // Nearest point picking: the anion point of analysis 1 (pure... Cl + HCO3).
+    const repere& a1 = d.reperes[1][1];
+    const auto c = d.point_le_plus_proche(a1.x + 1, a1.y);
+    EXPECT_EQ(c.analyse, 1);
+    EXPECT_EQ(c.lettre, 'A');
+    EXPECT_EQ(d.point_le_plus_proche(a1.x + 2000, a1.y, 1000).analyse, -1);
+}
+
+TEST_F(piper_dessin, etiquettes_des_seuls_groupes_dessines)
+{
+    d.options.sigle = sigle_nom;
+    const QStringList t = textes_dessines(d, 800);
+    // "UN" at its three points; "DEUX" (no group) and "TROIS" (hidden group) nowhere;
+    // " 1 " is group 1, its label only in the diamond.
+    EXPECT_EQ(t.count(QStringLiteral("UN")), 3);
+    EXPECT_EQ(t.count(QStringLiteral("DEUX")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("TROIS")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("QUATRE")), 1);
+    d.options.sigle = sigle_rien;
+    EXPECT_EQ(textes_dessines(d, 800).count(QStringLiteral("UN")), 0);
+}
+
+TEST_F(piper_dessin, noms_des_axes_selon_les_options)
+{
+    d.options.option_cations = 2;
+    d.options.option_anions = 1;
+    d.options.sans_no3 = true;
+    const QStringList t = textes_dessines(d, 800);
+    EXPECT_TRUE(t.contains(QStringLiteral("Na+K+Ca")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Cl+HCO3+CO3")));
+    d.options.masquer_axes = true;
+    EXPECT_FALSE(textes_dessines(d, 800).contains(QStringLiteral("Na+K+Ca")));
+}
+
+TEST_F(piper_dessin, sections_du_fichier_aller_retour)
+{
+    QImage ecran(500, 500, QImage::Format_RGB32);
+    {
+        QPainter p(&ecran);
+        d.dessine_ecran(p, 500, 500);
+    }
+    d.options.texte_titre = QStringLiteral("Sources, été 2024");
+    d.options.texte_titre2 = QStringLiteral("Causse");
+    d.options.titre_anions = QStringLiteral("Anions (meq)");
+    repere& r = d.reperes[2][3];
+    r.lx = 612;
+    r.ly = 305;
+    r.deplace = true;
+
+    donnees_dia sections;
+    sections_depuis_piper(d, sections);
+    const QStringList lignes = lignes_fichier_dia(table, sections);
+    grille_texte relue;
+    donnees_dia lues;
+    QString erreur;
+    ASSERT_TRUE(analyse_lignes_dia(lignes, relue, lues, &erreur)) << erreur.toStdString();
+
+    diagramme_piper e;
+    piper_depuis_sections(lues, e, relue.nb_analyses);
+    EXPECT_EQ(e.options.texte_titre, d.options.texte_titre);
+    EXPECT_EQ(e.options.texte_titre2, QStringLiteral("Causse"));
+    EXPECT_EQ(e.options.titre_anions, QStringLiteral("Anions (meq)"));
+    EXPECT_EQ(e.options.titre_cations, QStringLiteral("Cations"));
+    const repere& l = e.reperes[2][3];
+    EXPECT_TRUE(l.deplace);
+    EXPECT_EQ(l.lx, 612);
+    EXPECT_EQ(l.ly, 305);
+    EXPECT_EQ(l.x, r.x);
+    EXPECT_EQ(l.lettre, 'B');
+    EXPECT_FALSE(e.reperes[2][1].deplace);
+    EXPECT_FALSE(e.reperes[0][3].deplace);
+    // A record naming an analysis the table does not have is skipped.
+    etiquettes_piper_depuis_lignes(e, 'C', {"99", "1", "2", "3", "4", "C"}, relue.nb_analyses);
+    EXPECT_EQ(e.reperes[0].size(), 5);
+}
