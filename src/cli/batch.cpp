@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "chem/correlation.h"
+
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "base/fichier_texte.h"
@@ -10,6 +12,7 @@
 #include "chem/constantes.h"
 #include "io/document_dia.h"
 #include "io/phreeqc_execution.h"
+#include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -36,14 +39,6 @@ QString sur_une_ligne(const QString& texte)
     return t.simplified();
 }
 
-bool est_texte(const QString& chemin)
-{
-    const QString nom = QFileInfo(chemin).fileName().toUpper();
-    return nom.contains(QLatin1String(".TXT")) || nom.contains(QLatin1String(".CSV"));
-}
-
-bool est_dia(const QString& chemin) { return QFileInfo(chemin).fileName().toUpper().endsWith(QLatin1String(".DIA")); }
-
 QString raison_import(issue_import issue)
 {
     switch (issue) {
@@ -52,7 +47,7 @@ QString raison_import(issue_import issue)
     case issue_import::copie_impossible:
         return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
     case issue_import::sans_entete:
-        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code)");
+        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code, nor three known column names)");
     case issue_import::entete_sans_separateur:
         return QStringLiteral("the header line has no tab, semicolon or comma");
     case issue_import::aucune_analyse:
@@ -61,6 +56,14 @@ QString raison_import(issue_import issue)
         return QStringLiteral("more than 10500 analyses, more than the table holds");
     case issue_import::arrete:
         return QStringLiteral("stopped");
+    case issue_import::utf16_sans_bom:
+        return QStringLiteral("NUL bytes without a byte order mark: UTF-16 saved without BOM, or not a text file");
+    case issue_import::ligne_trop_longue:
+        return QStringLiteral("a line of a million characters or more: not a table of analyses");
+    case issue_import::sans_nombre:
+        return QStringLiteral("the recognised columns hold no number");
+    case issue_import::separateurs_melanges:
+        return QStringLiteral("mixed column separators (tabs, semicolons, commas)");
     case issue_import::unite_a_choisir:
     case issue_import::reussi:
         break;
@@ -90,17 +93,26 @@ bool est_commande_batch(int argc, char** argv)
 QString aide_batch()
 {
     return QStringLiteral(
-        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
-        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
+        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
+        "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
+        "                  [--picture NAME=FILE]... [--size PCT]\n"
+        "                  [--option NAME=VALUE]... [--correlation FILE]\n"
+        "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
+        "                   [--ordre-arbre]]\n"
+        "Reads INPUT (a .dia data file, or a .txt, .tsv or .csv text table), completes every\n"
         "analysis with the calculation pass and writes the completed table. No window opens.\n"
         "\n"
-        "  --out OUTPUT     a data file when OUTPUT ends in .dia, tab-separated text otherwise\n"
-        "                   (header row, then one line per analysis); default: standard output\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a text table otherwise\n"
+        "                   (UTF-8, LF, header row, then one line per analysis);\n"
+        "                   default: the text table on standard output\n"
+        "  --format F       tsv: tab-separated, cells as the table holds them (default,\n"
+        "                   or csv when OUTPUT ends in .csv); csv: comma-separated,\n"
+        "                   RFC 4180 quoting, \".\" decimals\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
-        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
+        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25;\n"
+        "                   outside -10..350 °C: a notice, and 25)\n"
         "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
         "  --phreeqc        send the analyses marked in the Phreeq column (all of them when\n"
@@ -118,10 +130,15 @@ QString aide_batch()
         "  --classes-brutes no normalisation of the columns before the classification\n"
         "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
         "                   (default: table order)\n"
-        "  --picture NAME=FILE  also draws diagram NAME (piper, or dendrogramme with --classes)\n"
+        "  --picture NAME=FILE  also draws diagram NAME (piper, titrage, or dendrogramme with\n"
+        "                   --classes)\n"
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
+        "  --option NAME=VALUE  a field of the titration (titrage.NAME) or correlation\n"
+        "                   (correlation.NAME) window, repeatable; see the README\n"
+        "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
+        "                   in \"Stat\" as tab-separated text\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
@@ -255,7 +272,7 @@ int ecrit_images(const options_batch& o)
     if (o.images.isEmpty())
         return batch_reussi;
     QString erreur;
-    const int code = ecrit_images_batch(o.images, o.taille_images, erreur);
+    const int code = ecrit_images_batch(o.images, o.taille_images, o.reglages, erreur);
     if (code != batch_reussi)
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
     return code;
@@ -272,6 +289,7 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         v = arguments.at(++i);
         return true;
     };
+    bool format_donne = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         QString v;
@@ -308,6 +326,24 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 return false;
             }
             o.temperature = *t;
+            const long double x = valeur_nombre(o.temperature);
+            if (!(x >= -10 && x <= 350)) {
+                o.avis.append(QStringLiteral("--temperature ") + v
+                              + QStringLiteral(" lies outside -10..350 °C: the default 25 °C is used"));
+                o.temperature = QStringLiteral("25");
+            }
+        } else if (a == QLatin1String("--format")) {
+            if (!valeur(i, v))
+                return false;
+            format_donne = true;
+            if (v.compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::tsv;
+            else if (v.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::csv;
+            else {
+                erreur = QStringLiteral("--format takes tsv or csv, not ") + v;
+                return false;
+            }
         } else if (a == QLatin1String("--unit")) {
             if (!valeur(i, v))
                 return false;
@@ -328,6 +364,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (a == QLatin1String("--picture") || a == QLatin1String("--size")) {
             if (!valeur(i, v) || !lit_option_image(a, v, o, erreur))
                 return false;
+        } else if (a == QLatin1String("--option")) {
+            if (!valeur(i, v) || !lit_reglage_batch(v, o.reglages, erreur))
+                return false;
+        } else if (a == QLatin1String("--correlation")) {
+            if (!valeur(i, o.correlation))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             bool reconnue = false;
             if (!lit_option_phreeqc(arguments, i, o, reconnue, erreur))
@@ -343,6 +385,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             return false;
         }
     }
+    // Titration fields are checked before anything is read or written.
+    options_titrage titrage;
+    if (!options_titrage_depuis(o.reglages, titrage, erreur))
+        return false;
+    if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        o.format = options_batch::format_texte::csv;
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;
@@ -410,6 +458,68 @@ QStringList lignes_tsv(const grille_texte& table)
     return lignes;
 }
 
+namespace {
+QString champ_csv(QStringView brut, bool texte_libre)
+{
+    QString t = brut.trimmed().toString();
+    // Numbers, alone or within the result cells ("4,5 | k1=-6,445"), take "."; a comma
+    // between two digits is a decimal mark there. Names, labels and dates stay as typed.
+    const QChar sep = separateur_decimal();
+    if (!texte_libre && sep != QLatin1Char('.'))
+        for (qsizetype i = 1; i + 1 < t.size(); ++i)
+            if (t.at(i) == sep && t.at(i - 1).isDigit() && t.at(i + 1).isDigit())
+                t[i] = QLatin1Char('.');
+    bool guillemets = false;
+    for (QChar c : t)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            guillemets = true;
+            break;
+        }
+    if (!guillemets)
+        return t;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+} // namespace
+
+QStringList lignes_csv(const grille_texte& table)
+{
+    QStringList lignes = lignes_tsv(table);
+    // The TSV fields line up with the header fields (a header holding tabs spreads its cells).
+    QList<bool> texte_libre;
+    if (!lignes.isEmpty())
+        for (const QStringView e : QStringView(lignes.first()).split(QLatin1Char('\t')))
+            texte_libre.append(e == QLatin1String("Nom") || e == QStringLiteral("Libellé") || e == QLatin1String("Date"));
+    for (qsizetype r = 0; r < lignes.size(); ++r) {
+        QString& ligne = lignes[r];
+        QString csv;
+        csv.reserve(ligne.size());
+        qsizetype j = 0;
+        for (const QStringView champ : QStringView(ligne).split(QLatin1Char('\t'))) {
+            if (j > 0)
+                csv += QLatin1Char(',');
+            csv += champ_csv(champ, r == 0 || texte_libre.value(j));
+            ++j;
+        }
+        ligne = std::move(csv);
+    }
+    return lignes;
+}
+
+QByteArray octets_table_texte(const QStringList& lignes)
+{
+    qsizetype taille = 0;
+    for (const QString& l : lignes)
+        taille += l.size() + 1;
+    QString texte;
+    texte.reserve(taille);
+    for (const QString& l : lignes) {
+        texte += l;
+        texte += QLatin1Char('\n');
+    }
+    return texte.toUtf8();
+}
+
 // What the constants window does at its creation, once per process (the ion table serves the
 // unit conversion of the import too); afterwards only the constants follow the temperature.
 void prepare_tables_chimie(const QString& temperature)
@@ -440,7 +550,7 @@ void calcule_tableau(const options_batch& options)
 int execute_batch(const options_batch& o)
 {
     const QString prefixe = QStringLiteral("vadrolines --batch: ");
-    avis().clear();
+    avis() = o.avis;
     installe_afficheur_information([](const QString& texte) { avis().append(sur_une_ligne(texte)); });
     struct retablit {
         ~retablit() { installe_afficheur_information({}); }
@@ -454,7 +564,7 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
     }
-    if (est_texte(o.entree)) {
+    if (est_fichier_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
         oi.avis_echec = false;  // the batch says in one line why it stops
@@ -463,6 +573,9 @@ int execute_batch(const options_batch& o)
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + raison_import(r.issue));
             return batch_entree_refusee;
         }
+        // The import log goes with the other notices, after the table (its first line names the file).
+        for (const QString& ligne : r.journal.mid(1))
+            avis().append(sur_une_ligne(ligne));
     } else {
         // The main window's own reader: table, legends, colours and window sections.
         if (!ouvre_fichier_dia(o.entree, true)) {
@@ -494,23 +607,35 @@ int execute_batch(const options_batch& o)
         return code;
     }
 
+    // Text tables go out in UTF-8 with LF, to a file as to standard output, since the tools
+    // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
     bool ecrit = false;
+    const auto texte = [&] {
+        return octets_table_texte(o.format == options_batch::format_texte::csv ? lignes_csv(table) : lignes_tsv(table));
+    };
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
         ecrit = true;
     } else if (o.sortie.isEmpty()) {
-        const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        const QByteArray octets = texte();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
-    } else if (est_dia(o.sortie)) {
+    } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
     } else {
-        ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
+        ecrit = ecrire_octets(o.sortie, texte(), true);
     }
     if (!ecrit) {
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
                      + QStringLiteral(": cannot be written"));
         return batch_ecriture_impossible;
+    }
+    if (!o.correlation.isEmpty()) {
+        const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
+        if (!ecrire_octets(o.correlation, texte_tsv_correlation(m).toUtf8(), true)) {
+            ecrit_erreur(prefixe + o.correlation + QStringLiteral(": cannot be written"));
+            return batch_ecriture_impossible;
+        }
     }
     if (const int code = ecrit_images(o); code != batch_reussi)
         return code;
@@ -591,15 +716,16 @@ int execute_phreeqc_batch(const options_batch& o)
     }
 
     // The indices read, even after a failure: nothing PHREEQC gave is lost.
-    const QStringList lignes = lignes_tsv(grille_indices());
+    // The same text as the completed table: UTF-8 with LF, tab- or comma-separated.
+    const QByteArray octets = octets_table_texte(
+        o.format == options_batch::format_texte::csv ? lignes_csv(grille_indices()) : lignes_tsv(grille_indices()));
     bool ecrit = false;
     if (o.sortie.isEmpty()) {
-        const QByteArray octets = (lignes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
     } else {
-        ecrit = ecrire_lignes(o.sortie, lignes, true);
+        ecrit = ecrire_octets(o.sortie, octets, true);
     }
     if (!ecrit) {
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)

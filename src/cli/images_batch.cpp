@@ -1,6 +1,7 @@
 #include "cli/images_batch.h"
 
 #include "cli/batch.h"
+#include "cli/reglages_batch.h"
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
@@ -14,7 +15,7 @@
 
 const QStringList& noms_diagrammes_batch()
 {
-    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme")};
+    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage")};
     return n;
 }
 
@@ -59,9 +60,21 @@ bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur)
     return true;
 }
 
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, QString& erreur)
+int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
+                       QString& erreur)
 {
     for (const image_batch& i : images) {
+        if (i.diagramme == QLatin1String("titrage")) {
+            diagramme_titrage titrage;
+            if (!options_titrage_depuis(reglages, titrage.options, erreur))
+                return batch_usage;
+            QString raison;
+            if (!exporter_fichier(titrage, i.chemin, taille_export(titrage.nom(), pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            continue;
+        }
         if (i.diagramme == QLatin1String("dendrogramme")) {
             // The tree of the classification the same command ran (--classes).
             diagramme_dendrogramme d;

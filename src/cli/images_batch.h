@@ -2,6 +2,7 @@
 // Pictures from the batch command: `--picture NAME=OUT.ext` (repeatable) and `--size PCT`.
 // The picture is the one the window's export writes: same diagram code, same size rule.
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct image_batch {
@@ -19,4 +20,5 @@ bool lit_image_batch(const QString& valeur, image_batch& image, QString& erreur)
 bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur);
 // Draws and writes every picture from the table, groups and sections read from `entree`;
 // returns 0, or 3 with the picture that could not be written in `erreur`.
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, QString& erreur);
+int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
+                       QString& erreur);

@@ -19,15 +19,22 @@
 #include "ui/fenetre_titrage.h"
 #include "ui/fenetre_xy.h"
 
+#include "app/dialogue.h"
+#include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "app/messages.h"
 #include "chem/calcul.h"
+#include "table/colonnes.h"
 #include "chem/ions.h"
 #include "io/document_dia.h"
 #include "table/operations_tableau.h"
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -41,6 +48,7 @@ fenetres_application g_fenetres;
 fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
+void relie_titrage_et_statistiques(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -102,7 +110,54 @@ fenetres_application& cree_fenetres()
         g_fenetres.Form_CHD->activateWindow();
     });
     relie_piper(f);
+    relie_titrage_et_statistiques(f);
     return f;
+}
+
+// The titration and correlation windows from the main window: panel, menu item, the way
+// back, the picture export and the XY link.
+void relie_titrage_et_statistiques(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    auto retour = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    TForm9_pH* titrage = f.Form9_pH;
+    const auto ouvre_titrage = [principale, titrage] {
+        principale->ouvre_fenetre_outil(titrage);
+        titrage->redessine();
+    };
+    auto* panneau_ph = new QPushButton(QStringLiteral("Simulation pH"), principale);
+    panneau_ph->setObjectName(QStringLiteral("Panel_titrage"));
+    principale->ligne_panneaux->addWidget(panneau_ph);
+    QObject::connect(panneau_ph, &QPushButton::clicked, principale, ouvre_titrage);
+    auto* menu_ph = principale->menu_calcul->addAction(QStringLiteral("Simulation pH"));
+    menu_ph->setObjectName(QStringLiteral("MenuItem_titrage"));
+    QObject::connect(menu_ph, &QAction::triggered, principale, ouvre_titrage);
+    titrage->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    titrage->retour_tableau = retour;
+
+    TFormStat* stat = f.FormStat;
+    const auto ouvre_stat = [principale, stat] {
+        principale->ouvre_fenetre_outil(stat);
+        stat->active();
+    };
+    auto* panneau_stat = new QPushButton(QStringLiteral("Statistique"), principale);
+    panneau_stat->setObjectName(QStringLiteral("Panel_statistique"));
+    principale->ligne_panneaux->addWidget(panneau_stat);
+    QObject::connect(panneau_stat, &QPushButton::clicked, principale, ouvre_stat);
+    auto* menu_stat = principale->menu_calcul->addAction(QString());
+    menu_stat->setObjectName(QStringLiteral("MenuItem_statistique"));
+    enregistre_texte(menu_stat, 648);
+    QObject::connect(menu_stat, &QAction::triggered, principale, ouvre_stat);
+    stat->retour_tableau = retour;
+    stat->quitter = [principale] { principale->sortie(); };
+    stat->ouvre_editeur = [](const QString& chemin) {
+        const QFileInfo i(chemin);
+        return blocnote(i.absolutePath(), i.fileName());
+    };
 }
 
 // The Piper window from the main window: its panel and menu item, the table's current row,
@@ -141,6 +196,15 @@ void relie_piper(fenetres_application& f)
         principale->activateWindow();
     };
     piper->quitter = [principale] { principale->sortie(); };
+    // The second title is the main window's place text, kept in step both ways.
+    piper->lieu_principal = [principale] {
+        const QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu"));
+        return l && l->text() != QLatin1String("Lieu :") ? l->text() : QString();
+    };
+    piper->sur_titre2 = [principale](const QString& t) {
+        if (QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu")))
+            l->setText(t);
+    };
     piper->cote_a_cote = [principale, piper] {
         const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
         piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
@@ -149,10 +213,49 @@ void relie_piper(fenetres_application& f)
         principale->setEnabled(true);
         principale->show();
     };
-    principale->marque_ligne_piper = [piper](int ligne) {
-        if (!piper->isVisible())
+    // The "Piper" column of the table: a double click cycles its letters, a right click on its
+    // header puts them everywhere or takes them all away.
+    const auto colonne_piper = [] { return cherche_colonne(tableau_principal(), QStringLiteral("Piper")); };
+    auto autre = principale->bascule_groupe;
+    principale->bascule_groupe = [autre, colonne_piper, piper](int c, int l) {
+        if (c >= 0 && c == colonne_piper() && l >= 1 && l <= tableau_principal().nb_analyses) {
+            grille_texte& t = tableau_principal();
+            t.fixe_cellule(c, l, etiquette_piper_suivante(t.cellule(c, l)));
+            etat().donnees_modifiees = true;
+            if (piper->isVisible())
+                piper->piper_graphe();
             return;
-        piper->analyse_choisie = ligne;
+        }
+        if (autre)
+            autre(c, l);
+    };
+    if (QTableView* v = principale->StringGrid1) {
+        QHeaderView* entete = v->horizontalHeader();
+        entete->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(entete, &QHeaderView::customContextMenuRequested, principale,
+                         [entete, colonne_piper, piper](const QPoint& q) {
+                             const int c = entete->logicalIndexAt(q);
+                             if (c < 0 || c != colonne_piper())
+                                 return;
+                             const QString texte = texte_message(156) + QStringLiteral("\r") + texte_message(157)
+                                 + QStringLiteral("\r\r") + texte_message(158);
+                             const QChar r = dialogue_message(texte_message(155), QStringLiteral("NOE"), texte,
+                                                              texte_message(140), texte_message(159));
+                             if (r != u'O' && r != u'N')
+                                 return;
+                             grille_texte& t = tableau_principal();
+                             t.debut_lot();
+                             for (int l = 1; l <= t.nb_analyses; ++l)
+                                 t.fixe_cellule(c, l, r == u'O' ? QStringLiteral("CLA") : QString());
+                             t.fin_lot();
+                             etat().donnees_modifiees = true;
+                             if (piper->isVisible())
+                                 piper->piper_graphe();
+                         });
+    }
+    principale->marque_ligne_piper = [piper](int ligne) {
+        if (piper->isVisible())
+            piper->marque_analyse(ligne);
     };
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// `--option NAME=VALUE` of the batch command: the fields of the windows that draw or compute
+// without the table's own settings (the titration, the correlation matrix). Each name is the
+// window's prefix, a dot and the field ("titrage.pKa1=4.75", "correlation.groupe=3").
+#include "chem/correlation.h"
+#include "diagrams/titrage/titrage.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+using reglages_batch = QMap<QString, QString>;
+
+// Every name --option knows, for --help and the error line.
+QStringList noms_reglages_batch();
+// "NAME=VALUE" added to the map; false with a reason for an unknown name or no "=".
+bool lit_reglage_batch(const QString& argument, reglages_batch& r, QString& erreur);
+// The window's defaults changed by the "titrage." settings; false with the first value that
+// cannot be used (as the window refuses it).
+bool options_titrage_depuis(const reglages_batch& r, options_titrage& o, QString& erreur);
+options_correlation options_correlation_depuis(const reglages_batch& r);

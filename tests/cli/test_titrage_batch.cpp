@@ -1,0 +1,85 @@
+#include "cli/batch.h"
+#include "cli/reglages_batch.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct sortie_programme {
+    int code;
+    QString erreur;
+};
+
+sortie_programme lance(const QTemporaryDir& d, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VADROLINES_PROGRAMME), arguments);
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("time-out")};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+const QString k_exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.dia");
+} // namespace
+
+TEST(titrage_batch, reglages_lus_et_refuses)
+{
+    reglages_batch r;
+    QString erreur;
+    for (const char* a : {"titrage.pKa1=4.75", "titrage.pKa2=non", "titrage.reactif=basique", "titrage.pH_initial=non",
+                          "titrage.courbe=cercles", "titrage.titre=Acide acétique"})
+        ASSERT_TRUE(lit_reglage_batch(QString::fromUtf8(a), r, erreur)) << erreur.toStdString();
+    options_titrage o;
+    ASSERT_TRUE(options_titrage_depuis(r, o, erreur)) << erreur.toStdString();
+    EXPECT_EQ(o.modele.pka[0], 4.75);
+    EXPECT_FALSE(o.modele.pka_coche[1]);
+    EXPECT_TRUE(o.modele.reactif_basique);
+    EXPECT_FALSE(o.modele.ph_initial_coche);
+    EXPECT_EQ(o.courbe, style_courbe::cercles);
+    EXPECT_EQ(o.texte_titre, QStringLiteral("Acide acétique"));
+
+    EXPECT_FALSE(lit_reglage_batch(QStringLiteral("titrage.inconnu=1"), r, erreur));
+    EXPECT_FALSE(lit_reglage_batch(QStringLiteral("titrage.V0"), r, erreur));
+    for (const char* mauvais : {"titrage.V0=0", "titrage.resolution=0", "titrage.v_pas=-5", "titrage.reactif=neutre",
+                                "titrage.C0=beaucoup"}) {
+        reglages_batch m;
+        ASSERT_TRUE(lit_reglage_batch(QString::fromUtf8(mauvais), m, erreur));
+        options_titrage t;
+        EXPECT_FALSE(options_titrage_depuis(m, t, erreur)) << mauvais;
+    }
+    options_batch b;
+    EXPECT_FALSE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--option", "titrage.V0=-1"}, b, erreur));
+}
+
+TEST(titrage_batch, image_et_matrice_du_programme)
+{
+    QTemporaryDir d;
+    const QString image = d.filePath(QStringLiteral("dosage.svg"));
+    const QString matrice = d.filePath(QStringLiteral("correlation.tsv"));
+    const sortie_programme s = lance(d, {QStringLiteral("--batch"), k_exemple, QStringLiteral("--out"),
+                                         d.filePath(QStringLiteral("t.tsv")), QStringLiteral("--picture"),
+                                         QStringLiteral("titrage=") + image, QStringLiteral("--option"),
+                                         QStringLiteral("titrage.titre=Dosage du test"), QStringLiteral("--correlation"),
+                                         matrice, QStringLiteral("--option"), QStringLiteral("correlation.toutes=oui")});
+    ASSERT_EQ(s.code, 0) << s.erreur.toStdString();
+    QFile svg(image);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray contenu = svg.readAll();
+    EXPECT_TRUE(contenu.contains("Dosage du test"));
+    EXPECT_TRUE(contenu.contains("<svg"));
+    QFile tsv(matrice);
+    ASSERT_TRUE(tsv.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(tsv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lignes.size(), 20);
+    EXPECT_TRUE(lignes.at(0).startsWith(QStringLiteral("\tTDS\t")));
+    EXPECT_TRUE(lignes.at(1).startsWith(QStringLiteral("TDS\t1\t")));
+
+    EXPECT_EQ(lance(d, {QStringLiteral("--batch"), k_exemple, QStringLiteral("--option"), QStringLiteral("titrage.V0=0")}).code,
+              batch_usage);
+}
