@@ -12,6 +12,9 @@
 #include "chem/constantes.h"
 #include "io/document_dia.h"
 #include "io/phreeqc_execution.h"
+#include "io/classeur.h"
+#include "io/ecriture_xlsx.h"
+#include "io/import_classeur.h"
 #include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -25,6 +28,25 @@
 
 
 namespace {
+
+bool est_xlsx(const QString& chemin) { return QFileInfo(chemin).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0; }
+
+// A workbook is told by what the file holds; its name only counts for a file that cannot
+// be read at all, so that it still gets the workbook reader's reason.
+bool est_classeur(const QString& chemin)
+{
+    switch (detecte_format_classeur(chemin)) {
+    case format_classeur::xls:
+    case format_classeur::xlsx:
+    case format_classeur::ods:
+    case format_classeur::chiffre:
+        return true;
+    default:
+        break;
+    }
+    const QString suffixe = QFileInfo(chemin).suffix().toLower();
+    return suffixe == QLatin1String("xls") || suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("ods");
+}
 
 void ecrit_erreur(const QString& texte)
 {
@@ -99,10 +121,12 @@ QString aide_batch()
         "                  [--option NAME=VALUE]... [--correlation FILE]\n"
         "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
         "                   [--ordre-arbre]]\n"
-        "Reads INPUT (a .dia data file, or a .txt, .tsv or .csv text table), completes every\n"
-        "analysis with the calculation pass and writes the completed table. No window opens.\n"
+        "Reads INPUT (a .dia data file, a .txt, .tsv or .csv text table, or the first sheet of an\n"
+        ".xls, .xlsx or .ods workbook), completes every analysis with the calculation pass and\n"
+        "writes the completed table. No window opens.\n"
         "\n"
-        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a text table otherwise\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a workbook when it ends in .xlsx,\n"
+        "                   a text table otherwise\n"
         "                   (UTF-8, LF, header row, then one line per analysis);\n"
         "                   default: the text table on standard output\n"
         "  --format F       tsv: tab-separated, cells as the table holds them (default,\n"
@@ -113,7 +137,7 @@ QString aide_batch()
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
         "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25;\n"
         "                   outside -10..350 °C: a notice, and 25)\n"
-        "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
+        "  --unit U         unit of a workbook, or of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
         "  --phreeqc        send the analyses marked in the Phreeq column (all of them when\n"
         "                   none is marked) to PHREEQC and write its saturation indices\n"
@@ -564,7 +588,25 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
     }
-    if (est_fichier_texte(o.entree)) {
+    if (!est_fichier_texte(o.entree) && !est_fichier_dia(o.entree) && est_classeur(o.entree)) {
+        feuille_classeur feuille;
+        QString erreur;
+        if (!lit_classeur(o.entree, 1, feuille, erreur)) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + erreur);
+            return batch_entree_refusee;
+        }
+        options_import_classeur oc;
+        oc.unite = o.unite;
+        oc.nom_fichier = QFileInfo(o.entree).fileName();
+        const resultat_import_classeur r = importe_feuille(table, feuille, oc);
+        if (r.issue != issue_classeur::reussi) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
+                         + sur_une_ligne(r.detail.isEmpty() ? QStringLiteral("no analysis imported") : r.detail));
+            return batch_entree_refusee;
+        }
+        for (const QString& l : r.journal)
+            avis().append(l);
+    } else if (est_fichier_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
         oi.avis_echec = false;  // the batch says in one line why it stops
@@ -622,6 +664,11 @@ int execute_batch(const options_batch& o)
                 && std::fflush(stdout) == 0;
     } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
+    } else if (est_xlsx(o.sortie)) {
+        QString erreur;
+        ecrit = ecrit_tableau_xlsx(table, o.sortie, erreur);
+        if (!ecrit)
+            avis().append(erreur);
     } else {
         ecrit = ecrire_octets(o.sortie, texte(), true);
     }

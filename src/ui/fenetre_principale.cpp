@@ -554,7 +554,8 @@ void TForm1::Traite_parametre()
         etat().lecture_dia = true;
         if (ouvrir_fichier_donnees)
             ouvrir_fichier_donnees(f);
-    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)) {
+    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)
+               || nom.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive)) {
         if (ouvrir_classeur)
             ouvrir_classeur(f);
     }

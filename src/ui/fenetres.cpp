@@ -1,5 +1,8 @@
 #include "ui/fenetres.h"
 
+#include "ui/commandes_classeurs.h"
+#include "ui/panneau_bdh.h"
+#include "ui/panneau_export.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
@@ -75,6 +78,9 @@ fenetres_application& cree_fenetres()
 
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
     installe_aide_colonnes(*f.Form1);
+    installe_commandes_classeurs(f.Form1, f.Form_choix_xls);
+    installe_panneau_export(f.Form1);
+    installe_panneau_bdh(f.Form1);
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.

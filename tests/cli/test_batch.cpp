@@ -6,6 +6,8 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
+#include "io/classeur.h"
+#include "io/classeurs_test.h"
 #include "base/nombre.h"
 
 #include <QCoreApplication>
@@ -205,6 +207,35 @@ TEST(batch, programme_sans_fenetre)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().contains("--temperature"));
+}
+
+TEST(batch, classeur_en_entree_et_en_sortie)
+{
+    // A workbook in (told by its bytes, whatever its name), a workbook out, read back.
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    const QString entree = d.filePath(QStringLiteral("analyses.xls"));
+    ASSERT_TRUE(ecrit_classeur_exemple(QFile::encodeName(entree).constData()));
+    const QString sortie = d.filePath(QStringLiteral("calcule.xlsx"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.start(programme, {QStringLiteral("--batch"), entree, QStringLiteral("--out"), sortie});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    feuille_classeur f;
+    QString e;
+    ASSERT_TRUE(lit_classeur(sortie, 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.nb_lignes(), 4);
+    EXPECT_EQ(f.cellule(1, 2), QStringLiteral("Nom"));
+    EXPECT_EQ(f.cellule(2, 2), QStringLiteral("Tarn14-A"));
+    // A page saved under a workbook name is refused in one line.
+    const QString page = ecrit(d, QStringLiteral("page.xlsx"), "<html><body>Nom</body></html>");
+    p.start(programme, {QStringLiteral("--batch"), page});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), batch_entree_refusee);
+    EXPECT_TRUE(p.readAllStandardError().contains("HTML"));
 }
 
 namespace {
