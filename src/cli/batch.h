@@ -55,6 +55,8 @@ struct options_batch {
     reglages_batch reglages;
     // --correlation FILE: the correlation matrix of the completed table, as TSV.
     QString correlation;
+    // --xy X,Y: the columns of the XY picture.
+    QString colonnes_xy;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.

@@ -6,6 +6,11 @@
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
 #include "diagrams/piper/piper.h"
+#include "diagrams/schoeller/schoeller.h"
+#include "diagrams/stabler/stabler.h"
+#include "diagrams/stiff/stiff.h"
+#include "diagrams/xy/sections_xy.h"
+#include "diagrams/xy/xy.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 
@@ -15,7 +20,9 @@
 
 const QStringList& noms_diagrammes_batch()
 {
-    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage")};
+    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
+                                    QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
+                                    QStringLiteral("xy")};
     return n;
 }
 
@@ -60,6 +67,54 @@ bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur)
     return true;
 }
 
+bool lit_colonnes_xy_batch(const QString& valeur, QString& erreur)
+{
+    const QStringList c = valeur.split(QLatin1Char(','));
+    if (c.size() != 2 || c.at(0).trimmed().isEmpty() || c.at(1).trimmed().isEmpty()) {
+        erreur = QStringLiteral("--xy takes two column headers joined by a comma, not ") + valeur;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The XY picture: the window's set-up from the data file, the columns of --xy when given
+// (their bounds then fitted to the data, as the window's "Zoom tout" does).
+int ecrit_image_xy(const image_batch& i, const QString& colonnes, int pourcentage, QString& erreur)
+{
+    diagramme_xy xy;
+    const grille_texte& table = tableau_principal();
+    xy_depuis_sections(sections_courantes(), xy, table);
+    if (!colonnes.isEmpty()) {
+        const QStringList c = colonnes.split(QLatin1Char(','));
+        const QStringList liste = liste_colonnes_xy(table);
+        for (const QString& nom : c)
+            if (!liste.contains(nom.trimmed())) {
+                erreur = QStringLiteral("--xy: no column ") + nom.trimmed();
+                return batch_usage;
+            }
+        xy.options.colonne_x = xy.options.titre_x = c.at(0).trimmed();
+        xy.options.colonne_y = xy.options.titre_y = c.at(1).trimmed();
+        xy.options.unite_x = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_x)), xy.options.mode_unites);
+        xy.options.unite_y = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_y)), xy.options.mode_unites);
+        xy.options.texte_titre = titre_xy(xy.options);
+        xy.remet_etiquettes();
+        xy.zoom_tout();
+    }
+    QString corriges, pas_nul;
+    if (!xy.verifie_echelles(corriges, pas_nul)) {
+        erreur = i.chemin + QStringLiteral(": the XY scale has a step <= 0 on ") + pas_nul;
+        return batch_ecriture_impossible;
+    }
+    QString raison;
+    if (!exporter_fichier(xy, i.chemin, taille_export(xy.nom(), pourcentage), k_mode_fichier, &raison)) {
+        erreur = i.chemin + QStringLiteral(": ") + raison;
+        return batch_ecriture_impossible;
+    }
+    return batch_reussi;
+}
+}  // namespace
+
 int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
                        QString& erreur)
 {
@@ -90,7 +145,47 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
             }
             continue;
         }
-        // Only "piper" passes the command line so far; later diagrams add their case here.
+        // The Stiff and Stabler pictures take the width of their page at the reference size.
+        const auto ecrit = [&](diagramme& d, QSize taille) {
+            QString raison;
+            if (!exporter_fichier(d, i.chemin, taille, k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return false;
+            }
+            return true;
+        };
+        constexpr int k_reference = 972;
+        if (i.diagramme == QLatin1String("schoeller")) {
+            diagramme_schoeller d;
+            schoeller_depuis_sections(sections_courantes(), d);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage)))
+                return batch_ecriture_impossible;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("stiff")) {
+            diagramme_stiff d;
+            stiff_depuis_sections(sections_courantes(), d.options);
+            int W = 0, H = 0;
+            taille_page_stiff(d.options.a4, k_reference, W, H);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
+                return batch_ecriture_impossible;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("stabler")) {
+            diagramme_stabler d;
+            int W = 0, H = 0;
+            taille_page_stiff(d.options.a4, k_reference, W, H);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
+                return batch_ecriture_impossible;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("xy")) {
+            const int code = ecrit_image_xy(i, reglages.value(QString::fromLatin1(k_reglage_colonnes_xy)), pourcentage, erreur);
+            if (code != batch_reussi)
+                return code;
+            continue;
+        }
+        // "piper"; later diagrams add their case above.
         diagramme_piper piper;
         piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
         QString raison;

@@ -10,6 +10,10 @@ struct image_batch {
     QString chemin;
 };
 
+// The key of the settings map that carries --xy X,Y to the XY picture; every --option name
+// has a dot, so none can stand for it.
+inline const char* const k_reglage_colonnes_xy = "xy";
+
 // The diagram names --picture knows.
 const QStringList& noms_diagrammes_batch();
 // True when the command line asks for a picture (the process then needs a font database).
@@ -22,3 +26,6 @@ bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur);
 // returns 0, or 3 with the picture that could not be written in `erreur`.
 int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
                        QString& erreur);
+
+// "X,Y" of --xy: two header names; false with a reason.
+bool lit_colonnes_xy_batch(const QString& valeur, QString& erreur);

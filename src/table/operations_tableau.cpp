@@ -2,6 +2,7 @@
 
 #include "app/etat.h"
 #include "base/nombre.h"
+#include "table/colonnes.h"
 
 #include <QDate>
 #include <QLocale>
@@ -247,4 +248,15 @@ QString traite_formule(const grille_texte& t, const QString& texte, int col, int
     Q_UNUSED(ligne);
     const long double masse = operations().masse_molaire ? operations().masse_molaire(t.cellule(col, 0).trimmed()) : 0;
     return traite_formule(texte, masse);
+}
+
+bool marque_toutes(grille_texte& t, const QString& nom, const QString& texte)
+{
+    const int c = cherche_colonne(t, nom);
+    if (c < 0)
+        return false;
+    const int n = std::min(t.nb_analyses, t.RowCount() - 1);
+    for (int r = 1; r <= n; ++r)
+        t.fixe_cellule(c, r, texte);
+    return true;
 }

@@ -44,6 +44,11 @@ QString texte_de_colonne(const grille_texte& t, int col);
 // the letters C, A, L in that order.
 QString bascule_piper(const QString& cellule, QChar code_touche);
 
+// The same text in the mark column `nom` ("XY", "Korjinski", "Phreeq") of every analysis row;
+// false when the table has no such column.
+bool marque_toutes(grille_texte& t, const QString& nom, const QString& texte);
+inline bool XY_tous(grille_texte& t, const QString& texte) { return marque_toutes(t, QStringLiteral("XY"), texte); }
+
 // Lines of "liste_mots_reserves.txt": the title, an empty line, one line per column.
 QStringList lignes_mots_reserves(const grille_texte& t, const QString& titre);
 

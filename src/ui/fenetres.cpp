@@ -10,6 +10,7 @@
 #include "ui/fenetre_principale_aide.h"
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_groupes.h"
+#include "ui/grille_analyses.h"
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_phreeqc.h"
 #include "ui/fenetre_piper.h"
@@ -23,7 +24,12 @@
 #include "ui/fenetre_xy.h"
 
 #include "app/dialogue.h"
+#include "app/dialogue.h"
 #include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "app/messages.h"
+#include "diagrams/emplacements/emplacements.h"
+#include "table/colonnes.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "chem/calcul.h"
@@ -34,8 +40,10 @@
 #include "ui/textes_ui.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -46,12 +54,53 @@
 
 namespace {
 fenetres_application g_fenetres;
+
+// A right or middle click on a cell of the "XY" column, one cell selected: the question that
+// marks or clears that column for every analysis.
+class filtre_colonne_xy : public QObject {
+public:
+    filtre_colonne_xy(QTableView* vue, std::function<void()> redessine) : QObject(vue), m_vue(vue), m_redessine(std::move(redessine)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(o, e);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::RightButton && m->button() != Qt::MiddleButton)
+            return QObject::eventFilter(o, e);
+        const QModelIndex i = m_vue->indexAt(m->position().toPoint());
+        grille_texte& t = tableau_principal();
+        if (!i.isValid() || i.column() != cherche_colonne(t, QStringLiteral("XY"))
+            || (m_vue->selectionModel() && m_vue->selectionModel()->selectedIndexes().size() > 1))
+            return QObject::eventFilter(o, e);
+        const QString texte = texte_message(146) + QStringLiteral("\n\n") + texte_message(147) + QStringLiteral("\n\n")
+            + texte_message(148);
+        const QChar r = dialogue_message(texte_message(145), QStringLiteral("ONE"), texte, texte_message(140), texte_message(139));
+        if (r == u'O')
+            XY_tous(t, QStringLiteral("oui"));
+        else if (r == u'N')
+            XY_tous(t, QString());
+        else
+            return true;
+        etat().donnees_modifiees = true;
+        if (m_redessine)
+            m_redessine();
+        return true;
+    }
+
+private:
+    QTableView* m_vue;
+    std::function<void()> m_redessine;
+};
 } // namespace
 
 fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
+void relie_compositions(fenetres_application& f);
+void relie_xy(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -117,6 +166,8 @@ fenetres_application& cree_fenetres()
     });
     relie_piper(f);
     relie_titrage_et_statistiques(f);
+    relie_compositions(f);
+    relie_xy(f);
     return f;
 }
 
@@ -244,7 +295,7 @@ void relie_piper(fenetres_application& f)
                              if (c < 0 || c != colonne_piper())
                                  return;
                              const QString texte = texte_message(156) + QStringLiteral("\r") + texte_message(157)
-                                 + QStringLiteral("\r\r") + texte_message(158);
+                                 + QStringLiteral("\n\n") + texte_message(158);
                              const QChar r = dialogue_message(texte_message(155), QStringLiteral("NOE"), texte,
                                                               texte_message(140), texte_message(159));
                              if (r != u'O' && r != u'N')
@@ -262,6 +313,152 @@ void relie_piper(fenetres_application& f)
     principale->marque_ligne_piper = [piper](int ligne) {
         if (piper->isVisible())
             piper->marque_analyse(ligne);
+    };
+}
+
+// The Schoeller, Stiff and Stabler windows from the main window: menu items, the way
+// back, the picture export.
+void relie_compositions(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    const auto relie = [principale](fenetre_composition* w, const QString& nom, bool carre,
+                                    std::function<void()> avant) {
+        const auto ouvre = [principale, w, carre, avant] {
+            principale->ouvre_fenetre_outil(w);
+            if (avant)
+                avant();
+            w->lance(carre);
+        };
+        // Menu items only: one more row of panel buttons would widen the main window past
+        // the screen.
+        auto* menu = principale->menu_calcul->addAction(nom);
+        menu->setObjectName(QStringLiteral("MenuItem_") + nom);
+        QObject::connect(menu, &QAction::triggered, principale, ouvre);
+        w->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+        w->retour_tableau = [principale] {
+            principale->setEnabled(true);
+            principale->raise();
+            principale->activateWindow();
+        };
+        w->quitter = [principale] { principale->sortie(); };
+    };
+    relie(f.Form4, QStringLiteral("Schoeller"), true, {});
+    relie(f.Form5, QStringLiteral("Stiff"), false, {});
+    TForm11* stabler = f.Form11;
+    relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
+
+    // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
+    // frees a slot, one on the header empties the column or numbers from the current row.
+    const auto colonne_emplacement = [principale](int c, int& maxi, bool& resserre) {
+        const QString nom = principale->table.cellule(c, 0).trimmed();
+        maxi = nom == QLatin1String("Schoeller") ? k_emplacements_schoeller : k_emplacements_stiff;
+        resserre = nom == QLatin1String("Stiff");
+        return nom == QLatin1String("Schoeller") || nom == QLatin1String("Stiff") ? nom : QString();
+    };
+    const auto rafraichit = [principale] {
+        etat().donnees_modifiees = true;
+        for (QTableView* v : {principale->grille->vue, principale->grille->vue_figee})
+            if (v)
+                v->viewport()->update();
+    };
+    auto cellule_avant = principale->grille->sur_double_clic_cellule;
+    principale->grille->sur_double_clic_cellule = [principale, cellule_avant, colonne_emplacement, rafraichit](int c, int l) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (cellule_avant)
+                cellule_avant(c, l);
+            return;
+        }
+        if (bascule_emplacement(principale->table, nom, l, maxi, resserre))
+            rafraichit();
+    };
+    auto entete_avant = principale->grille->sur_double_clic_entete;
+    principale->grille->sur_double_clic_entete = [principale, entete_avant, colonne_emplacement, rafraichit](int c) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (entete_avant)
+                entete_avant(c);
+            return;
+        }
+        const QChar r = dialogue_message(nom, QStringLiteral("NOE"), nom,
+                                         QStringLiteral("Vider la colonne"),
+                                         QStringLiteral("Numéroter depuis l'analyse courante"));
+        if (r == QLatin1Char('N'))
+            vide_emplacements(principale->table, nom);
+        else if (r == QLatin1Char('O'))
+            numerote_emplacements(principale->table, nom, principale->grille->ligne_courante(), maxi);
+        else
+            return;
+        rafraichit();
+    };
+}
+
+// The XY window from the main window (XY, Durov, Chadha), from the statistics window with its
+// pair of columns, the table's current row, the picture export, the way back.
+void relie_xy(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    TForm2* xy = f.Form2;
+    const auto ouvre = [principale, xy](int comment) {
+        principale->ouvre_fenetre_outil(xy);
+        xy->setGeometry(principale->geometry());
+        xy->retour_statistiques = nullptr;
+        xy->show();
+        xy->lance(comment);
+    };
+    const struct {
+        const char* nom;
+        const char* texte;
+        int comment;
+    } lanceurs[] = {{"autres_Button8", "XY", lancement_normal},
+                    {"Panel66_durov", "Durov", lancement_durov},
+                    {"Panel66_chadah", "Chadah", lancement_chadha}};
+    for (const auto& l : lanceurs) {
+        auto* panneau = new QPushButton(QString::fromUtf8(l.texte), principale);
+        panneau->setObjectName(QString::fromUtf8(l.nom));
+        principale->ligne_panneaux->addWidget(panneau);
+        const int comment = l.comment;
+        QObject::connect(panneau, &QPushButton::clicked, principale, [ouvre, comment] { ouvre(comment); });
+    }
+    if (QTableView* v = principale->StringGrid1)
+        v->viewport()->installEventFilter(new filtre_colonne_xy(v, [v] { v->viewport()->update(); }));
+    auto* menu = principale->menu_calcul->addAction(QStringLiteral("graphes binaires XY"));
+    menu->setObjectName(QStringLiteral("MenuItem_xy"));
+    QObject::connect(menu, &QAction::triggered, principale, [ouvre] { ouvre(lancement_normal); });
+
+    xy->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
+    xy->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    xy->retour_tableau = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    xy->quitter = [principale] { principale->sortie(); };
+    xy->affichage_avance = [principale] {
+        return principale->boutons_affichage && principale->boutons_affichage->checkedId() == 1;
+    };
+
+    TFormStat* stat = f.FormStat;
+    stat->ouvre_xy = [xy, stat](const QString& x, const QString& y) {
+        xy->setGeometry(stat->geometry());
+        xy->retour_statistiques = [stat] {
+            stat->show();
+            stat->setEnabled(true);
+            stat->raise();
+            stat->activateWindow();
+        };
+        taille_dessins& t = dessins();
+        t.W = t.H = std::max(t.W, t.H);
+        xy->ouvre_paire(x, y);
     };
 }
 

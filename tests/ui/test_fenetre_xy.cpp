@@ -1,0 +1,100 @@
+#include "app/dialogue.h"
+#include "chem/ions.h"
+#include "commun/environnement_test.h"
+#include "groups/groupes.h"
+#include "io/document_dia.h"
+#include "table/colonnes.h"
+#include "table/operations_tableau.h"
+#include "ui/fenetre_xy.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QString k_exemple = QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia");
+
+class fenetre_xy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        init_table_groupes();
+        initialise_table_ions();
+        installe_afficheur_information([this](const QString& t) { notices << t; });
+        ASSERT_TRUE(ouvre_fichier_dia(k_exemple, true));
+        dessins().W = dessins().H = 600;
+        f = std::make_unique<TForm2>();
+    }
+    void TearDown() override
+    {
+        f.reset();
+        installe_afficheur_information({});
+    }
+    rep_programme_temporaire rep;
+    std::unique_ptr<TForm2> f;
+    QStringList notices;
+};
+}  // namespace
+
+TEST_F(fenetre_xy, ouverture_durov_et_axe_log_negatif)
+{
+    f->lance();
+    EXPECT_EQ(f->liste_x->currentText(), QStringLiteral("Ca"));
+    EXPECT_EQ(f->liste_y->currentText(), QStringLiteral("HCO3"));
+    EXPECT_EQ(f->xy.nb_dessines, tableau_principal().nb_analyses);
+    f->lance(lancement_durov);
+    EXPECT_EQ(f->xy.options.colonne_x, QStringLiteral("Durov_X_SO4_HCO3"));
+    EXPECT_EQ(f->tableau_echelles->item(1, 2)->text(), QStringLiteral("100"));
+    EXPECT_GT(f->xy.nb_dessines, 0);
+    // Log X with maxi -5: one message, the bounds become 1..100 and the drawing ends.
+    f->tableau_echelles->blockSignals(true);
+    f->tableau_echelles->item(1, 1)->setText(QStringLiteral("-3"));
+    f->tableau_echelles->item(1, 2)->setText(QStringLiteral("-5"));
+    f->tableau_echelles->blockSignals(false);
+    f->case_log[0]->setChecked(true);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(f->tableau_echelles->item(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->tableau_echelles->item(1, 2)->text(), QStringLiteral("100"));
+}
+
+TEST_F(fenetre_xy, isotopes_regression_et_fichier)
+{
+    f->lance();
+    f->isotopes->button(iso_18O_2H)->click();
+    EXPECT_EQ(f->xy.options.colonne_y, QStringLiteral("2H"));
+    const droite_xy& d6 = f->xy.options.droites[k_droite_ab - 1];
+    EXPECT_TRUE(d6.affiche);
+    EXPECT_DOUBLE_EQ(d6.x1, -13.75);
+    f->regression();
+    EXPECT_EQ(f->xy.derniere_regression.n, tableau_principal().nb_analyses);
+    EXPECT_TRUE(f->xy.options.droites[k_droite_regression - 1].affiche);
+    EXPECT_TRUE(f->resultat_regression->text().contains(QStringLiteral("R² = ")));
+
+    // The set-up goes into the data file and comes back in a fresh window.
+    QTemporaryDir d;
+    const QString chemin = d.filePath(QStringLiteral("xy.dia"));
+    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    f.reset();
+    f = std::make_unique<TForm2>();
+    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    EXPECT_EQ(f->liste_x->currentText(), QStringLiteral("18O"));
+    EXPECT_EQ(f->liste_y->currentText(), QStringLiteral("2H"));
+    EXPECT_EQ(f->titre_x->text(), QStringLiteral("d18O% V-SMOW"));
+    EXPECT_EQ(f->tableau_echelles->item(2, 1)->text(), QStringLiteral("-100"));
+}
+
+TEST_F(fenetre_xy, marque_xy_de_toute_la_colonne)
+{
+    grille_texte& t = tableau_principal();
+    ASSERT_TRUE(XY_tous(t, QStringLiteral("oui")));
+    const int c = cherche_colonne(t, QStringLiteral("XY"));
+    EXPECT_EQ(t.cellule(c, 1), QStringLiteral("oui"));
+    EXPECT_EQ(t.cellule(c, t.nb_analyses), QStringLiteral("oui"));
+    ASSERT_TRUE(XY_tous(t, QString()));
+    EXPECT_TRUE(t.cellule(c, 3).isEmpty());
+}
