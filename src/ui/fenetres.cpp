@@ -12,6 +12,7 @@
 #include "ui/fenetre_groupes.h"
 #include "ui/grille_analyses.h"
 #include "ui/fenetre_korjinski.h"
+#include "ui/fenetre_phreeqc.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetre_principale_panneaux.h"
@@ -143,6 +144,7 @@ fenetres_application& cree_fenetres()
         options_courantes().calcul_seul = false;
         g_fenetres.Form1->calcul_general_tableau();
     });
+    installe_phreeqc(*f.Form1);
     auto* constantes = f.Form1->menu_calcul->addAction(QString());
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
