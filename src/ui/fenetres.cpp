@@ -43,6 +43,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
+void relie_korjinski_et_irrigation(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -104,6 +105,7 @@ fenetres_application& cree_fenetres()
     });
     relie_piper(f);
     relie_titrage_et_statistiques(f);
+    relie_korjinski_et_irrigation(f);
     return f;
 }
 
@@ -223,4 +225,54 @@ void detruit_fenetres()
     delete f.Form3;
     delete f.Form1;
     f = fenetres_application{};
+}
+
+// The Korjinski and Riverside / Wilcox windows from the main window: panel, menu item, the
+// way back, the picture export.
+void relie_korjinski_et_irrigation(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    const auto retour = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    const auto exporte = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    TForm8* kor = f.Form8;
+    const auto ouvre_kor = [principale, kor] {
+        principale->ouvre_fenetre_outil(kor);
+        kor->Korjinski_graphe();
+    };
+    auto* panneau_kor = new QPushButton(QStringLiteral("Korjinski"), principale);
+    panneau_kor->setObjectName(QStringLiteral("Button8"));
+    principale->ligne_panneaux->addWidget(panneau_kor);
+    QObject::connect(panneau_kor, &QPushButton::clicked, principale, ouvre_kor);
+    auto* menu_kor = principale->menu_calcul->addAction(QStringLiteral("Korjinski"));
+    menu_kor->setObjectName(QStringLiteral("MenuItem_korjinski"));
+    QObject::connect(menu_kor, &QAction::triggered, principale, ouvre_kor);
+    kor->exporter_image = exporte;
+    kor->retour_tableau = retour;
+    kor->quitter = [principale] { principale->sortie(); };
+
+    TForm10* irr = f.Form10;
+    const auto ouvre_irr = [principale, irr] {
+        principale->ouvre_fenetre_outil(irr);
+        irr->redessine();
+    };
+    auto* panneau_irr = new QPushButton(QStringLiteral("Riverside / Wilcox"), principale);
+    panneau_irr->setObjectName(QStringLiteral("Panel_riverside"));
+    principale->ligne_panneaux->addWidget(panneau_irr);
+    QObject::connect(panneau_irr, &QPushButton::clicked, principale, ouvre_irr);
+    auto* menu_irr = principale->menu_calcul->addAction(QStringLiteral("Riverside / Wilcox"));
+    menu_irr->setObjectName(QStringLiteral("MenuItem_riverside"));
+    QObject::connect(menu_irr, &QAction::triggered, principale, ouvre_irr);
+    irr->exporter_image = exporte;
+    irr->retour_tableau = retour;
+    irr->quitter = [principale] { principale->sortie(); };
+    irr->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
 }
