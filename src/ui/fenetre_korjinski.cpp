@@ -69,6 +69,10 @@ TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent
     const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - 80, 300, 1400) : 760;
     image_ecran = QImage(cote, cote, QImage::Format_RGB32);
     image_ecran.fill(Qt::white);
+    // Opened at the main window's geometry, which may be wider than the screen: the panel
+    // must stay in view.
+    if (ecran)
+        setMaximumSize(ecran->availableGeometry().size());
 
     auto* principal = new QHBoxLayout(this);
     m_zone = new zone_dessin_korjinski(this);

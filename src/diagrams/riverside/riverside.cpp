@@ -5,6 +5,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 
@@ -381,6 +382,24 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         const QString nom = c_nom >= 0 ? analyses.cellule(c_nom, i).trimmed() : QString();
         return QString::number(i) + (nom.isEmpty() ? QString() : QStringLiteral(" (") + nom + QLatin1Char(')'));
     };
+    // Ion columns and mg/L → meq/L factors looked up once for the whole table.
+    struct ion_colonne {
+        int colonne;
+        double facteur;
+    };
+    std::array<ion_colonne, 4> ions{};
+    {
+        const char* noms[] = {"Na", "K", "Ca", "Mg"};
+        for (size_t k = 0; k < 4; ++k) {
+            const QString nom = QString::fromUtf8(noms[k]);
+            const long double m = mg_depuis_meq(nom, 1);
+            ions[k] = {cherche_colonne(analyses, nom), m != 0 ? static_cast<double>(1 / m) : 1.0};
+        }
+    }
+    t.police(h_sigle);
+    t.couleur_texte(couleur(o.couleur_sigle));
+    const QColor couleur_sigle = couleur(o.couleur_sigle);
+    const int montee_sigle = QFontMetrics(p.font()).ascent();
     if (n > 0 && c_ec < 0)
         erreur = QStringLiteral("La colonne ") + nom_ec + QStringLiteral(" est absente du tableau : aucun échantillon n'est placé");
     for (int i = 1; i <= n && c_ec >= 0; ++i) {
@@ -413,10 +432,11 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         const groupe_dessin& gd = groupe_de(r);
         if (!gd.options.affiche)
             continue;
-        const double na = static_cast<double>(valeur_meq(analyses, QStringLiteral("Na"), i));
-        const double k = static_cast<double>(valeur_meq(analyses, QStringLiteral("K"), i));
-        const double ca = static_cast<double>(valeur_meq(analyses, QStringLiteral("Ca"), i));
-        const double mg = static_cast<double>(valeur_meq(analyses, QStringLiteral("Mg"), i));
+        const auto meq = [&](int ion) {
+            const ion_colonne& c = ions[static_cast<size_t>(ion)];
+            return c.colonne >= 0 ? static_cast<double>(valeur_nombre(analyses.cellule(c.colonne, i))) * c.facteur : 0.0;
+        };
+        const double na = meq(0), k = meq(1), ca = meq(2), mg = meq(3);
         const double v = valeur_dessinee_y(a, ordonnee_sodium(o.ordonnee, na, k, ca, mg));
         const double xe = valeur_dessinee_x(o.disposition, ec);
         const QPoint q = t.point(x_conductivite(a, xe), y_sodium(a, v));
@@ -425,10 +445,16 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
             points.push_back({q.x(), q.y(), i});
         if (c_sigle >= 0) {
             const QString e = analyses.cellule(c_sigle, i).trimmed();
-            if (!e.isEmpty()) {
-                t.police(h_sigle);
-                t.couleur_texte(couleur(o.couleur_sigle));
-                t.texte_pixels(q.x() + t.dim(gd.options.taille), q.y(), e, o.angle_sigle * 10, false);
+            if (e.isEmpty())
+                continue;
+            const int x = q.x() + t.dim(gd.options.taille);
+            if (o.angle_sigle != 0) {
+                t.texte_pixels(x, q.y(), e, o.angle_sigle * 10, false);
+            } else {
+                // Thousands of labels: drawn at their baseline, without the layout of a box.
+                applique_mode_plume(p, mode_plume::copie);
+                p.setPen(couleur_sigle);
+                p.drawText(QPoint(x, q.y() + montee_sigle), e);
             }
         }
     }
