@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
         decoupe_champs(ligne, sep);
     nombre_source(ligne);
     traduit_entete(ligne.toUpper());
+    traduit_entete_source(ligne);
+    est_colonne_des_noms(ligne);
     reconnait_entete(ligne, QStringLiteral("Ca"));
     repare_utf8(ligne);
     return 0;

@@ -97,6 +97,37 @@ QStringList lire_lignes(const QString& chemin, bool* ok)
     return decoupe_lignes(lire_texte(chemin, ok));
 }
 
+QString decode_source(const QByteArray& octets, lecture_source* etat)
+{
+    if (etat)
+        *etat = lecture_source::lu;
+    const auto utf16 = [&](QStringConverter::Encoding e) {
+        QStringDecoder d(e, QStringDecoder::Flag::Stateless);
+        return QString(d.decode(QByteArrayView(octets.constData() + 2, octets.size() - 2)));
+    };
+    if (octets.startsWith("\xFF\xFE"))
+        return utf16(QStringConverter::Utf16LE);
+    if (octets.startsWith("\xFE\xFF"))
+        return utf16(QStringConverter::Utf16BE);
+    if (octets.contains('\0')) {
+        if (etat)
+            *etat = lecture_source::utf16_sans_bom;
+        return {};
+    }
+    return decode_8bits(octets);
+}
+
+QStringList lire_lignes_source(const QString& chemin, lecture_source* etat)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (etat)
+            *etat = lecture_source::illisible;
+        return {};
+    }
+    return decoupe_lignes(decode_source(f.readAll(), etat));
+}
+
 bool ecrire_octets(const QString& chemin, const QByteArray& octets, bool atomique)
 {
     if (atomique) {

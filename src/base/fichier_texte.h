@@ -15,6 +15,13 @@ QStringList decoupe_lignes(const QString& texte);
 
 // Reads a whole 8-bit file as lines. ok (optional) is false when it cannot be opened.
 QStringList lire_lignes(const QString& chemin, bool* ok = nullptr);
+
+// Text tables written by other programs: UTF-16 (little or big endian) when the bytes start
+// with its BOM, as a spreadsheet's "Unicode text" is; otherwise as an 8-bit file. NUL bytes
+// without a BOM (UTF-16 saved without one, or no text at all) are not guessed at.
+enum class lecture_source { lu, illisible, utf16_sans_bom };
+QString decode_source(const QByteArray& octets, lecture_source* etat = nullptr);
+QStringList lire_lignes_source(const QString& chemin, lecture_source* etat = nullptr);
 QString lire_texte(const QString& chemin, bool* ok = nullptr);
 
 // Writes lines joined and ended by CR LF. atomique: through QSaveFile, so a failure or a

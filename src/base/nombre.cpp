@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -484,17 +485,124 @@ QString normalise_nombre(const QString& texte)
     return t;
 }
 
-QString aligne_decimale(const QString& texte, int places)
+namespace {
+// Shape of one source number: optional "<" and blanks, a sign, digits with at most one mark,
+// an exponent. `a_changer`: the text is not yet as a cell holds it.
+bool forme_nombre_source(QStringView t, bool& a_changer)
+{
+    const qsizetype n = t.size();
+    const QChar sep = separateur_decimal();
+    qsizetype i = 0;
+    if (i < n && t[i] == QLatin1Char('<')) {
+        ++i;
+        while (i < n && t[i].isSpace()) {
+            ++i;
+            a_changer = true;
+        }
+    }
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    int chiffres = 0;
+    bool marque = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (est_chiffre(c)) {
+            ++chiffres;
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !marque) {
+            marque = true;
+            a_changer = a_changer || c != sep;
+        } else {
+            break;
+        }
+    }
+    if (chiffres == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        a_changer = a_changer || t[i] == QLatin1Char('e');
+        qsizetype j = i + 1;
+        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
+            ++j;
+        const qsizetype avant = j;
+        while (j < n && est_chiffre(t[j]))
+            ++j;
+        if (j == avant)
+            return false;
+        i = j;
+    }
+    return i == n;
+}
+} // namespace
+
+bool commence_par_nombre(QStringView texte)
+{
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    while (i < n && texte[i].isSpace())
+        ++i;
+    if (i < n && texte[i] == QLatin1Char('<'))
+        ++i;
+    while (i < n && texte[i].isSpace())
+        ++i;
+    if (i < n && (texte[i] == QLatin1Char('+') || texte[i] == QLatin1Char('-')))
+        ++i;
+    if (i < n && (texte[i] == QLatin1Char('.') || texte[i] == QLatin1Char(',')))
+        ++i;
+    return i < n && est_chiffre(texte[i]);
+}
+
+bool est_nombre_source(QStringView champ, bool* a_nettoyer)
+{
+    bool a_changer = false;
+    const bool nombre = forme_nombre_source(champ, a_changer);
+    if (a_nettoyer)
+        *a_nettoyer = a_changer;
+    return nombre;
+}
+
+std::optional<QString> nombre_source(const QString& champ)
+{
+    const QStringView t = QStringView(champ).trimmed();
+    bool a_changer = t.size() != champ.size();
+    if (!forme_nombre_source(t, a_changer))
+        return std::nullopt;
+    // Most fields are already as a cell holds them: no copy.
+    if (!a_changer)
+        return champ;
+    qsizetype debut = 0;
+    const bool inferieur = t.startsWith(QLatin1Char('<'));
+    if (inferieur)
+        for (debut = 1; debut < t.size() && t[debut].isSpace(); ++debut) {
+        }
+    QString corps = t.mid(debut).toString();
+    corps.replace(QLatin1Char('e'), QLatin1Char('E'));
+    corps = normalise_nombre(corps);
+    return inferieur ? QLatin1Char('<') + corps : corps;
+}
+
+namespace {
+qsizetype places_manquantes(QStringView texte, int places)
 {
     const qsizetype p = texte.indexOf(separateur_decimal());
-    if (p < 0) {
-        const qsizetype manque = places - texte.size();
-        return manque > 0 ? QString(2 * manque, QLatin1Char(' ')) + texte : texte;
-    }
-    const qsizetype position = p + 1;
-    if (places >= position)
-        return QString(2 * (places - position + 1), QLatin1Char(' ')) + texte;
-    return texte;
+    return p < 0 ? places - texte.size() : places - p;
+}
+} // namespace
+
+QString aligne_decimale(const QString& texte, int places)
+{
+    return places_manquantes(texte, places) <= 0 ? texte : aligne_decimale(QStringView(texte), places);
+}
+
+QString aligne_decimale(QStringView texte, int places)
+{
+    const qsizetype manque = places_manquantes(texte, places);
+    if (manque <= 0)
+        return texte.toString();
+    // One allocation: this runs for nearly every imported cell.
+    QString r(2 * manque + texte.size(), Qt::Uninitialized);
+    QChar* d = r.data();
+    std::fill(d, d + 2 * manque, QLatin1Char(' '));
+    std::copy(texte.constData(), texte.constData() + texte.size(), d + 2 * manque);
+    return r;
 }
 
 long double arrondi_pair(long double x) { return std::nearbyintl(x); }

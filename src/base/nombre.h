@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <optional>
 
 // Text that cannot be read as a number ("EConvertError...", "Nombre non valide") is noted,
 // never shown from here. While a collection is open on a thread, the notes of that thread go
@@ -40,8 +41,20 @@ long double valeur_nombre(QStringView texte);
 bool est_nombre(QStringView texte);
 // Cleans a number coming from a source file; " " when it is not a number.
 QString normalise_nombre(const QString& texte);
+// A field of a source table that holds one number as laboratories write it ("12.5", "-0,3",
+// "<0.01", "< 5", "1e-3"): the same text cleaned by normalise_nombre (system separator), with
+// an upper-case exponent and no blank after "<". Anything else (names, dates "12.03.2020",
+// "n.d.", "7 mg/L", thousands marks) gives nullopt, so it is never read as a number.
+std::optional<QString> nombre_source(const QString& champ);
+// The text begins with a number ("7.2 terrain", "<0,5", "12 mg/L"), as valeur_nombre reads
+// one; "n.d.", "-", "—", "trace" do not.
+bool commence_par_nombre(QStringView texte);
+// The field is one number as nombre_source reads it (a test with no copy); `a_nettoyer`
+// (optional) tells whether nombre_source would change its text.
+bool est_nombre_source(QStringView champ, bool* a_nettoyer = nullptr);
 // Leading pairs of spaces that align decimal separators on `places` digit places.
 QString aligne_decimale(const QString& texte, int places);
+QString aligne_decimale(QStringView texte, int places);
 // Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
 QString format_fixe(int largeur, int decimales, long double x);
 

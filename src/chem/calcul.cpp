@@ -272,6 +272,8 @@ struct entree_ligne {
     long double T = 25, pH = 7;
     bool ph_erreur = false;
     QString ph_texte;
+    bool t_erreur = false;            // a temperature out of nature, calculated at the default
+    QString t_texte;
     std::vector<long double> mg;      // per ion column of the concentration range
     std::vector<QString> anciens;     // per ion column of the activity range: the cell as it was
     bool sio2 = false;
@@ -674,6 +676,13 @@ void passe::lit_ligne(int r, entree_ligne& e)
     const colonnes_calcul& c = m.c;
     const QString& temp = t.cellule(c.T, r);
     e.T = QStringView(temp).trimmed().isEmpty() ? m.rp.temperature_defaut : valeur_nombre(temp);
+    // No natural water lies outside -10..350 °C: such a cell is reported and the row
+    // calculated at the default temperature.
+    e.t_erreur = !(e.T >= -10 && e.T <= 350) && !QStringView(temp).trimmed().isEmpty();
+    if (e.t_erreur) {
+        e.t_texte = temp.trimmed();
+        e.T = m.rp.temperature_defaut;
+    }
     const QString& ph = t.cellule(c.pH, r);
     const QStringView ph_coupe = QStringView(ph).trimmed();
     e.pH = 7;
@@ -689,6 +698,9 @@ void passe::lit_ligne(int r, entree_ligne& e)
             e.ph_erreur = true;
             e.ph_texte = ph;
         }
+        // After its notice, a pH out of 0..14 is calculated as a missing one.
+        if (e.pH < 0 || e.pH > 14)
+            e.pH = 7;
     }
     e.mg.resize(m.plage_concentrations.size());
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
@@ -812,6 +824,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (s.notice_ph)
                 affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
                                     + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
+            if (e.t_erreur)
+                affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
+                                    + QStringLiteral(" contient une température erronée de ") + e.t_texte
+                                    + QStringLiteral(" °C : calculée à la température par défaut"));
             // The former texts stay in the row's buffer and are released by the thread that
             // reuses it.
             for (auto& [col, texte] : s.cellules) {

@@ -11,6 +11,10 @@
 #include "chem/classification.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
+#include "io/classeur.h"
+#include "io/ecriture_xlsx.h"
+#include "io/import_classeur.h"
+#include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -23,6 +27,25 @@
 
 
 namespace {
+
+bool est_xlsx(const QString& chemin) { return QFileInfo(chemin).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0; }
+
+// A workbook is told by what the file holds; its name only counts for a file that cannot
+// be read at all, so that it still gets the workbook reader's reason.
+bool est_classeur(const QString& chemin)
+{
+    switch (detecte_format_classeur(chemin)) {
+    case format_classeur::xls:
+    case format_classeur::xlsx:
+    case format_classeur::ods:
+    case format_classeur::chiffre:
+        return true;
+    default:
+        break;
+    }
+    const QString suffixe = QFileInfo(chemin).suffix().toLower();
+    return suffixe == QLatin1String("xls") || suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("ods");
+}
 
 void ecrit_erreur(const QString& texte)
 {
@@ -37,14 +60,6 @@ QString sur_une_ligne(const QString& texte)
     return t.simplified();
 }
 
-bool est_texte(const QString& chemin)
-{
-    const QString nom = QFileInfo(chemin).fileName().toUpper();
-    return nom.contains(QLatin1String(".TXT")) || nom.contains(QLatin1String(".CSV"));
-}
-
-bool est_dia(const QString& chemin) { return QFileInfo(chemin).fileName().toUpper().endsWith(QLatin1String(".DIA")); }
-
 QString raison_import(issue_import issue)
 {
     switch (issue) {
@@ -53,7 +68,7 @@ QString raison_import(issue_import issue)
     case issue_import::copie_impossible:
         return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
     case issue_import::sans_entete:
-        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code)");
+        return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code, nor three known column names)");
     case issue_import::entete_sans_separateur:
         return QStringLiteral("the header line has no tab, semicolon or comma");
     case issue_import::aucune_analyse:
@@ -62,6 +77,14 @@ QString raison_import(issue_import issue)
         return QStringLiteral("more than 10500 analyses, more than the table holds");
     case issue_import::arrete:
         return QStringLiteral("stopped");
+    case issue_import::utf16_sans_bom:
+        return QStringLiteral("NUL bytes without a byte order mark: UTF-16 saved without BOM, or not a text file");
+    case issue_import::ligne_trop_longue:
+        return QStringLiteral("a line of a million characters or more: not a table of analyses");
+    case issue_import::sans_nombre:
+        return QStringLiteral("the recognised columns hold no number");
+    case issue_import::separateurs_melanges:
+        return QStringLiteral("mixed column separators (tabs, semicolons, commas)");
     case issue_import::unite_a_choisir:
     case issue_import::reussi:
         break;
@@ -91,19 +114,29 @@ bool est_commande_batch(int argc, char** argv)
 QString aide_batch()
 {
     return QStringLiteral(
-        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]\n"
-        "                  [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]\n"
+        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
+        "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
+        "                  [--picture NAME=FILE]... [--size PCT]\n"
         "                  [--option NAME=VALUE]... [--correlation FILE]\n"
-        "Reads INPUT (a .dia data file, a tab-separated .txt or a .csv file), completes every\n"
-        "analysis with the calculation pass and writes the completed table. No window opens.\n"
+        "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
+        "                   [--ordre-arbre]]\n"
+        "Reads INPUT (a .dia data file, a .txt, .tsv or .csv text table, or the first sheet of an\n"
+        ".xls, .xlsx or .ods workbook), completes every analysis with the calculation pass and\n"
+        "writes the completed table. No window opens.\n"
         "\n"
-        "  --out OUTPUT     a data file when OUTPUT ends in .dia, tab-separated text otherwise\n"
-        "                   (header row, then one line per analysis); default: standard output\n"
+        "  --out OUTPUT     a data file when OUTPUT ends in .dia, a workbook when it ends in .xlsx,\n"
+        "                   a text table otherwise\n"
+        "                   (UTF-8, LF, header row, then one line per analysis);\n"
+        "                   default: the text table on standard output\n"
+        "  --format F       tsv: tab-separated, cells as the table holds them (default,\n"
+        "                   or csv when OUTPUT ends in .csv); csv: comma-separated,\n"
+        "                   RFC 4180 quoting, \".\" decimals\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
-        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25)\n"
-        "  --unit U         unit of a text file without a \"#unit=\" line: mg/L (default),\n"
+        "  --temperature T  temperature (°C) of the analyses whose T°C cell is empty (default 25;\n"
+        "                   outside -10..350 °C: a notice, and 25)\n"
+        "  --unit U         unit of a workbook, or of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
         "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
         "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
@@ -273,6 +306,7 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         v = arguments.at(++i);
         return true;
     };
+    bool format_donne = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         QString v;
@@ -309,6 +343,24 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 return false;
             }
             o.temperature = *t;
+            const long double x = valeur_nombre(o.temperature);
+            if (!(x >= -10 && x <= 350)) {
+                o.avis.append(QStringLiteral("--temperature ") + v
+                              + QStringLiteral(" lies outside -10..350 °C: the default 25 °C is used"));
+                o.temperature = QStringLiteral("25");
+            }
+        } else if (a == QLatin1String("--format")) {
+            if (!valeur(i, v))
+                return false;
+            format_donne = true;
+            if (v.compare(QLatin1String("tsv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::tsv;
+            else if (v.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+                o.format = options_batch::format_texte::csv;
+            else {
+                erreur = QStringLiteral("--format takes tsv or csv, not ") + v;
+                return false;
+            }
         } else if (a == QLatin1String("--unit")) {
             if (!valeur(i, v))
                 return false;
@@ -349,6 +401,8 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     options_titrage titrage;
     if (!options_titrage_depuis(o.reglages, titrage, erreur))
         return false;
+    if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        o.format = options_batch::format_texte::csv;
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;
@@ -416,6 +470,68 @@ QStringList lignes_tsv(const grille_texte& table)
     return lignes;
 }
 
+namespace {
+QString champ_csv(QStringView brut, bool texte_libre)
+{
+    QString t = brut.trimmed().toString();
+    // Numbers, alone or within the result cells ("4,5 | k1=-6,445"), take "."; a comma
+    // between two digits is a decimal mark there. Names, labels and dates stay as typed.
+    const QChar sep = separateur_decimal();
+    if (!texte_libre && sep != QLatin1Char('.'))
+        for (qsizetype i = 1; i + 1 < t.size(); ++i)
+            if (t.at(i) == sep && t.at(i - 1).isDigit() && t.at(i + 1).isDigit())
+                t[i] = QLatin1Char('.');
+    bool guillemets = false;
+    for (QChar c : t)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            guillemets = true;
+            break;
+        }
+    if (!guillemets)
+        return t;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+} // namespace
+
+QStringList lignes_csv(const grille_texte& table)
+{
+    QStringList lignes = lignes_tsv(table);
+    // The TSV fields line up with the header fields (a header holding tabs spreads its cells).
+    QList<bool> texte_libre;
+    if (!lignes.isEmpty())
+        for (const QStringView e : QStringView(lignes.first()).split(QLatin1Char('\t')))
+            texte_libre.append(e == QLatin1String("Nom") || e == QStringLiteral("Libellé") || e == QLatin1String("Date"));
+    for (qsizetype r = 0; r < lignes.size(); ++r) {
+        QString& ligne = lignes[r];
+        QString csv;
+        csv.reserve(ligne.size());
+        qsizetype j = 0;
+        for (const QStringView champ : QStringView(ligne).split(QLatin1Char('\t'))) {
+            if (j > 0)
+                csv += QLatin1Char(',');
+            csv += champ_csv(champ, r == 0 || texte_libre.value(j));
+            ++j;
+        }
+        ligne = std::move(csv);
+    }
+    return lignes;
+}
+
+QByteArray octets_table_texte(const QStringList& lignes)
+{
+    qsizetype taille = 0;
+    for (const QString& l : lignes)
+        taille += l.size() + 1;
+    QString texte;
+    texte.reserve(taille);
+    for (const QString& l : lignes) {
+        texte += l;
+        texte += QLatin1Char('\n');
+    }
+    return texte.toUtf8();
+}
+
 // What the constants window does at its creation, once per process (the ion table serves the
 // unit conversion of the import too); afterwards only the constants follow the temperature.
 void prepare_tables_chimie(const QString& temperature)
@@ -446,7 +562,7 @@ void calcule_tableau(const options_batch& options)
 int execute_batch(const options_batch& o)
 {
     const QString prefixe = QStringLiteral("vadrolines --batch: ");
-    avis().clear();
+    avis() = o.avis;
     installe_afficheur_information([](const QString& texte) { avis().append(sur_une_ligne(texte)); });
     struct retablit {
         ~retablit() { installe_afficheur_information({}); }
@@ -460,7 +576,25 @@ int execute_batch(const options_batch& o)
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
     }
-    if (est_texte(o.entree)) {
+    if (!est_fichier_texte(o.entree) && !est_fichier_dia(o.entree) && est_classeur(o.entree)) {
+        feuille_classeur feuille;
+        QString erreur;
+        if (!lit_classeur(o.entree, 1, feuille, erreur)) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + erreur);
+            return batch_entree_refusee;
+        }
+        options_import_classeur oc;
+        oc.unite = o.unite;
+        oc.nom_fichier = QFileInfo(o.entree).fileName();
+        const resultat_import_classeur r = importe_feuille(table, feuille, oc);
+        if (r.issue != issue_classeur::reussi) {
+            ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
+                         + sur_une_ligne(r.detail.isEmpty() ? QStringLiteral("no analysis imported") : r.detail));
+            return batch_entree_refusee;
+        }
+        for (const QString& l : r.journal)
+            avis().append(l);
+    } else if (est_fichier_texte(o.entree)) {
         options_import_texte oi;
         oi.unite = o.unite;
         oi.avis_echec = false;  // the batch says in one line why it stops
@@ -469,6 +603,9 @@ int execute_batch(const options_batch& o)
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ") + raison_import(r.issue));
             return batch_entree_refusee;
         }
+        // The import log goes with the other notices, after the table (its first line names the file).
+        for (const QString& ligne : r.journal.mid(1))
+            avis().append(sur_une_ligne(ligne));
     } else {
         // The main window's own reader: table, legends, colours and window sections.
         if (!ouvre_fichier_dia(o.entree, true)) {
@@ -491,18 +628,28 @@ int execute_batch(const options_batch& o)
         }
     }
 
+    // Text tables go out in UTF-8 with LF, to a file as to standard output, since the tools
+    // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
     bool ecrit = false;
+    const auto texte = [&] {
+        return octets_table_texte(o.format == options_batch::format_texte::csv ? lignes_csv(table) : lignes_tsv(table));
+    };
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
         ecrit = true;
     } else if (o.sortie.isEmpty()) {
-        const QByteArray octets = (lignes_tsv(table).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        const QByteArray octets = texte();
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
-    } else if (est_dia(o.sortie)) {
+    } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
+    } else if (est_xlsx(o.sortie)) {
+        QString erreur;
+        ecrit = ecrit_tableau_xlsx(table, o.sortie, erreur);
+        if (!ecrit)
+            avis().append(erreur);
     } else {
-        ecrit = ecrire_lignes(o.sortie, lignes_tsv(table), true);
+        ecrit = ecrire_octets(o.sortie, texte(), true);
     }
     if (!ecrit) {
         ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)

@@ -10,8 +10,9 @@
 
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
-// Runs `vadrolines --batch INPUT [--out OUTPUT] [--approx N] [--balance avec|sans]
-// [--temperature T] [--picture NAME=FILE]... [--size PCT]`; returns the process exit code.
+// Runs `vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]
+// [--balance avec|sans] [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]`;
+// returns the process exit code.
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
@@ -25,7 +26,12 @@ struct options_batch {
     QString temperature = QStringLiteral("25");  // default temperature, as its field holds it
     // Unit of a text file without a "#unit=" line; the panel's default is mg/L.
     unite_import unite = unite_import::mg_l;
+    // Text output: tab-separated, or comma-separated for the tools that take only commas.
+    // Without --format, an OUTPUT ending in ".csv" takes the comma format.
+    enum class format_texte { tsv, csv } format = format_texte::tsv;
     bool aide = false;
+    // Notices of the command line itself (a temperature out of nature), printed at the end.
+    QStringList avis;
     // Hierarchical classification (--classes, --seuil, --classes-unit, --classes-brutes).
     QStringList classes;         // parameter columns; empty: no classification
     double seuil = 25;           // "seuil %"
@@ -51,6 +57,11 @@ int execute_batch(const options_batch& options);
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.
 QStringList lignes_tsv(const class grille_texte& table);
+// The same table as comma-separated text (RFC 4180 quoting): the fields of lignes_tsv, trimmed,
+// with "." as decimal mark in numbers whatever the system's separator.
+QStringList lignes_csv(const class grille_texte& table);
+// The bytes of a text table as the batch writes it: UTF-8 without BOM, each line ended by LF.
+QByteArray octets_table_texte(const QStringList& lignes);
 
 // Header of the column that receives the class of each analysis.
 inline constexpr const char* k_colonne_classes = "Classe CHD";

@@ -6,6 +6,8 @@ void piper_depuis_sections(const donnees_dia& d, diagramme_piper& piper, int nb_
 {
     if (d.section(QStringLiteral("~PIPER")))
         titres_piper_depuis_lignes(d.donnees_section(QStringLiteral("~PIPER")), piper.options);
+    if (const section_dia* s = d.section(nom_section_options_piper()))
+        options_piper_depuis_lignes(s->lignes, piper.options);
     piper.dimensionne_reperes(nb_analyses);
     piper.remet_etiquettes();
     for (char lettre : {'A', 'B', 'C'}) {
@@ -20,6 +22,7 @@ void piper_depuis_sections(const donnees_dia& d, diagramme_piper& piper, int nb_
 void sections_depuis_piper(const diagramme_piper& piper, donnees_dia& d)
 {
     d.fixe_section_simple(QStringLiteral("~PIPER"), lignes_titres_piper(piper.options));
+    d.fixe_section(nom_section_options_piper(), lignes_options_piper(piper.options));
     for (char lettre : {'A', 'B', 'C'})
         d.fixe_section(nom_section_etiquettes(lettre), lignes_etiquettes_piper(piper, lettre));
 }

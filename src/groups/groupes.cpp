@@ -314,25 +314,34 @@ void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle st
 {
     if (texte.isEmpty())
         return;
-    p.save();
+    // The three settings changed here come back at the end; no save and restore of the whole
+    // state, which costs more than the text on a diagram of thousands of labels.
+    const QPainter::CompositionMode mode_avant = p.compositionMode();
+    const QPen plume_avant = p.pen();
+    const QBrush pinceau_avant = p.brush();
     applique_mode_plume(p, mode);
-    p.setBrush(QBrush(couleur_pinceau, style));
+    const QBrush fond(couleur_pinceau, style);
+    p.setBrush(fond);
     p.setPen(couleur_police);
     const QFontMetrics fm(p.font());
     if (angle != 0) {
         // Reference point at the top left of the text, turned counter-clockwise.
+        const QTransform avant = p.transform();
         p.translate(x, y);
         p.rotate(-angle / 10.0);
         if (style != Qt::NoBrush)
-            p.fillRect(QRect(0, 0, fm.horizontalAdvance(texte), fm.height()), p.brush());
+            p.fillRect(QRect(0, 0, fm.horizontalAdvance(texte), fm.height()), fond);
         p.drawText(0, fm.ascent(), texte);
+        p.setTransform(avant);
     } else {
-        const QRect cadre(x, y, fm.horizontalAdvance(texte), fm.height());
+        // One line from (x, y): the rectangle the text fills, its baseline at the ascent.
         if (style != Qt::NoBrush)
-            p.fillRect(cadre, p.brush());
-        p.drawText(cadre, Qt::AlignCenter | Qt::TextSingleLine, texte);
+            p.fillRect(QRect(x, y, fm.horizontalAdvance(texte), fm.height()), fond);
+        p.drawText(x, y + fm.ascent(), texte);
     }
-    p.restore();
+    p.setCompositionMode(mode_avant);
+    p.setPen(plume_avant);
+    p.setBrush(pinceau_avant);
 }
 
 bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double tds,
@@ -356,8 +365,10 @@ void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor&
     const int taille = dim(g.taille, o.taille_dessin);
     const int largeur = dim(g.epaisseur, o.taille_dessin);
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
+    // No save and restore around each of thousands of symbols: the state it changes (mix
+    // mode, brush) is set back below, and every caller sets its own pen before drawing.
+    if (p.testRenderHint(QPainter::Antialiasing))
+        p.setRenderHint(QPainter::Antialiasing, false);
     applique_mode_plume(p, g.plein ? mode_plume::copie : mode_plume::masque);
     p.setBrush(pinceau);
     p.setPen(QPen(stylo, largeur, Qt::SolidLine));
@@ -387,7 +398,7 @@ void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor&
         p.drawLine(x, y + rayon, x, y - rayon);
         p.drawLine(x + rayon, y, x - rayon, y);
     }
-    p.restore();
+    applique_mode_plume(p, mode_plume::copie);
     p.setBrush(o.fond);
 }
 

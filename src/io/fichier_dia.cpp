@@ -323,12 +323,6 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
     return true;
 }
 
-bool est_fichier_texte(const QString& chemin)
-{
-    const QString nom = QFileInfo(chemin).fileName().toUpper();
-    return nom.contains(QLatin1String(".TXT")) || nom.contains(QLatin1String(".CSV"));
-}
-
 void installe_lecteur_texte(lecteur_texte l) { g_lecteur_texte() = std::move(l); }
 
 bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_dia& sections,

@@ -3,6 +3,7 @@
 // settings of the diagram windows. Reading parses into a new table and new sections, so a
 // bad file leaves the current work untouched; the caller swaps only on success.
 #include "app/progression.h"
+#include "io/nature_fichier.h"
 #include "table/grille_texte.h"
 
 #include <QList>
@@ -85,4 +86,3 @@ int coche_depuis_liste(const grille_texte& liste, grille_texte& appelant);
 // provides; without it they are refused with a message.
 using lecteur_texte = std::function<bool(const QString& chemin, grille_texte& cible, QString* erreur)>;
 void installe_lecteur_texte(lecteur_texte l);
-bool est_fichier_texte(const QString& chemin);

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 #include <vector>
 
 namespace {
@@ -60,11 +62,26 @@ bool est_ligne_unite(const QString& ligne)
     return QStringView(ligne).trimmed().startsWith(QLatin1String("#unit="), Qt::CaseInsensitive);
 }
 
-bool contient_mot_cle(const QString& majuscules)
+// The line holds NOM, NAME, SAMPLE or CODE in any case. Every line of a file without a header
+// key word is looked at, so this is a plain scan rather than four case-blind searches.
+bool contient_mot_cle(const QString& ligne)
 {
-    for (const QString& m : k_mots_cles)
-        if (majuscules.contains(m))
-            return true;
+    const auto minuscule = [](QChar c) { return c.unicode() < 128 ? char16_t(c.unicode() | 0x20) : char16_t(0); };
+    const qsizetype n = ligne.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = minuscule(ligne[i]);
+        if (c != u'n' && c != u's' && c != u'c')
+            continue;
+        for (const QString& m : k_mots_cles) {
+            if (minuscule(m.front()) != c || i + m.size() > n)
+                continue;
+            qsizetype j = 1;
+            while (j < m.size() && minuscule(ligne[i + j]) == minuscule(m[j]))
+                ++j;
+            if (j == m.size())
+                return true;
+        }
+    }
     return false;
 }
 
@@ -243,94 +260,6 @@ QStringList decoupe_champs(const QString& ligne, QChar separateur)
     return lecteur_enregistrements(une, separateur).lit(0, suivante);
 }
 
-namespace {
-// First pass of nombre_source: is the field one number, and does its text need any change?
-bool lit_nombre_source(QStringView t, bool& a_changer)
-{
-    const qsizetype n = t.size();
-    const QChar sep = separateur_decimal();
-    qsizetype i = 0;
-    if (i < n && t[i] == QLatin1Char('<')) {
-        ++i;
-        while (i < n && t[i].isSpace()) {
-            ++i;
-            a_changer = true;
-        }
-    }
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    int chiffres = 0;
-    bool separateur = false;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++chiffres;
-        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separateur) {
-            separateur = true;
-            a_changer = a_changer || c != sep;
-        } else {
-            break;
-        }
-    }
-    if (chiffres == 0)
-        return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        a_changer = a_changer || t[i] == QLatin1Char('e');
-        qsizetype j = i + 1;
-        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
-            ++j;
-        const qsizetype avant = j;
-        while (j < n && t[j] >= QLatin1Char('0') && t[j] <= QLatin1Char('9'))
-            ++j;
-        if (j == avant)
-            return false;
-        i = j;
-    }
-    return i == n;
-}
-
-// A field already cleaned by nombre_source is a number written as a cell holds it.
-bool est_nombre_source(const QString& champ)
-{
-    bool a_changer = false;
-    return lit_nombre_source(QStringView(champ), a_changer);
-}
-} // namespace
-
-std::optional<QString> nombre_source(const QString& champ)
-{
-    const QStringView t = QStringView(champ).trimmed();
-    const qsizetype n = t.size();
-    const QChar sep = separateur_decimal();
-    bool a_changer = t.size() != champ.size();
-    if (!lit_nombre_source(t, a_changer))
-        return std::nullopt;
-    if (!a_changer)
-        return champ;
-    // Second pass, only for the fields that change: separator, exponent, "< x".
-    QString r;
-    r.reserve(n);
-    bool apres_inferieur = false;
-    for (qsizetype j = 0; j < n; ++j) {
-        const QChar c = t[j];
-        if (c == QLatin1Char('<')) {
-            apres_inferieur = true;
-            r += c;
-            continue;
-        }
-        if (apres_inferieur && c.isSpace())
-            continue;
-        apres_inferieur = false;
-        if (c == QLatin1Char('.') || c == QLatin1Char(','))
-            r += sep;
-        else if (c == QLatin1Char('e'))
-            r += QLatin1Char('E');
-        else
-            r += c;
-    }
-    return r;
-}
-
 QString convertit_unite(const QString& texte, const QString& nom, unite_import unite, const grille_texte& table)
 {
     if (unite == unite_import::mg_l || !colonne_convertible(table, cherche_colonne(table, nom)))
@@ -343,6 +272,123 @@ resultat_import_texte importe_texte(const QString& chemin, const options_import_
     return importe_texte(tableau_principal(), chemin, options);
 }
 
+namespace {
+
+// A line of a source file written with another separator than its header's: a comma table
+// line holding semicolons or tabs, or a tab or semicolon table line holding none of its own
+// separator but another one. Quoted text does not count.
+bool autre_separateur(const QString& ligne, QChar sep)
+{
+    bool guillemets = false, propre = false, tab = false, point_virgule = false;
+    int virgules = 0;
+    for (QChar c : ligne) {
+        if (c == QLatin1Char('"')) {
+            guillemets = !guillemets;
+            continue;
+        }
+        if (guillemets)
+            continue;
+        propre = propre || c == sep;
+        tab = tab || c == QLatin1Char('\t');
+        point_virgule = point_virgule || c == QLatin1Char(';');
+        virgules += c == QLatin1Char(',');
+    }
+    if (sep == QLatin1Char(','))
+        return tab || point_virgule;
+    return !propre && (tab || point_virgule || virgules > 4);
+}
+
+// A header split by tabs that also holds semicolons (or the reverse) outside quotes: which
+// fields are meant cannot be told.
+bool entete_melangee(const QString& ligne)
+{
+    bool guillemets = false, tab = false, point_virgule = false;
+    for (QChar c : ligne) {
+        if (c == QLatin1Char('"'))
+            guillemets = !guillemets;
+        else if (c == QLatin1Char('\t') && !guillemets)
+            tab = true;
+        else if (c == QLatin1Char(';') && !guillemets)
+            point_virgule = true;
+    }
+    return tab && point_virgule;
+}
+
+// The data of a cell: a decorated ion cell of a table this program wrote ("12 | 0,6 | ...")
+// holds its value in its first field.
+QStringView valeur_de_cellule(QStringView champ)
+{
+    const qsizetype barre = champ.indexOf(QLatin1Char('|'));
+    return barre < 0 ? champ : champ.left(barre).trimmed();
+}
+
+// One analysis line: its fields as views into the file's lines, or into `propres` for the
+// texts that had to be made (quoted records, numbers given the system separator). A view
+// into a QString stays valid while that string lives unchanged, wherever the list moves it.
+struct enregistrement {
+    QList<QStringView> champs;
+    QStringList propres;
+};
+
+// One header field: the standard name it stands for (or its cut text) and what its values need.
+struct champ_entete {
+    QString nom;
+    bool en_ms = false;
+    bool alcalinite = false;
+    base_alcalinite base = base_alcalinite::non_dite;
+};
+
+champ_entete traduit_champ(const QString& brut, const QStringList& liste, const QStringList& liste_pliee)
+{
+    champ_entete c;
+    // A field written exactly as a standard name stays so ("Li+", "Fe(II)", "HS-").
+    const qsizetype exact = liste_pliee.indexOf(majuscules_sans_accents(brut));
+    if (exact >= 0) {
+        c.nom = liste.at(exact);
+        return c;
+    }
+    const entete_source e = traduit_entete_source(brut);
+    c.nom = e.nom;
+    c.en_ms = e.en_ms;
+    c.alcalinite = e.alcalinite;
+    c.base = e.base;
+    return c;
+}
+
+// The columns whose cells must hold numbers: every built-in one but the name-like ones.
+bool colonne_mesuree(const QString& nom)
+{
+    return nom != QLatin1String("n") && nom != QStringLiteral("Libellé") && nom != QLatin1String("Date")
+           && nom != QLatin1String("Groupe") && liste_import_texte_base().contains(nom);
+}
+
+// meq/L of alkalinity for one unit of the file's values.
+long double facteur_alcalinite(unite_import unite, base_alcalinite base, QString& dite)
+{
+    // CaCO3 carries two equivalents per mole (100.087 g/mol); HCO3 one.
+    constexpr long double k_caco3_mg_par_meq = 100.0869L / 2;
+    switch (unite) {
+    case unite_import::meq_l:
+        dite = QStringLiteral("meq/L");
+        return 1;
+    case unite_import::mmol_l:
+        dite = base == base_alcalinite::caco3 ? QStringLiteral("mmol/L CaCO3") : QStringLiteral("mmol/L HCO3");
+        return base == base_alcalinite::caco3 ? 2 : 1;
+    case unite_import::mg_l:
+        break;
+    }
+    if (base == base_alcalinite::hco3) {
+        dite = QStringLiteral("mg/L HCO3");
+        // The ion table's molar mass, or the usual one before the table is filled.
+        const long double mg_par_meq = mg_depuis_meq(QStringLiteral("HCO3"), 1);
+        return 1 / (mg_par_meq > 0 ? mg_par_meq : 61.0171L);
+    }
+    dite = QStringLiteral("mg/L CaCO3");
+    return 1 / k_caco3_mg_par_meq;
+}
+
+} // namespace
+
 resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, const options_import_texte& options)
 {
     resultat_import_texte r;
@@ -350,19 +396,29 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (options.avis_echec)
             affiche_information(texte);
     };
-    const QFileInfo info(chemin);
-    bool lu = false;
-    const QStringList lignes = info.isFile() ? lire_lignes(chemin, &lu) : QStringList();
-    if (!lu) {
-        r.issue = issue_import::fichier_illisible;
-        r.detail = texte_message(984) + QStringLiteral(" <") + chemin + QLatin1Char('>');
+    const auto echec = [&](issue_import issue, const QString& detail) {
+        r.issue = issue;
+        r.detail = detail;
         signale(r.detail);
         return r;
-    }
+    };
+    const QFileInfo info(chemin);
+    lecture_source lecture = lecture_source::illisible;
+    const QStringList lignes = info.isFile() ? lire_lignes_source(chemin, &lecture) : QStringList();
+    if (lecture == lecture_source::illisible)
+        return echec(issue_import::fichier_illisible, texte_message(984) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+    if (lecture == lecture_source::utf16_sans_bom)
+        return echec(issue_import::utf16_sans_bom, texte_message(998) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        if (lignes.at(i).size() >= k_max_ligne_import)
+            return echec(issue_import::ligne_trop_longue, texte_message(999) + QLatin1Char(' ') + QString::number(i + 1)
+                                                              + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     recharge_correspondance();
 
-    // The unit: a "#unit=" line of the file, else the panel's choice.
+    // The unit: a "#unit=" line of the file, else the panel's choice. The words after the
+    // unit may say what alkalinity is expressed as ("#unit=mg/L, Alk as CaCO3").
     bool unite_trouvee = false;
+    base_alcalinite base_fichier = base_alcalinite::non_dite;
     for (const QString& ligne : lignes) {
         if (!est_ligne_unite(ligne))
             continue;
@@ -370,7 +426,9 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         u = u.mid(u.indexOf(QLatin1Char('=')) + 1);
         u.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
         u.replace(QLatin1Char(','), QLatin1Char(' '));
-        u = u.trimmed();
+        u = u.simplified();
+        base_fichier = base_alcalinite_de(u);
+        u = u.section(QLatin1Char(' '), 0, 0);
         if (u.compare(QLatin1String("mg/L"), Qt::CaseInsensitive) == 0)
             r.unite = unite_import::mg_l;
         else if (u.compare(QLatin1String("meq/L"), Qt::CaseInsensitive) == 0)
@@ -393,7 +451,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         if (ligne_vide(lignes.at(i)))
             continue;
-        const QString u = lignes.at(i).toUpper();
+        const QString& u = lignes.at(i);
         if (contient_mot_cle(u)) {
             if (premier_candidat < 0) {
                 premier_candidat = i;
@@ -406,6 +464,47 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         }
         ++rang;
     }
+
+    // Published tables often head their names "ID" or "Well" and hold no key word: then the
+    // header is the first line naming at least three known columns, or a known name column
+    // and one more, and the names are in that column (else in the first).
+    const QStringList liste = liste_import_texte();
+    QStringList liste_pliee;
+    for (const QString& nom : liste)
+        liste_pliee.append(majuscules_sans_accents(nom));
+    qsizetype k_sans_mot = -1;
+    if (h < 0) {
+        constexpr int k_lignes_cherchees = 1000;
+        int vues = 0;
+        for (qsizetype i = 0; i < lignes.size() && vues < k_lignes_cherchees; ++i) {
+            const QString& ligne = lignes.at(i);
+            if (ligne_vide(ligne) || est_ligne_unite(ligne))
+                continue;
+            ++vues;
+            if (!ligne.contains(QLatin1Char('\t')) && !ligne.contains(QLatin1Char(';')) && !ligne.contains(QLatin1Char(',')))
+                continue;
+            const QStringList champs = decoupe_champs(ligne, separateur_de(ligne));
+            int reconnus = 0;
+            qsizetype colonne_noms = -1;
+            for (qsizetype j = 0; j < champs.size(); ++j) {
+                const QString brut = repare_utf8(champs.at(j)).trimmed();
+                if (brut.isEmpty())
+                    continue;
+                if (colonne_noms < 0 && est_colonne_des_noms(brut)) {
+                    colonne_noms = j;
+                    continue;
+                }
+                const QString nom = traduit_champ(brut, liste, liste_pliee).nom;
+                reconnus += nom != QLatin1String("n") && liste_pliee.contains(majuscules_sans_accents(nom));
+            }
+            if (reconnus >= 3 || (colonne_noms >= 0 && reconnus >= 1)) {
+                h = i;
+                k_sans_mot = std::max<qsizetype>(colonne_noms, 0);
+                break;
+            }
+        }
+    }
+
     // Without a unit in the file the panel asks for one, unless the file cannot be read anyway.
     if (!unite_trouvee && h >= 0) {
         if (!options.unite) {
@@ -421,12 +520,9 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         const QString bureau = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         r.copie_source = bureau.isEmpty() ? QString() : QDir(bureau).filePath(QStringLiteral("~tmp_tab0.txt"));
         if (r.copie_source.isEmpty() || !copie_de_travail(chemin, r.copie_source)) {
-            r.issue = issue_import::copie_impossible;
             r.copie_source.clear();
-            r.detail = texte_message(978) + QLatin1Char(' ') + chemin + QLatin1Char('\n') + texte_message(979)
-                       + QStringLiteral(" \n") + texte_message(980);
-            signale(r.detail);
-            return r;
+            return echec(issue_import::copie_impossible, texte_message(978) + QLatin1Char(' ') + chemin + QLatin1Char('\n')
+                                                             + texte_message(979) + QStringLiteral(" \n") + texte_message(980));
         }
     }
     r.copie_normalisee = chemin_programme(QStringLiteral("~tmp_tab.txt"));
@@ -449,44 +545,63 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         signale(r.detail);
         return r;
     }
+    if (entete_melangee(lignes.at(h)))
+        return echec(issue_import::separateurs_melanges, texte_message(1001) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
 
-    // Header fields: a field written exactly as a standard name stays so ("Li+", "Fe(II)",
-    // "HS-"); any other loses quotes and signs and goes through the header rules.
+    // Header fields: every field but the name goes through the header rules (with the
+    // key word, the first field never does).
     const QChar sep = separateur_de(lignes.at(h));
     const lecteur_enregistrements lecteur(lignes, sep);
     qsizetype apres_entete = h + 1;
     QStringList entete = lecteur.lit(h, apres_entete);
-    const QStringList liste = liste_import_texte();
-    QStringList liste_pliee;
-    for (const QString& nom : liste)
-        liste_pliee.append(majuscules_sans_accents(nom));
+    const QStringList entete_brute = entete;
+    QList<champ_entete> champs_entete(entete.size());
     for (qsizetype j = 0; j < entete.size(); ++j) {
         const QString brut = repare_utf8(entete.at(j)).trimmed();
-        if (j == 0) {
+        if (j == (k_sans_mot >= 0 ? k_sans_mot : 0)) {
             entete[j] = sans_signes(brut).trimmed();
             if (entete[j].isEmpty())
                 entete[j] = QStringLiteral("n");
             continue;
         }
-        const qsizetype exact = liste_pliee.indexOf(majuscules_sans_accents(brut));
-        entete[j] = exact >= 0 ? liste.at(exact) : traduit_entete(sans_signes(brut).trimmed().toUpper());
+        champs_entete[j] = traduit_champ(brut, liste, liste_pliee);
+        entete[j] = champs_entete[j].nom;
     }
+    // A table this program wrote holds its result columns ("Cations[meq]", "Balance", the
+    // four scaling headers that share one column): they are calculated again, never read.
+    grille_texte g;
+    init_tableau_standard(g, lire_colonnes_supplementaires());
+    QStringList vocabulaire;
+    for (int c = 0; c < g.ColCount(); ++c)
+        for (const QString& partie : g.cellule(c, 0).split(QLatin1Char('\t')))
+            if (!liste.contains(partie.trimmed()))
+                vocabulaire.append(majuscules_sans_accents(partie.trimmed()));
     QStringList travail;  // upper case without accents; a used field is emptied
-    for (const QString& e : entete)
-        travail.append(majuscules_sans_accents(e));
+    QList<bool> resultat(entete.size(), false);
+    for (qsizetype j = 0; j < entete.size(); ++j) {
+        resultat[j] = vocabulaire.contains(majuscules_sans_accents(repare_utf8(entete_brute.at(j)).trimmed()));
+        travail.append(resultat.at(j) ? QString() : majuscules_sans_accents(entete.at(j)));
+    }
 
-    // The name column: the last key word the header holds, at its first occurrence.
-    const QString entete_maj = entete.join(QLatin1Char('\t')).toUpper();
-    QString mot;
-    for (const QString& m : k_mots_cles)
-        if (entete_maj.contains(m))
-            mot = m;
+    // The name column: the last key word the header holds, at its first occurrence; without
+    // a key word, the name column found above.
     qsizetype k = 0;
-    for (qsizetype j = 0; j < entete.size(); ++j)
-        if (entete.at(j).toUpper().contains(mot)) {
-            k = j;
-            break;
-        }
+    if (k_sans_mot >= 0) {
+        k = k_sans_mot;
+        r.journal.append(texte_message(956) + QLatin1Char(' ') + QString::number(h + 1) + QStringLiteral(" ; ")
+                         + texte_message(959) + QStringLiteral(" <") + entete.at(k) + QLatin1Char('>'));
+    } else {
+        const QString entete_maj = entete.join(QLatin1Char('\t')).toUpper();
+        QString mot;
+        for (const QString& m : k_mots_cles)
+            if (entete_maj.contains(m))
+                mot = m;
+        for (qsizetype j = 0; j < entete.size(); ++j)
+            if (entete.at(j).toUpper().contains(mot)) {
+                k = j;
+                break;
+            }
+    }
     travail[k].clear();
 
     // Place text: the field after "LIEU" on a line above the header.
@@ -502,54 +617,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         break;
     }
 
-    // Data records, normalised: numbers take the system separator, text stays as written.
-    QStringList copie;
-    for (qsizetype i = 0; i < h; ++i)
-        if (!ligne_vide(lignes.at(i)))
-            copie.append(lignes.at(i));
-    copie.append(entete.join(QLatin1Char('\t')));
-    QList<QStringList> analyses;
-    for (qsizetype i = apres_entete; i < lignes.size();) {
-        if (ligne_vide(lignes.at(i)) || est_ligne_unite(lignes.at(i))) {
-            ++i;
-            continue;
-        }
-        QStringList champs = lecteur.lit(i, i);
-        for (qsizetype j = 0; j < champs.size(); ++j) {
-            QString& c = champs[j];
-            if (!c.isEmpty() && (c.front().isSpace() || c.back().isSpace()))
-                c = c.trimmed();
-            // The name is a name even when it looks like a number ("12.03").
-            if (j == k)
-                continue;
-            if (const auto nombre = nombre_source(c))
-                c = *nombre;
-        }
-        copie.append(champs.join(QLatin1Char('\t')));
-        if (k < champs.size() && !champs.at(k).isEmpty())
-            analyses.append(std::move(champs));
-    }
-    ecrire_lignes(r.copie_normalisee, copie);
-
-    const int nb = static_cast<int>(analyses.size());
-    if (nb == 0) {
-        r.issue = issue_import::aucune_analyse;
-        r.detail = texte_message(986) + QStringLiteral(" <") + chemin + QLatin1Char('>');
-        signale(r.detail);
-        return r;
-    }
-    if (nb > k_capacite_analyses) {
-        r.issue = issue_import::trop_d_analyses;
-        r.detail = texte_message(985) + QStringLiteral(" <") + chemin + QStringLiteral(">  (") + QString::number(nb)
-                   + QLatin1Char(')');
-        signale(r.detail);
-        return r;
-    }
-
-    // First the columns, one list name after the other (this is where Esc can stop the
-    // import); the header grid gains the columns the table lacks.
-    grille_texte g;
-    init_tableau_standard(g, lire_colonnes_supplementaires());
+    // The columns, one list name after the other (this is where Esc can stop the import);
+    // the header grid gains the columns the table lacks.
     struct colonne_lue {
         int col;           // column of the table
         qsizetype champ;   // field of the file, -1 when the file lacks it
@@ -561,6 +630,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (options.progression && !options.progression(i + 1, total)) {
             r.issue = issue_import::arrete;
             r.detail = texte_message(987);
+            r.journal.clear();
             return r;
         }
         const QString& nom = liste.at(i);
@@ -582,19 +652,132 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     for (const colonne_lue& c : colonnes)
         une_colonne_lue = une_colonne_lue || c.champ >= 0;
 
+    // Headers no rule took are left out, and named once.
+    {
+        QStringList ignores;
+        for (qsizetype j = 0; j < travail.size(); ++j) {
+            QString brut = repare_utf8(entete_brute.at(j)).trimmed();
+            brut.remove(QLatin1Char('"'));
+            if (!travail.at(j).isEmpty() && !brut.isEmpty())
+                ignores.append(brut);
+        }
+        if (!ignores.isEmpty())
+            r.journal.append(texte_message(952) + QLatin1Char(' ') + ignores.join(QStringLiteral(", ")));
+    }
+
+    // Fields whose values must be numbers: a row with none of them is no analysis.
+    QList<bool> mesure(entete.size(), false);
+    for (const colonne_lue& c : colonnes)
+        if (c.champ >= 0 && colonne_mesuree(c.nom))
+            mesure[c.champ] = true;
+
+    // Data records, normalised: numbers take the system separator, text stays as written.
+    QStringList copie;
+    for (qsizetype i = 0; i < h; ++i)
+        if (!ligne_vide(lignes.at(i)))
+            copie.append(lignes.at(i));
+    copie.append(entete.join(QLatin1Char('\t')));
+    QList<enregistrement> analyses;
+    int autres_separateurs = 0, sans_nombre = 0;
+    for (qsizetype i = apres_entete; i < lignes.size();) {
+        const QString& ligne = lignes.at(i);
+        if (ligne_vide(ligne) || est_ligne_unite(ligne)) {
+            ++i;
+            continue;
+        }
+        const qsizetype numero = i + 1;
+        const bool autre = autre_separateur(ligne, sep);
+        enregistrement e;
+        // Most lines hold no quote: their fields are views, no copy.
+        if (!ligne.contains(QLatin1Char('"')) && (sep == QLatin1Char('\t') || !ligne.contains(QLatin1Char('\t')))) {
+            e.champs = QStringView(ligne).split(sep);
+            ++i;
+        } else {
+            e.propres = lecteur.lit(i, i);
+            e.champs.reserve(e.propres.size());
+            for (const QString& c : std::as_const(e.propres))
+                e.champs.append(c);
+        }
+        bool un_nombre = false;
+        QString normalisee;
+        normalisee.reserve(ligne.size() + 8);
+        for (qsizetype j = 0; j < e.champs.size(); ++j) {
+            QStringView& c = e.champs[j];
+            c = c.trimmed();
+            // The name is a name even when it looks like a number ("12.03").
+            bool a_nettoyer = false;
+            if (j != k && est_nombre_source(c, &a_nettoyer) && a_nettoyer) {
+                e.propres.append(*nombre_source(c.toString()));
+                c = e.propres.constLast();
+            }
+            if (j != k && j < mesure.size() && mesure.at(j) && !un_nombre)
+                un_nombre = commence_par_nombre(valeur_de_cellule(c));
+            if (j > 0)
+                normalisee += QLatin1Char('\t');
+            normalisee += c;
+        }
+        copie.append(normalisee);
+        if (k >= e.champs.size() || e.champs.at(k).isEmpty())
+            continue;
+        if (autre || !un_nombre) {
+            // Named in the log rather than loaded as an empty analysis.
+            r.journal.append(texte_message(autre ? 955 : 954) + QLatin1Char(' ') + QString::number(numero)
+                             + QStringLiteral(" : ") + e.champs.at(k).left(60).toString());
+            ++(autre ? autres_separateurs : sans_nombre);
+            continue;
+        }
+        analyses.append(std::move(e));
+    }
+    ecrire_lignes(r.copie_normalisee, copie);
+
+    const int nb = static_cast<int>(analyses.size());
+    if (nb == 0) {
+        r.journal.clear();
+        if (autres_separateurs > 0 && autres_separateurs >= sans_nombre)
+            return echec(issue_import::separateurs_melanges, texte_message(1001) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+        if (sans_nombre > 0)
+            return echec(issue_import::sans_nombre, texte_message(1000) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+        return echec(issue_import::aucune_analyse, texte_message(986) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+    }
+    if (nb > k_capacite_analyses) {
+        r.journal.clear();
+        return echec(issue_import::trop_d_analyses, texte_message(985) + QStringLiteral(" <") + chemin + QStringLiteral(">  (")
+                                                        + QString::number(nb) + QLatin1Char(')'));
+    }
+
     // Then the rows, straight into the table: nothing can fail any more.
     struct regle_colonne {
         int col;
         qsizetype champ;
         QString nom;
-        bool est_n, est_groupe, convertible;
+        bool est_n, est_groupe, convertible, mesuree;
         int places;
+        long double facteur;   // mS/cm to µS/cm, alkalinity to meq/L; 0: the value as written
+        int videes = 0;        // cells that were not numbers
     };
     QList<regle_colonne> regles;
-    for (const colonne_lue& c : colonnes)
-        regles.append({c.col, c.champ, c.nom, c.nom == QLatin1String("n"), c.nom == QLatin1String("Groupe"),
-                       r.unite != unite_import::mg_l && colonne_convertible(g, c.col),
-                       c.nom == QLatin1String("TAC") ? 2 : 4});
+    for (const colonne_lue& c : colonnes) {
+        regle_colonne rc{c.col, c.champ, c.nom, c.nom == QLatin1String("n"), c.nom == QLatin1String("Groupe"),
+                         r.unite != unite_import::mg_l && colonne_convertible(g, c.col), colonne_mesuree(c.nom),
+                         c.nom == QLatin1String("TAC") ? 2 : 4, 0};
+        if (c.champ >= 0 && c.champ < champs_entete.size()) {
+            const champ_entete& e = champs_entete.at(c.champ);
+            const QString brut = repare_utf8(entete_brute.at(c.champ)).trimmed();
+            if ((c.nom == QStringLiteral("c25°C") || c.nom == QLatin1String("c25Lab")) && e.en_ms) {
+                rc.facteur = 1000;
+                r.journal.append(texte_message(960) + QStringLiteral(" <") + brut + QLatin1Char('>'));
+            } else if (c.nom == QLatin1String("TAC") && e.alcalinite) {
+                const base_alcalinite base = e.base != base_alcalinite::non_dite ? e.base : base_fichier;
+                QString dite;
+                rc.facteur = facteur_alcalinite(r.unite, base, dite);
+                r.journal.append(base == base_alcalinite::non_dite && r.unite == unite_import::mg_l
+                                     ? texte_message(958) + QStringLiteral(" <") + brut + QLatin1Char('>')
+                                     : texte_message(957) + QLatin1Char(' ') + dite + QStringLiteral(" : <") + brut
+                                           + QLatin1Char('>'));
+            }
+        }
+        regles.append(rc);
+    }
     const int nb_colonnes = g.ColCount();
     table.debut_lot();
     table.vide();
@@ -603,14 +786,13 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         table.fixe_cellule(c, 0, g.cellule(c, 0));
     const QString oui = QStringLiteral("oui");
     const QString un = QStringLiteral("1");
-    const QString vide;
     for (int a = 1; a <= nb; ++a) {
-        const QStringList& champs = analyses.at(a - 1);
-        table.fixe_cellule(col_nom, a, champs.at(k));
+        const enregistrement& e = analyses.at(a - 1);
+        table.fixe_cellule(col_nom, a, e.champs.at(k).toString());
         if (une_colonne_lue)
             table.fixe_cellule(col_stat, a, oui);
-        for (const regle_colonne& rc : regles) {
-            const QString& champ = rc.champ >= 0 && rc.champ < champs.size() ? champs.at(rc.champ) : vide;
+        for (regle_colonne& rc : regles) {
+            const QStringView champ = rc.champ >= 0 && rc.champ < e.champs.size() ? e.champs.at(rc.champ) : QStringView();
             QString cellule;
             if (rc.champ < 0) {
                 cellule = rc.est_n ? format_fixe(4, 0, a) : un;
@@ -618,17 +800,54 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                 if (rc.est_n)
                     cellule = format_fixe(4, 0, a);
             } else if (rc.est_groupe) {
-                cellule = champ;
+                cellule = champ.toString();
+            } else if (!rc.mesuree) {
+                cellule = est_nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ.toString();
             } else {
-                cellule = est_nombre_source(champ) ? aligne_decimale(champ, rc.places) : champ;
-                if (rc.convertible)
-                    cellule = convertit_valeur(cellule, rc.nom, r.unite);
+                // "n.d.", "-", "—", "trace": no value, never a zero. Fields were cleaned
+                // above; a decorated cell is cleaned here from its first field.
+                QStringView v = champ;
+                QString propre;
+                bool nombre = false;
+                if (!champ.contains(QLatin1Char('|'))) {
+                    nombre = est_nombre_source(champ);
+                } else if (const auto n = nombre_source(valeur_de_cellule(champ).toString())) {
+                    propre = *n;
+                    v = propre;
+                    nombre = true;
+                }
+                if (!nombre && commence_par_nombre(valeur_de_cellule(champ))) {
+                    // "7.2 terrain", "12 mg/L": kept as written, the calculation reads its number.
+                    cellule = champ.toString();
+                } else if (!nombre) {
+                    // A decorated cell without a value is an empty one.
+                    rc.videes += !valeur_de_cellule(champ).isEmpty();
+                } else if (rc.facteur != 0) {
+                    const bool limite = v.startsWith(QLatin1Char('<'));
+                    // µS/cm as the workbook import writes them; meq/L with three decimals.
+                    const long double y = valeur_nombre(v) * rc.facteur;
+                    const QString x = rc.facteur == 1000 ? nombre_en_texte_local(y) : format_fixe(4, 3, y);
+                    cellule = aligne_decimale(limite ? QLatin1Char('<') + x : x, rc.places);
+                } else {
+                    cellule = aligne_decimale(v, rc.places);
+                    if (rc.convertible)
+                        cellule = convertit_valeur(cellule, rc.nom, r.unite);
+                }
             }
-            table.fixe_cellule(rc.col, a, cellule);
+            table.fixe_cellule(rc.col, a, std::move(cellule));
         }
     }
     table.nb_analyses = nb;
     table.fin_lot();
+
+    for (const regle_colonne& rc : regles)
+        if (rc.videes > 0)
+            r.journal.append(rc.nom + QStringLiteral(" : ") + QString::number(rc.videes) + QLatin1Char(' ')
+                             + texte_message(953));
+    if (!r.journal.isEmpty()) {
+        r.journal.prepend(texte_message(951) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+        r.journal_ecrit = ecrire_lignes(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal);
+    }
 
     r.issue = issue_import::reussi;
     r.nb_analyses = nb;

@@ -1,7 +1,10 @@
 #pragma once
-// Import of text files (tab-separated TXT, semicolon- or comma-separated CSV) with free
-// headers into the analysis table, with unit conversion to mg/L.
+// Import of text files (tab-separated TXT and TSV, semicolon- or comma-separated CSV; UTF-8,
+// Windows-1252 or UTF-16 with its BOM) with free headers into the analysis table, with unit
+// conversion to mg/L. Tables published without a key word in their header are read too, and
+// what was left out or emptied goes into the import log.
 #include "app/progression.h"
+#include "base/nombre.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +25,6 @@ QStringList liste_import_texte();
 // double quote runs to its closing quote (separators inside are text), "" stands for ".
 QStringList decoupe_champs(const QString& ligne, QChar separateur);
 
-// A field of a source file that holds one number ("12.5", "-0,3", "<0.01", "1e-3"): the
-// same text with the system separator, an upper-case exponent and no blank after "<".
-// Any other text (names, dates, "n.d.") comes back as nullopt.
-std::optional<QString> nombre_source(const QString& champ);
-
 // Unit conversion of an imported value for the column `nom` of the table: only the
 // columns from "Ca" to "SiO2"; a zero result gives an empty cell.
 QString convertit_unite(const QString& texte, const QString& nom, unite_import unite, const grille_texte& table);
@@ -41,6 +39,10 @@ enum class issue_import {
     aucune_analyse,
     trop_d_analyses,
     arrete,                // stopped by the progress callback (Esc)
+    utf16_sans_bom,        // NUL bytes without a UTF-16 BOM: not a text that can be read safely
+    ligne_trop_longue,     // a line of a million characters or more
+    sans_nombre,           // the recognised columns hold no number at all
+    separateurs_melanges,  // the header, or every analysis, split by different separators
 };
 
 struct options_import_texte {
@@ -65,7 +67,14 @@ struct resultat_import_texte {
     QString copie_source;               // "~tmp_tab0.txt" (or its copy on the desktop)
     QString copie_normalisee;           // "~tmp_tab.txt"
     QString detail;                     // one line saying what went wrong
+    // The import log: columns left out, cells emptied, analyses not read. Written into
+    // "erreur_log.txt" of the program folder when it holds anything (`journal_ecrit`).
+    QStringList journal;
+    bool journal_ecrit = false;
 };
+
+// Lines of a million characters or more are no table of analyses.
+constexpr int k_max_ligne_import = 1000000;
 
 // Reads the file into a new grid with the standard vocabulary; the table is replaced only
 // when the read succeeds.

@@ -5,6 +5,7 @@
 #include "app/rep_programme.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 namespace {
 
@@ -87,6 +88,132 @@ QString nom_long_standard(const QString& majuscules_pliees)
         if (majuscules_pliees == QString::fromUtf8(n.cle))
             return QString::fromUtf8(n.standard);
     return {};
+}
+
+// Names that published tables and other programs use, in upper case without accents, for
+// the text import (the README lists them).
+constexpr nom_long k_noms_courants[] = {
+    {"LABEL", "Libellé"},
+    {"TEMP", "T°C"},
+    {"TEMP.", "T°C"},
+    {"TEMPERATURE", "T°C"},
+    {"WATER TEMPERATURE", "T°C"},
+    {"WATER TEMP", "T°C"},
+    {"WATER TEMP.", "T°C"},
+    {"EC", "c25°C"},
+    {"EC25", "c25°C"},
+    {"SPC", "c25°C"},
+    {"FE", "Fer"},
+    {"FE TOTAL", "Fer"},
+    {"FE TOT", "Fer"},
+    {"FER TOTAL", "Fer"},
+    {"IRON", "Fer"},
+    {"SR", "Sr"},
+    {"STRONTIUM", "Sr"},
+    {"LI", "Li+"},
+    {"LITHIUM", "Li+"},
+    {"BR", "Br"},
+    {"BROMIDE", "Br"},
+    {"BROMURE", "Br"},
+    {"BROMURES", "Br"},
+    {"NITRATE", "NO3"},
+    {"NITRITE", "NO2"},
+    {"AMMONIUM", "NH4"},
+    {"PHOSPHATE", "PO4"},
+    {"PHOSPHATES", "PO4"},
+    {"ORTHOPHOSPHATE", "PO4"},
+    {"SILICA", "SiO2"},
+    {"CHLORIDE", "Cl"},
+    {"CHLORURE", "Cl"},
+    {"SULFATE", "SO4"},
+    {"SULPHATE", "SO4"},
+    {"CARBONATE", "CO3"},
+    {"CARBONATES", "CO3"},
+    {"FLUORIDE", "F"},
+    {"FLUORURE", "F"},
+    {"FLUORURES", "F"},
+    {"ALUMINUM", "Al"},
+};
+
+QString nom_courant_standard(const QString& majuscules_pliees)
+{
+    for (const nom_long& n : k_noms_courants)
+        if (majuscules_pliees == QString::fromUtf8(n.cle))
+            return QString::fromUtf8(n.standard);
+    return {};
+}
+
+// Ions written with their charge: "Ca2+", "Ca++", "SO4 2-", "PO43-", "Fe3+". The charge of
+// iron tells Fe(II) from Fe(III); other ions have one column whatever it says.
+struct ion_charge {
+    const char* formule;
+    const char* standard;
+};
+// Longest formulas first, so that "SO42" is SO4 with charge 2, not S.
+constexpr ion_charge k_ions_charges[] = {
+    {"H4SIO4", "H4SiO4"}, {"HCO3", "HCO3"}, {"SO4", "SO4"}, {"PO4", "PO4"}, {"NO3", "NO3"}, {"NO2", "NO2"},
+    {"NH4", "NH4"},       {"CO3", "CO3"},   {"CA", "Ca"},   {"MG", "Mg"},   {"NA", "Na"},   {"FE", "Fer"},
+    {"MN", "Mn"},         {"SR", "Sr"},     {"LI", "Li+"},  {"AL", "Al"},   {"CL", "Cl"},   {"BR", "Br"},
+    {"HS", "HS-"},        {"K", "K"},       {"F", "F"},     {"S", "S2-"},
+};
+
+QString ion_avec_charge(const QString& coupe)
+{
+    QString s;
+    for (QChar c : coupe)
+        if (!c.isSpace())
+            s += c;
+    qsizetype n = s.size();
+    int signes = 0;
+    while (n > 0 && (s.at(n - 1) == QLatin1Char('+') || s.at(n - 1) == QLatin1Char('-'))) {
+        ++signes;
+        --n;
+    }
+    if (signes == 0)
+        return {};
+    const QStringView reste = QStringView(s).left(n);
+    for (const ion_charge& ion : k_ions_charges) {
+        const QLatin1String formule(ion.formule);
+        if (!reste.startsWith(formule))
+            continue;
+        const QStringView chiffre = reste.mid(formule.size());
+        int charge = signes;
+        if (!chiffre.isEmpty()) {
+            if (signes != 1 || chiffre.size() != 1 || !chiffre.front().isDigit())
+                continue;
+            charge = chiffre.front().digitValue();
+        }
+        if (formule == QLatin1String("FE"))
+            return charge == 3 ? QStringLiteral("Fe(III)") : charge == 2 ? QStringLiteral("Fe(II)") : QStringLiteral("Fer");
+        return QString::fromUtf8(ion.standard);
+    }
+    return {};
+}
+
+// Units written after the name without brackets ("Ca mg/L", "EC_uS/cm") are left out; a
+// unit that would change the values (µg/L, ppb) is kept, so such a column is not taken.
+QString sans_unite_finale(const QString& texte)
+{
+    static const QStringList unites = {QStringLiteral("MG/L"),  QStringLiteral("MGL"),   QStringLiteral("PPM"),
+                                       QStringLiteral("MEQ/L"), QStringLiteral("MMOL/L"), QStringLiteral("US/CM"),
+                                       QStringLiteral("MS/CM"), QStringLiteral("°C"),    QStringLiteral("DEGC")};
+    QString t = texte;
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    QStringList mots = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (mots.size() > 1) {
+        QString u = mots.last();
+        u.replace(QChar(0x039C), QLatin1Char('U')).replace(QChar(0x00B5), QLatin1Char('U'));
+        if (!unites.contains(u))
+            break;
+        mots.removeLast();
+    }
+    return mots.join(QLatin1Char(' '));
+}
+
+QString sans_signes_entete(QString t)
+{
+    t.remove(QLatin1Char('"')).remove(QLatin1Char('+')).remove(QLatin1Char('-'));
+    return t.trimmed();
 }
 
 // Windows-1252 byte of a character read from a single-byte file, -1 when it has none.
@@ -181,7 +308,69 @@ QString traduit_entete(const QString& texte)
         return QStringLiteral("Débit");
     if (plie.startsWith(QLatin1String("S04")))
         return QStringLiteral("SO4");
+    if (const QString courant = nom_courant_standard(plie); !courant.isEmpty())
+        return courant;
     return coupe;
+}
+
+base_alcalinite base_alcalinite_de(const QString& texte)
+{
+    const QString u = texte.toUpper();
+    if (u.contains(QLatin1String("CACO3")))
+        return base_alcalinite::caco3;
+    if (u.contains(QLatin1String("HCO3")))
+        return base_alcalinite::hco3;
+    return base_alcalinite::non_dite;
+}
+
+entete_source traduit_entete_source(const QString& champ)
+{
+    entete_source r;
+    const QString u = champ.trimmed().toUpper();
+    const QString coupe = sans_unite_finale(coupe_unite(u).trimmed());
+    const QString sans = sans_signes_entete(coupe);
+    const QString plie = majuscules_sans_accents(sans);
+    // mS/cm, not µS/cm (whose upper-case µ is a Greek letter) nor uS/cm.
+    r.en_ms = u.contains(QLatin1String("MS/CM")) || u.contains(QLatin1String("(MS)"));
+    if (const QString c = correspondance(coupe); c != coupe) {
+        r.nom = c;
+        return r;
+    }
+    if (plie.startsWith(QLatin1String("ALK")) || plie.startsWith(QLatin1String("ALCALIN"))) {
+        r.nom = QStringLiteral("TAC");
+        r.alcalinite = true;
+        r.base = base_alcalinite_de(u);
+        return r;
+    }
+    static const QRegularExpression fer_valence(QStringLiteral("^FE\\s*\\(\\s*(III|II)\\s*\\)"));
+    if (const QRegularExpressionMatch m = fer_valence.match(u); m.hasMatch()) {
+        r.nom = m.captured(1) == QLatin1String("III") ? QStringLiteral("Fe(III)") : QStringLiteral("Fe(II)");
+        return r;
+    }
+    if (const QString ion = ion_avec_charge(coupe); !ion.isEmpty()) {
+        r.nom = ion;
+        return r;
+    }
+    // "T (°C)": a bare T is a temperature only when its unit says so.
+    if (plie == QLatin1String("T") && u.contains(QStringLiteral("°"))) {
+        r.nom = QStringLiteral("T°C");
+        return r;
+    }
+    r.nom = traduit_entete(sans);
+    return r;
+}
+
+bool est_colonne_des_noms(const QString& champ)
+{
+    static const QStringList noms = {QStringLiteral("ID"),        QStringLiteral("WELL"),
+                                     QStringLiteral("STATION"),   QStringLiteral("SITE"),
+                                     QStringLiteral("POINT"),     QStringLiteral("SAMPLE ID"),
+                                     QStringLiteral("ECHANTILLON"), QStringLiteral("PROBE"),
+                                     QStringLiteral("MUESTRA"),   QStringLiteral("PUNTO")};
+    QString t = majuscules_sans_accents(champ);
+    t.remove(QLatin1Char('"'));
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return noms.contains(t.simplified());
 }
 
 QString reconnait_entete(const QString& cellule, const QString& nom, bool ligne_avec_libell, bool* en_ms)

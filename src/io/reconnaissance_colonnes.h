@@ -23,6 +23,26 @@ bool est_alias(const QString& nom, const QString& texte);
 // Standard name for one header field of a text file (the caller has upper-cased it).
 QString traduit_entete(const QString& texte);
 
+// What an alkalinity column is expressed as, when its header or the "#unit=" line says it.
+enum class base_alcalinite { non_dite, caco3, hco3 };
+base_alcalinite base_alcalinite_de(const QString& texte);
+
+// One header field of a table written by another program, as written (charges, units in
+// brackets or after a blank, English names): "Ca2+", "SO4 2-", "Fe(II)", "EC (mS/cm)",
+// "Alk (mg/L as CaCO3)". The user's correspondence file still comes first.
+struct entete_source {
+    QString nom;                // the standard name, or the field cut and upper-cased
+    bool en_ms = false;         // a conductivity in mS/cm: the values are multiplied by 1000
+    bool alcalinite = false;    // "Alk", "Alkalinity": converted into "TAC" (meq/L)
+    base_alcalinite base = base_alcalinite::non_dite;
+};
+entete_source traduit_entete_source(const QString& champ);
+
+// The usual headers of the column that names the analyses when no line holds a key word:
+// "ID", "Well", "Station", "Site", "Point", "Sample ID", "Echantillon", "Probe", "Muestra",
+// "Punto".
+bool est_colonne_des_noms(const QString& champ);
+
 // A workbook header cell recognised as the standard column `nom` becomes `nom`, otherwise
 // the cell text comes back. `ligne_avec_libell`: the header row holds a cell containing
 // "LIBELL". `en_ms` (optional) is set when a conductivity header says mS/cm.

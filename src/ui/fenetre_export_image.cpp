@@ -5,6 +5,7 @@
 #include "app/parametres.h"
 #include "diagrams/cadre/export_image.h"
 #include "ui/degrade.h"
+#include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
 #include <QApplication>
@@ -105,8 +106,9 @@ void TForm6::exporter_image(diagramme* d, char mode, int Wd, int Hd)
         resultat->setText(QStringLiteral("La fiche <> n'existe pas !"));
         return;
     }
-    if (QWidget* p = parentWidget() ? parentWidget()->window() : nullptr)
-        move(p->x() + (p->width() - width()) / 2, y());
+    // Centred horizontally on the main window.
+    if (const QWidget* p = Form1())
+        move(p->x() + (p->width() - width()) / 2, std::max(0, p->y() + 40));
     show();
     raise();
     activateWindow();

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,8 +69,11 @@ protected:
             e->ignore();
             return;
         }
-        const bool ok = e->angleDelta().y() < 0 ? m_f.agrandit() : m_f.reduit();
-        Q_UNUSED(ok);
+        // Wheel down enlarges, wheel up reduces; a refused step only beeps.
+        if (e->angleDelta().y() < 0)
+            m_f.agrandit();
+        else
+            m_f.reduit();
         e->accept();
     }
 
@@ -133,6 +137,8 @@ TForm3::TForm3(QWidget* parent) : fenetre_outil(QStringLiteral("TForm3"), parent
     defilement = new QScrollArea(this);
     defilement->setObjectName(QStringLiteral("defilement"));
     defilement->setAlignment(Qt::AlignCenter);
+    // Page Up and Page Down zoom here; the scroll area must not take them.
+    defilement->setFocusPolicy(Qt::NoFocus);
     zone = new zone_dessin_piper(*this, defilement);
     defilement->setWidget(zone);
     principal->addWidget(defilement, 1);
@@ -269,8 +275,7 @@ void TForm3::construit_panneau()
     l->addLayout(souris);
     connect(boutons_souris, &QButtonGroup::idClicked, this, [this](int id) {
         mode_souris = id;
-        static const Qt::CursorShape formes[] = {Qt::ArrowCursor, Qt::SizeAllCursor, Qt::OpenHandCursor, Qt::CrossCursor};
-        zone->setCursor(formes[std::clamp(id, 0, 3)]);
+        curseur_du_mode();
     });
     connect(remise, &QPushButton::clicked, this, &TForm3::remet_etiquettes);
 
@@ -485,7 +490,7 @@ void TForm3::construit_panneau()
     // Long captions are cut rather than widen the panel past the window.
     for (QWidget* w : panneau_options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)
-            || qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w)) {
+            || qobject_cast<QLineEdit*>(w)) {
             QSizePolicy sp = w->sizePolicy();
             sp.setHorizontalPolicy(QSizePolicy::Ignored);
             w->setSizePolicy(sp);
@@ -510,6 +515,10 @@ void TForm3::construit_panneau()
             etat().donnees_modifiees = true;
             options_modifiees();
         });
+    connect(texte_titre2, &QLineEdit::editingFinished, this, [this] {
+        if (sur_titre2)
+            sur_titre2(texte_titre2->text());
+    });
     connect(sigle, &QComboBox::currentIndexChanged, this, redessine);
     connect(mode_couleur, &QButtonGroup::idClicked, this, redessine);
     connect(figure, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -721,6 +730,14 @@ void TForm3::trace_triangle_choisi()
     zone->update();
 }
 
+void TForm3::marque_analyse(int analyse)
+{
+    if (analyse_choisie > 0)
+        trace_triangle_choisi();  // XOR: the previous mark goes away
+    analyse_choisie = analyse;
+    trace_triangle_choisi();
+}
+
 void TForm3::clic_droit(QPoint q)
 {
     if (piper.options.types_avant)
@@ -730,6 +747,8 @@ void TForm3::clic_droit(QPoint q)
     const diagramme_piper::choix c = piper.point_le_plus_proche(q.x(), q.y());
     if (c.analyse < 1)
         return;
+    if (analyse_choisie > 0)
+        trace_triangle_choisi();
     analyse_choisie = c.analyse;
     lettre_choisie = c.lettre;
     if (selectionne_ligne)
@@ -769,6 +788,8 @@ void TForm3::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
         return;
     }
     if (mode_souris == souris_dessin) {
+        // Measured on the screen: the drawing moves under the pointer while it scrolls.
+        m_dernier = QCursor::pos();
         m_glisse = true;
         zone->setCursor(Qt::ClosedHandCursor);
     }
@@ -782,12 +803,12 @@ void TForm3::deplace(QPoint q, Qt::MouseButtons)
     lignes_aide[2]->setText(texte_message(353) + QStringLiteral("   X=") + QString::number(mid(q.x(), W))
                             + QStringLiteral(" Y=") + QString::number(mid(q.y(), W)));
     if (m_glisse) {
-        const QPoint d = q - m_dernier;
+        const QPoint ici = QCursor::pos();
+        const QPoint d = ici - m_dernier;
+        m_dernier = ici;
         defilement->horizontalScrollBar()->setValue(defilement->horizontalScrollBar()->value() - mid(d.x(), W) * 2 / 3);
         defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->value() - mid(d.y(), W) * 2 / 3);
-        return;  // the image moved under the pointer: the next delta is measured from here
     }
-    m_dernier = q;
 }
 
 void TForm3::relache_gauche(QPoint q)
@@ -795,7 +816,7 @@ void TForm3::relache_gauche(QPoint q)
     const int W = image_ecran.width();
     if (m_glisse) {
         m_glisse = false;
-        zone->setCursor(Qt::ArrowCursor);
+        curseur_du_mode();
         return;
     }
     if (mode_souris == souris_legende) {
@@ -823,8 +844,34 @@ void TForm3::relache_gauche(QPoint q)
     }
 }
 
+void TForm3::curseur_du_mode()
+{
+    static const Qt::CursorShape formes[] = {Qt::ArrowCursor, Qt::SizeAllCursor, Qt::OpenHandCursor, Qt::CrossCursor};
+    zone->setCursor(formes[std::clamp(mode_souris, 0, 3)]);
+}
+
+void TForm3::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Alt)
+        curseur_du_mode();
+    fenetre_outil::keyReleaseEvent(e);
+}
+
+void TForm3::resizeEvent(QResizeEvent* e)
+{
+    fenetre_outil::resizeEvent(e);
+    // A window made lower than the drawing makes the drawing smaller; seen at the next redraw.
+    if (!isVisible())
+        return;
+    taille_dessins& t = dessins();
+    while (t.H > height() - 40 && zoom_moins(t.W, t.H)) {
+    }
+}
+
 void TForm3::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Alt)
+        zone->setCursor(Qt::SizeAllCursor);
     const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape:

@@ -65,7 +65,10 @@ public:
     std::function<void()> cote_a_cote;
     // The main window's place title, for the second title.
     std::function<QString()> lieu_principal;
+    std::function<void(const QString&)> sur_titre2;  // the second title typed here goes back
 
+    // Marks an analysis on the drawing (the table's arrows): its XOR triangle in "Global".
+    void marque_analyse(int analyse);
     // The analysis picked by the last right click (0: none) and its letter.
     int analyse_choisie = 0;
     char lettre_choisie = 0;
@@ -117,6 +120,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -128,6 +133,7 @@ private:
     void options_modifiees(bool redessiner = true);
     void remet_etiquettes();
     void trace_triangle_choisi();
+    void curseur_du_mode();
     int m_cle_sections = 0;
     QPoint m_dernier;
     bool m_glisse = false;

@@ -6,6 +6,7 @@
 #include "base/fichier_texte.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
+#include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_outil.h"
@@ -545,11 +546,12 @@ void TForm1::Traite_parametre()
     }
     // The kind of file is told by its name, whatever its folders are called.
     const QString nom = QFileInfo(f).fileName();
-    if (nom.contains(QLatin1String(".dia"), Qt::CaseInsensitive)) {
+    if (est_fichier_dia(nom)) {
         etat().lecture_dia = true;
         if (ouvrir_fichier_donnees)
             ouvrir_fichier_donnees(f);
-    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)) {
+    } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)
+               || nom.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive)) {
         if (ouvrir_classeur)
             ouvrir_classeur(f);
     }

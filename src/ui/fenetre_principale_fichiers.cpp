@@ -9,6 +9,7 @@
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "io/document_dia.h"
+#include "io/nature_fichier.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_piper.h"
@@ -128,15 +129,11 @@ QString filtres(bool complet)
 {
     const QString tous = texte_message(682) + QStringLiteral(" (*)");
     if (complet)
-        return texte_message(176) + QStringLiteral(" (*.dia *.txt *.csv);;Texte Tab (*.txt);;") + tous;
-    return texte_message(176) + QStringLiteral(" (*.dia);;Texte Tab (*.txt);;") + tous;
+        return texte_message(176) + QStringLiteral(" (*.dia *.txt *.tsv *.csv);;Texte Tab (*.txt *.tsv);;") + tous;
+    return texte_message(176) + QStringLiteral(" (*.dia);;Texte Tab (*.txt *.tsv);;") + tous;
 }
 
-bool est_fichier_donnees(const QString& chemin)
-{
-    const QString nom = QFileInfo(chemin).fileName().toUpper();
-    return nom.contains(QLatin1String(".DIA")) || est_fichier_texte(chemin);
-}
+bool est_fichier_donnees(const QString& chemin) { return nature_de_fichier(chemin) != nature_fichier::classeur; }
 
 // The spreadsheet choice "text files only": no workbook, hence no appending offered.
 bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
@@ -351,7 +348,7 @@ bool TForm1::enregistre_tableau()
     label_dossier_propose->hide();
     if (chemin.isEmpty())
         return false;
-    if (!QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".DIA")))
+    if (!est_fichier_dia(chemin))
         chemin += QStringLiteral(".dia");
     if (!enregistre_fichier_dia(chemin))
         return false;

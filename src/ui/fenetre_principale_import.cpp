@@ -76,6 +76,10 @@ struct TForm1::panneau_import : QObject {
                 if (QAbstractButton* b = unite->button(static_cast<int>(r.unite)))
                     b->setChecked(true);
             lieu->setText(r.lieu);
+            // Columns left out, cells emptied, rows not read: the panel names the import log.
+            if (r.journal_ecrit)
+                fichier->setText(fichier->text() + QLatin1Char('\n') + texte_message(951) + QStringLiteral(" : ")
+                                 + chemin_programme(QStringLiteral("erreur_log.txt")));
             return true;
         }
         if (r.issue == issue_import::sans_entete) {
@@ -117,7 +121,7 @@ void TForm1::construit_import()
     connect(p->action, &QAction::triggered, this, [this] {
         const QString dossier = lire_parametre(QStringLiteral("rep_dia"), rep_programme());
         const QString chemin = QFileDialog::getOpenFileName(this, texte_message(995), dossier,
-                                                            texte_message(996) + QStringLiteral(" (*.txt *.csv *.TXT *.CSV);;")
+                                                            texte_message(996) + QStringLiteral(" (*.txt *.tsv *.csv *.TXT *.TSV *.CSV);;")
                                                                 + texte_message(682) + QStringLiteral(" (*)"));
         if (!chemin.isEmpty())
             importe_fichier_texte(chemin);

@@ -1,5 +1,8 @@
 #include "ui/fenetres.h"
 
+#include "ui/commandes_classeurs.h"
+#include "ui/panneau_bdh.h"
+#include "ui/panneau_export.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
@@ -18,8 +21,12 @@
 #include "ui/fenetre_titrage.h"
 #include "ui/fenetre_xy.h"
 
+#include "app/dialogue.h"
 #include "app/editeur_texte.h"
+#include "app/etat.h"
+#include "app/messages.h"
 #include "chem/calcul.h"
+#include "table/colonnes.h"
 #include "chem/ions.h"
 #include "io/document_dia.h"
 #include "table/operations_tableau.h"
@@ -29,6 +36,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -70,6 +78,9 @@ fenetres_application& cree_fenetres()
 
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
     installe_aide_colonnes(*f.Form1);
+    installe_commandes_classeurs(f.Form1, f.Form_choix_xls);
+    installe_panneau_export(f.Form1);
+    installe_panneau_bdh(f.Form1);
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.
@@ -191,6 +202,15 @@ void relie_piper(fenetres_application& f)
         principale->activateWindow();
     };
     piper->quitter = [principale] { principale->sortie(); };
+    // The second title is the main window's place text, kept in step both ways.
+    piper->lieu_principal = [principale] {
+        const QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu"));
+        return l && l->text() != QLatin1String("Lieu :") ? l->text() : QString();
+    };
+    piper->sur_titre2 = [principale](const QString& t) {
+        if (QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu")))
+            l->setText(t);
+    };
     piper->cote_a_cote = [principale, piper] {
         const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
         piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
@@ -199,10 +219,49 @@ void relie_piper(fenetres_application& f)
         principale->setEnabled(true);
         principale->show();
     };
-    principale->marque_ligne_piper = [piper](int ligne) {
-        if (!piper->isVisible())
+    // The "Piper" column of the table: a double click cycles its letters, a right click on its
+    // header puts them everywhere or takes them all away.
+    const auto colonne_piper = [] { return cherche_colonne(tableau_principal(), QStringLiteral("Piper")); };
+    auto autre = principale->bascule_groupe;
+    principale->bascule_groupe = [autre, colonne_piper, piper](int c, int l) {
+        if (c >= 0 && c == colonne_piper() && l >= 1 && l <= tableau_principal().nb_analyses) {
+            grille_texte& t = tableau_principal();
+            t.fixe_cellule(c, l, etiquette_piper_suivante(t.cellule(c, l)));
+            etat().donnees_modifiees = true;
+            if (piper->isVisible())
+                piper->piper_graphe();
             return;
-        piper->analyse_choisie = ligne;
+        }
+        if (autre)
+            autre(c, l);
+    };
+    if (QTableView* v = principale->StringGrid1) {
+        QHeaderView* entete = v->horizontalHeader();
+        entete->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(entete, &QHeaderView::customContextMenuRequested, principale,
+                         [entete, colonne_piper, piper](const QPoint& q) {
+                             const int c = entete->logicalIndexAt(q);
+                             if (c < 0 || c != colonne_piper())
+                                 return;
+                             const QString texte = texte_message(156) + QStringLiteral("\r") + texte_message(157)
+                                 + QStringLiteral("\r\r") + texte_message(158);
+                             const QChar r = dialogue_message(texte_message(155), QStringLiteral("NOE"), texte,
+                                                              texte_message(140), texte_message(159));
+                             if (r != u'O' && r != u'N')
+                                 return;
+                             grille_texte& t = tableau_principal();
+                             t.debut_lot();
+                             for (int l = 1; l <= t.nb_analyses; ++l)
+                                 t.fixe_cellule(c, l, r == u'O' ? QStringLiteral("CLA") : QString());
+                             t.fin_lot();
+                             etat().donnees_modifiees = true;
+                             if (piper->isVisible())
+                                 piper->piper_graphe();
+                         });
+    }
+    principale->marque_ligne_piper = [piper](int ligne) {
+        if (piper->isVisible())
+            piper->marque_analyse(ligne);
     };
 }
 

@@ -34,6 +34,30 @@ TEST(fichier_texte, fins_de_ligne)
     EXPECT_EQ(f.readAll(), QByteArray("un\r\ndeux\r\n"));
 }
 
+// Tables written by other programs: UTF-16 with its BOM reads like UTF-8; NUL bytes without a
+// BOM are not guessed at.
+TEST(fichier_texte, source_utf16)
+{
+    const QString texte = QStringLiteral("Nom\tT°C\nété\n");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2), sans;
+    for (QChar c : texte) {
+        const char16_t u = c.unicode();
+        le += char(u & 0xFF), le += char(u >> 8);
+        be += char(u >> 8), be += char(u & 0xFF);
+        sans += char(u & 0xFF), sans += char(u >> 8);
+    }
+    lecture_source etat = lecture_source::illisible;
+    EXPECT_EQ(decode_source(le, &etat), texte);
+    EXPECT_EQ(etat, lecture_source::lu);
+    EXPECT_EQ(decode_source(be, &etat), texte);
+    EXPECT_EQ(decode_source(QByteArray("T\xB0" "C"), &etat), QStringLiteral("T°C"));
+    EXPECT_EQ(etat, lecture_source::lu);
+    EXPECT_TRUE(decode_source(sans, &etat).isEmpty());
+    EXPECT_EQ(etat, lecture_source::utf16_sans_bom);
+    lire_lignes_source(chemin_programme(QStringLiteral("absent.txt")), &etat);
+    EXPECT_EQ(etat, lecture_source::illisible);
+}
+
 TEST(fichier_texte, remplacer_garde_le_mode_du_fichier)
 {
     const QString chemin = chemin_programme(QStringLiteral("mode.txt"));

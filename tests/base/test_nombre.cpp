@@ -246,6 +246,29 @@ TEST_P(nombre_sous_separateur, traite_formule)
     EXPECT_EQ(notes, QStringList{QStringLiteral("Nombre <E> non valide")});
 }
 
+// Source numbers as laboratories write them; anything else is text, never a number.
+TEST_P(nombre_sous_separateur, nombre_source)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"12.5", "12,5"}, {" -0,3 ", "-0,3"}, {"<0.01", "<0,01"}, {"< 5", "<5"}, {"1e-3", "1E-3"},
+        {"+4", "+4"},     {".5", ",5"},       {"12", "12"},       {"n.d.", nullptr}, {"ND", nullptr},
+        {"-", nullptr},   {"", nullptr},      {"12.03.2020", nullptr}, {"1,234.5", nullptr},
+        {"7 mg/L", nullptr}, {"1E", nullptr}, {"2*3", nullptr},
+    };
+    for (const auto& [entree, attendu] : cas) {
+        const auto r = nombre_source(QString::fromUtf8(entree));
+        EXPECT_EQ(est_nombre_source(QString::fromUtf8(entree).trimmed()), attendu != nullptr) << entree;
+        if (attendu)
+            EXPECT_EQ(r.value_or(QStringLiteral("?")), local(QString::fromUtf8(attendu))) << entree;
+        else
+            EXPECT_FALSE(r.has_value()) << entree;
+    }
+    for (const char* oui : {"7.2 terrain", "< 0,5", "12 mg/L", "-3", ".5", "1.234.567"})
+        EXPECT_TRUE(commence_par_nombre(QString::fromUtf8(oui))) << oui;
+    for (const char* non : {"n.d.", "ND", "n.a.", "-", "\u2014", "", "   ", "trace", "<LQ", "E5"})
+        EXPECT_FALSE(commence_par_nombre(QString::fromUtf8(non))) << non;
+}
+
 INSTANTIATE_TEST_SUITE_P(separateurs, nombre_sous_separateur,
                          ::testing::Values(QChar(QLatin1Char(',')), QChar(QLatin1Char('.'))),
                          [](const auto& cas) { return cas.param == QLatin1Char(',') ? "virgule" : "point"; });

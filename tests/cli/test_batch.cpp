@@ -6,6 +6,8 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
+#include "io/classeur.h"
+#include "io/classeurs_test.h"
 #include "base/nombre.h"
 
 #include <QCoreApplication>
@@ -63,6 +65,7 @@ TEST(batch, options)
         {"vadrolines", "--batch", "a.txt", "--balance", "oui"},
         {"vadrolines", "--batch", "a.txt", "--temperature", "chaud"},
         {"vadrolines", "--batch", "a.txt", "--unit", "g/L"},
+        {"vadrolines", "--batch", "a.txt", "--format", "xls"},
         {"vadrolines", "--batch", "a.txt", "b.txt"},
         {"vadrolines", "--batch", "a.txt", "--vite"},
     };
@@ -72,10 +75,29 @@ TEST(batch, options)
         EXPECT_FALSE(lit_options_batch(m, x, erreur)) << m.join(' ').toStdString();
         EXPECT_FALSE(erreur.isEmpty());
     }
+    options_batch csv;
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--format", "csv"}, csv, erreur));
+    EXPECT_EQ(csv.format, options_batch::format_texte::csv);
+    EXPECT_EQ(defaut.format, options_batch::format_texte::tsv);
+    options_batch par_nom, impose;
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--out", "b.CSV"}, par_nom, erreur));
+    EXPECT_EQ(par_nom.format, options_batch::format_texte::csv);
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--out", "b.csv", "--format", "tsv"}, impose, erreur));
+    EXPECT_EQ(impose.format, options_batch::format_texte::tsv);
+    // A temperature out of nature is no refusal: a notice, and the default.
+    for (const char* t : {"1e6", "-40", "351"}) {
+        options_batch chaud;
+        ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.txt", "--temperature", t}, chaud, erreur)) << t;
+        EXPECT_EQ(chaud.temperature, QStringLiteral("25")) << t;
+        ASSERT_EQ(chaud.avis.size(), 1) << t;
+    }
+    options_batch froid;
+    ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.txt", "--temperature", "-10"}, froid, erreur));
+    EXPECT_TRUE(froid.avis.isEmpty());
     options_batch aide;
     EXPECT_TRUE(lit_options_batch({"vadrolines", "--batch", "--help"}, aide, erreur));
     EXPECT_TRUE(aide.aide);
-    for (const char* option : {"--out", "--approx", "--balance", "--temperature", "--unit"})
+    for (const char* option : {"--out", "--format", "--approx", "--balance", "--temperature", "--unit"})
         EXPECT_TRUE(aide_batch().contains(QLatin1String(option))) << option;
 }
 
@@ -185,4 +207,175 @@ TEST(batch, programme_sans_fenetre)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().contains("--temperature"));
+}
+
+TEST(batch, classeur_en_entree_et_en_sortie)
+{
+    // A workbook in (told by its bytes, whatever its name), a workbook out, read back.
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    const QString entree = d.filePath(QStringLiteral("analyses.xls"));
+    ASSERT_TRUE(ecrit_classeur_exemple(QFile::encodeName(entree).constData()));
+    const QString sortie = d.filePath(QStringLiteral("calcule.xlsx"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.start(programme, {QStringLiteral("--batch"), entree, QStringLiteral("--out"), sortie});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    feuille_classeur f;
+    QString e;
+    ASSERT_TRUE(lit_classeur(sortie, 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.nb_lignes(), 4);
+    EXPECT_EQ(f.cellule(1, 2), QStringLiteral("Nom"));
+    EXPECT_EQ(f.cellule(2, 2), QStringLiteral("Tarn14-A"));
+    // A page saved under a workbook name is refused in one line.
+    const QString page = ecrit(d, QStringLiteral("page.xlsx"), "<html><body>Nom</body></html>");
+    p.start(programme, {QStringLiteral("--batch"), page});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), batch_entree_refusee);
+    EXPECT_TRUE(p.readAllStandardError().contains("HTML"));
+}
+
+namespace {
+// The cell of a column in a TSV line, by header.
+QString champ(const QStringList& lignes, int ligne, const char* colonne)
+{
+    const qsizetype c = lignes.at(0).split('\t').indexOf(QString::fromUtf8(colonne));
+    return c < 0 ? QStringLiteral("?") : lignes.at(ligne).split('\t').value(c);
+}
+} // namespace
+
+// x.csv → y.tsv → z.tsv → w.tsv: the batch reads its own table back, z and w are the same
+// bytes, and what was measured in y is unchanged in z.
+TEST(batch, tsv_relu_octet_pour_octet)
+{
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    options_batch o;
+    o.entree = ecrit(d, QStringLiteral("x.csv"),
+                     "Well,Label,X,pH,Temp,EC,Ca,Mg,K,Na,Cl,SO4,HCO3,NO3,Fe,Alk\n"
+                     "P-01,Source \xC3\xA9t\xC3\xA9,1.5,7.1,12.5,540,55.2,11.3,1.9,21.4,30.1,44.2,210.5,5.1,0.12,172\n"
+                     "P-02,\"Puits, nord\",1.6,7.9,,320,35.2,9.3,1.2,11.4,20.1,24.2,150.5,n.d.,<0.01,123\n");
+    const QString y = d.filePath(QStringLiteral("y.tsv")), z = d.filePath(QStringLiteral("z.tsv")),
+                  w = d.filePath(QStringLiteral("w.tsv"));
+    for (const auto& [entree, sortie] : {std::pair{o.entree, y}, {y, z}, {z, w}}) {
+        options_batch etape = o;
+        etape.entree = entree;
+        etape.sortie = sortie;
+        ASSERT_EQ(execute_batch(etape), batch_reussi) << entree.toStdString();
+    }
+    const auto octets = [](const QString& chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray oy = octets(y);
+    EXPECT_EQ(octets(z), octets(w));
+    // UTF-8 without BOM, LF only, accents as a UTF-8 reader shows them.
+    EXPECT_FALSE(oy.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(oy.contains('\r'));
+    EXPECT_TRUE(oy.startsWith("n\tNom\tLibell\xC3\xA9\t"));
+    EXPECT_TRUE(oy.contains("\tT\xC2\xB0" "C\t"));
+    EXPECT_TRUE(oy.contains("Source \xC3\xA9t\xC3\xA9"));
+    const QStringList ly = QString::fromUtf8(oy).split('\n', Qt::SkipEmptyParts);
+    const QStringList lz = QString::fromUtf8(octets(z)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(ly.size(), 3);
+    ASSERT_EQ(lz, ly.mid(0, lz.size()));
+    for (const char* colonne : {"Nom", "Libellé", "pH", "T°C", "c25°C", "Ca", "Mg", "K", "Na", "Cl", "SO4", "HCO3",
+                                "NO3", "Fer", "TAC"})
+        for (int r = 1; r <= 2; ++r)
+            EXPECT_EQ(champ(lz, r, colonne), champ(ly, r, colonne)) << colonne << r;
+    EXPECT_EQ(champ(ly, 2, "Libellé"), QStringLiteral("Puits, nord"));
+    EXPECT_TRUE(champ(ly, 2, "NO3").section('|', 0, 0).trimmed().isEmpty());
+    EXPECT_NEAR(double(valeur_nombre(champ(ly, 1, "TAC"))), 172 / 50.04, 0.001);
+}
+
+TEST(batch, format_csv)
+{
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    fixe_separateur_decimal(QLatin1Char(','));
+    options_batch o;
+    o.entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
+    o.sortie = d.filePath(QStringLiteral("r.csv"));
+    o.format = options_batch::format_texte::csv;
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    QFile f(o.sortie);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    fixe_separateur_decimal(QChar());
+    ASSERT_EQ(lignes.size(), 3);
+    const QStringList entete = lignes.at(0).split(',');
+    // The four scaling indices share one column of the table and take four fields here.
+    EXPECT_TRUE(lignes.at(0).contains(QStringLiteral(",Ryznar,R-tendance,Langelier,L-tendance,")));
+    const qsizetype ca = entete.indexOf(QStringLiteral("Ca"));
+    const qsizetype ph = entete.indexOf(QStringLiteral("pH"));
+    ASSERT_GE(ca, 0);
+    // Quoted text keeps its comma; numbers take "." whatever the system's separator.
+    EXPECT_TRUE(lignes.at(1).contains(QStringLiteral(",\"Source, aval\",")));
+    const QStringList s1 = QString(lignes.at(1)).remove(QStringLiteral("\"Source, aval\"")).split(QLatin1Char(','));
+    ASSERT_EQ(s1.size(), entete.size());
+    EXPECT_EQ(s1.at(ph), QStringLiteral("7.4"));
+    EXPECT_TRUE(s1.at(ca).startsWith(QStringLiteral("80.2 "))) << s1.at(ca).toStdString();
+}
+
+// Every bad input exits 1 with one line saying why, whatever the process.
+TEST(batch, mauvaises_entrees_une_ligne)
+{
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    QByteArray trop = "Code,Ca,Mg\n";
+    for (int i = 0; i < 10501; ++i)
+        trop += "P" + QByteArray::number(i) + ",1,2\n";
+    const std::pair<const char*, QByteArray> cas[] = {
+        {"entete.csv", "ID,pH,Ca,Mg\n"},
+        {"sans_nombre.tsv", "Nom\tCa\nP1\tn.d.\n"},
+        {"trop.csv", trop},
+        {"melange.txt", "Nom;Ca;Mg\nP1\t1\t2\n"},
+        {"utf16.txt", QByteArray("N\0o\0m\0\t\0C\0a\0\n\0", sizeof("N\0o\0m\0\t\0C\0a\0\n\0") - 1)},
+        {"longue.txt", "Nom\tCa\nP1\t" + QByteArray(k_max_ligne_import, '1') + "\n"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    for (const auto& [nom, octets] : cas) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(programme, {QStringLiteral("--batch"), ecrit(d, QString::fromUtf8(nom), octets)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), int(batch_entree_refusee)) << nom;
+        const QString erreur = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        EXPECT_EQ(erreur.count('\n'), 0) << nom << erreur.toStdString();
+        EXPECT_TRUE(erreur.startsWith(QStringLiteral("vadrolines --batch: "))) << nom;
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << nom;
+    }
+}
+
+// A pH outside 0..14 is calculated as an empty one, a temperature outside -10..350 °C at the
+// default temperature; each row gets its notice.
+TEST(batch, valeurs_hors_nature)
+{
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    options_batch o;
+    o.entree = ecrit(d, QStringLiteral("nature.tsv"),
+                     "Nom\tCa\tMg\tNa\tCl\tSO4\tHCO3\tpH\tT\xC2\xB0" "C\n"
+                     "vide\t80\t12\t15\t25\t40\t250\t\t\n"
+                     "ph99\t80\t12\t15\t25\t40\t250\t99\t\n"
+                     "chaud\t80\t12\t15\t25\t40\t250\t\t1000000\n"
+                     "froid\t80\t12\t15\t25\t40\t250\t\t-50\n");
+    o.sortie = d.filePath(QStringLiteral("r.tsv"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    const QString avis = QString::fromLocal8Bit(testing::internal::GetCapturedStderr().c_str());
+    QFile f(o.sortie);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList l = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 5);
+    for (const char* colonne : {"TDS", "Balance", "IsCalcite", "pCO2 éq.[atm]", "cCALC"})
+        for (int r = 2; r <= 4; ++r)
+            EXPECT_EQ(champ(l, r, colonne), champ(l, 1, colonne)) << colonne << " row " << r;
+    EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 2 contient un pH erroné de 99"))) << avis.toStdString();
+    EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 3 contient une température erronée de 1000000")));
+    EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 4 contient une température erronée de -50")));
 }

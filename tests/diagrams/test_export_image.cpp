@@ -185,4 +185,20 @@ TEST_F(export_image, metafichier_garde_textes_et_traces)
     for (const trace_meta& t : m.traces())
         mg = mg || (t.sorte == trace_meta::texte && t.chaine == QLatin1String("Mg") && t.angle == 600);
     EXPECT_TRUE(mg);
+
+    // Texts of a WMF are Windows-1252; a character it lacks becomes "?".
+    metafichier w(QSize(100, 100));
+    {
+        QPainter p(&w);
+        QFont f = p.font();
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.drawText(10, 50, QStringLiteral("été Ω €"));
+    }
+    // (The painter may hand the Greek letter over in a text item of its own.)
+    const QByteArray o = w.octets_wmf();
+    EXPECT_TRUE(o.contains(QByteArray("\xE9t\xE9")));
+    EXPECT_TRUE(o.contains(QByteArray("\x80")));
+    EXPECT_FALSE(o.contains(QByteArray("\xEF\xBB\xBF")));
+    EXPECT_FALSE(o.contains(QStringLiteral("Ω").toUtf8()));
 }

@@ -89,6 +89,15 @@ TEST(piper, points_aux_coins)
     EXPECT_EQ(decalage('X', 3, 4), QPoint(3, 4));
 }
 
+TEST(piper, cycle_de_la_colonne_piper)
+{
+    const char* cycle[] = {"", "CAL", "C", "A", "L", "CA", "CL", "AL", ""};
+    for (int i = 0; i + 1 < 9; ++i)
+        EXPECT_EQ(etiquette_piper_suivante(QString::fromUtf8(cycle[i])), QString::fromUtf8(cycle[i + 1])) << cycle[i];
+    EXPECT_EQ(etiquette_piper_suivante(QStringLiteral("CLA")), QStringLiteral("CLA"));
+    EXPECT_EQ(etiquette_piper_suivante(QStringLiteral(" ")), QStringLiteral("CAL"));
+}
+
 TEST(piper, titre_modifie)
 {
     const QString t = QStringLiteral("Diagramme de Piper");
@@ -145,6 +154,14 @@ TEST_F(piper_dessin, positions_du_seul_dessin_ecran)
     EXPECT_EQ(c.analyse, 1);
     EXPECT_EQ(c.lettre, 'A');
     EXPECT_EQ(d.point_le_plus_proche(a1.x + 2000, a1.y, 1000).analyse, -1);
+    // A single triangle: only its points can be picked.
+    d.options.figure = piper_cations;
+    EXPECT_EQ(d.point_le_plus_proche(a1.x, a1.y, 4).lettre, 0);
+    // A surface of width 0 or a tiny one draws without dividing by zero.
+    QImage petite(1, 1, QImage::Format_RGB32);
+    QPainter p(&petite);
+    d.traite_canvas(p, k_mode_fichier, 0, 0);
+    d.traite_canvas(p, k_mode_fichier, 1, 1);
 }
 
 TEST_F(piper_dessin, etiquettes_des_seuls_groupes_dessines)
@@ -173,6 +190,33 @@ TEST_F(piper_dessin, noms_des_axes_selon_les_options)
     EXPECT_FALSE(textes_dessines(d, 800).contains(QStringLiteral("Na+K+Ca")));
 }
 
+TEST_F(piper_dessin, vignettes_comme_le_dessin_direct)
+{
+    // Every symbol kind: polygons, a circle, tilted, hollow (mask mode), with a cross.
+    grille_texte& g = grille_options_groupes();
+    g.fixe_cellule(opt_affiche, 2, QStringLiteral("x"));
+    g.fixe_cellule(opt_plein, 2, QString());
+    g.fixe_cellule(opt_croix, 1, QStringLiteral("x"));
+    g.fixe_cellule(opt_penche, 1, QStringLiteral("x"));
+    g.fixe_cellule(opt_polygone, 2, QStringLiteral("0"));
+    for (int l = 1; l <= 4; ++l)
+        table.fixe_cellule(4, l, QString::number(1 + l % 2));
+    for (int mode : {mode_couleurs, mode_gris}) {
+        d.options.mode_couleur = mode;
+        d.vignettes_permises = true;
+        const QImage copies = image_de(d, QSize(640, 640), k_mode_fichier);
+        d.vignettes_permises = false;
+        const QImage direct = image_de(d, QSize(640, 640), k_mode_fichier);
+        // The rasterizer may place a polygon's edge row one pixel apart in the two ways; a
+        // copy misplaced or of the wrong symbol would differ over thousands of pixels.
+        int differents = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 640; ++x)
+                differents += copies.pixel(x, y) != direct.pixel(x, y);
+        EXPECT_LT(differents, 150) << mode;
+    }
+}
+
 TEST_F(piper_dessin, sections_du_fichier_aller_retour)
 {
     QImage ecran(500, 500, QImage::Format_RGB32);
@@ -183,6 +227,11 @@ TEST_F(piper_dessin, sections_du_fichier_aller_retour)
     d.options.texte_titre = QStringLiteral("Sources, été 2024");
     d.options.texte_titre2 = QStringLiteral("Causse");
     d.options.titre_anions = QStringLiteral("Anions (meq)");
+    d.options.mode_couleur = mode_gris;
+    d.options.option_anions = 2;
+    d.options.facteur_tds = 2.5;
+    d.options.couleur_sigle = QColor(10, 20, 30);
+    d.options.police = QStringLiteral("DejaVu Serif");
     repere& r = d.reperes[2][3];
     r.lx = 612;
     r.ly = 305;
@@ -202,6 +251,18 @@ TEST_F(piper_dessin, sections_du_fichier_aller_retour)
     EXPECT_EQ(e.options.texte_titre2, QStringLiteral("Causse"));
     EXPECT_EQ(e.options.titre_anions, QStringLiteral("Anions (meq)"));
     EXPECT_EQ(e.options.titre_cations, QStringLiteral("Cations"));
+    EXPECT_EQ(e.options.mode_couleur, mode_gris);
+    EXPECT_EQ(e.options.option_anions, 2);
+    EXPECT_DOUBLE_EQ(e.options.facteur_tds, 2.5);
+    EXPECT_EQ(e.options.couleur_sigle, QColor(10, 20, 30));
+    EXPECT_EQ(e.options.police, QStringLiteral("DejaVu Serif"));
+    EXPECT_TRUE(e.options.legende);
+    // Values out of their lists or unreadable keep a valid choice.
+    options_piper x;
+    options_piper_depuis_lignes({"figure=9", "sigle=abc", "taille_sigle=40", "inconnue=3", "sans"}, x);
+    EXPECT_EQ(x.figure, piper_global);
+    EXPECT_EQ(x.sigle, sigle_nom);
+    EXPECT_EQ(x.taille_sigle, 40);
     const repere& l = e.reperes[2][3];
     EXPECT_TRUE(l.deplace);
     EXPECT_EQ(l.lx, 612);

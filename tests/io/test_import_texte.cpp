@@ -1,4 +1,5 @@
 #include "app/etat.h"
+#include "app/messages.h"
 #include "base/fichier_texte.h"
 #include "app/rep_programme.h"
 #include "chem/ions.h"
@@ -101,8 +102,8 @@ TEST_F(import_texte_test, entetes_libres_tabulation)
     EXPECT_DOUBLE_EQ(double(valeur("Ca", 2)), -0.5);
     EXPECT_DOUBLE_EQ(double(valeur("Mg", 2)), 0.001);
     EXPECT_TRUE(cellule("Na", 2).isEmpty());
-    // Values below detection or not determined stay readable, never shifted.
-    EXPECT_EQ(cellule("Ca", 3).trimmed(), QStringLiteral("n.d."));
+    // Values below detection keep their limit; a value not determined is no value, never 0.
+    EXPECT_TRUE(cellule("Ca", 3).isEmpty());
     EXPECT_DOUBLE_EQ(double(valeur("Mg", 3)), 0.01);
     EXPECT_EQ(r.lieu, QStringLiteral("Lieu :"));
     EXPECT_TRUE(QFileInfo::exists(r.copie_source));
@@ -267,20 +268,172 @@ TEST_F(import_texte_test, arret_et_calcul)
     EXPECT_EQ(cellule("Nom", 1), QStringLiteral("P1"));
 }
 
-TEST(nombre_source, nombres_et_textes)
+// Published tables head their names "ID" or "Well" and hold no key word.
+TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
 {
-    fixe_separateur_decimal(QLatin1Char(','));
-    const std::pair<const char*, const char*> cas[] = {
-        {"12.5", "12,5"}, {" -0,3 ", "-0,3"}, {"<0.01", "<0,01"}, {"< 5", "<5"}, {"1e-3", "1E-3"},
-        {"+4", "+4"},     {".5", ",5"},       {"n.d.", nullptr},  {"ND", nullptr}, {"-", nullptr},
-        {"", nullptr},    {"12.03.2020", nullptr}, {"1,234.5", nullptr}, {"7 mg/L", nullptr}, {"1E", nullptr},
-    };
-    for (const auto& [entree, attendu] : cas) {
-        const auto r = nombre_source(QString::fromUtf8(entree));
-        if (attendu)
-            EXPECT_EQ(r.value_or(QStringLiteral("?")), QString::fromUtf8(attendu)) << entree;
-        else
-            EXPECT_FALSE(r.has_value()) << entree;
+    const QByteArray premier =
+        "ID,ShortID,X,Y,Longitude,Latitude,SY,SM,pH,Alk,Hardness,TDS,Ca,Mg,K,Na,KNa,Cl,SO4,HCO3,NO3,F,\n"
+        "G-01,1,512.5,433.1,-7.51,33.42,2019,5,7.4,205,250,480,80.2,12.1,2.1,15.3,17.4,25.2,40.1,250.3,5.1,0.3,\n"
+        "G-02,2,513.6,434.2,-7.52,33.43,2019,6,8.1,110.5,120,300,40.5,8.2,1.1,9.5,10.6,12.2,20.4,134.1,n.d.,-,\n";
+    resultat_import_texte r = importe(fichier(QStringLiteral("publie1.csv"), premier));
+    ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
+    ASSERT_EQ(table.nb_analyses, 2);
+    const std::pair<const char*, double> attendus[] = {{"pH", 8.1},  {"TDS", 300}, {"Ca", 40.5},  {"Mg", 8.2},
+                                                       {"K", 1.1},   {"Na", 9.5},  {"Cl", 12.2},  {"SO4", 20.4},
+                                                       {"HCO3", 134.1}};
+    EXPECT_EQ(cellule("Nom", 1), QStringLiteral("G-01"));
+    EXPECT_EQ(cellule("Nom", 2), QStringLiteral("G-02"));
+    for (const auto& [colonne, x] : attendus)
+        EXPECT_DOUBLE_EQ(double(valeur(colonne, 2)), x) << colonne;
+    EXPECT_DOUBLE_EQ(double(valeur("NO3", 1)), 5.1);
+    EXPECT_DOUBLE_EQ(double(valeur("F", 1)), 0.3);
+    // Alkalinity without its reference is mg/L as CaCO3, into TAC in meq/L.
+    EXPECT_NEAR(double(valeur("TAC", 1)), 205 / 50.04, 0.001);
+    const QString journal = r.journal.join('\n');
+    EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness, KNa"))) << journal.toStdString();
+    EXPECT_TRUE(r.journal_ecrit);
+    EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("erreur_log.txt"))), r.journal);
+
+    const QByteArray second = "Well,X,Y,Sampling year,Sampling season,pH,Ca,Mg,K,Na,Cl,SO4,HCO3,Fe,F,NH4\n"
+                              "P-01,1.5,2.5,2018,wet,7.1,55.2,11.3,1.9,21.4,30.1,44.2,210.5,0.12,0.4,0.05\n"
+                              "P-02,1.6,2.6,2018,dry,7.9,35.2,9.3,1.2,11.4,20.1,24.2,150.5,<0.01,0.2,0.07\n";
+    r = importe(fichier(QStringLiteral("publie2.csv"), second));
+    ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
+    ASSERT_EQ(table.nb_analyses, 2);
+    const std::pair<const char*, double> seconds[] = {{"pH", 7.9},   {"Ca", 35.2},  {"Mg", 9.3}, {"K", 1.2},
+                                                      {"Na", 11.4},  {"Cl", 20.1},  {"SO4", 24.2}, {"HCO3", 150.5},
+                                                      {"Fer", 0.01}, {"F", 0.2},   {"NH4", 0.07}};
+    EXPECT_EQ(cellule("Nom", 2), QStringLiteral("P-02"));
+    for (const auto& [colonne, x] : seconds)
+        EXPECT_DOUBLE_EQ(double(valeur(colonne, 2)), x) << colonne;
+    EXPECT_EQ(cellule("Fer", 2).trimmed(), QStringLiteral("<0,01"));
+    EXPECT_TRUE(cellule("T°C", 1).isEmpty());  // "Sampling year" is no temperature
+
+    // The name column stands anywhere; "Label" fills Libellé; a key word still comes first.
+    r = importe(fichier(QStringLiteral("station.txt"), "pH\tStation\tCa\tLabel\n7\tS-9\t4\tSource\n"));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    EXPECT_EQ(cellule("Nom", 1), QStringLiteral("S-9"));
+    EXPECT_DOUBLE_EQ(double(valeur("pH", 1)), 7);
+    r = importe(fichier(QStringLiteral("label.txt"), "Sample\tLabel\tID\tCa\nP1\tForage\t12\t4\n"));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    EXPECT_EQ(cellule("Nom", 1), QStringLiteral("P1"));
+    EXPECT_EQ(cellule("Libellé", 1), QStringLiteral("Forage"));
+}
+
+TEST_F(import_texte_test, cellules_qui_ne_sont_pas_des_nombres)
+{
+    const QByteArray texte = "Nom\tCa\tMg\tNa\tpH\tLibell\xC3\xA9\n"
+                             "P1\tn.d.\t<0.01\t ND \t7\t-\n"
+                             "P2\tn.a.\t-\t\xE2\x80\x94\t7.5\t\n"
+                             "P3\t12\t3\t   \ttrace\tn.d.\n"
+                             "P4\t7 mg/L\t<LQ\t5\t7.2 terrain\t\n";
+    const resultat_import_texte r = importe(fichier(QStringLiteral("nd.txt"), texte));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    ASSERT_EQ(table.nb_analyses, 4);
+    for (int ligne = 1; ligne <= 2; ++ligne)
+        EXPECT_TRUE(cellule("Ca", ligne).isEmpty()) << ligne;
+    // A number followed by words stays as written: the calculation reads its number.
+    EXPECT_EQ(cellule("Ca", 4), QStringLiteral("7 mg/L"));
+    EXPECT_EQ(cellule("pH", 4), QStringLiteral("7.2 terrain"));
+    EXPECT_TRUE(cellule("Mg", 4).isEmpty());
+    EXPECT_EQ(cellule("Mg", 1).trimmed(), QStringLiteral("<0,01"));
+    EXPECT_TRUE(cellule("Mg", 2).isEmpty());
+    EXPECT_TRUE(cellule("Na", 1).isEmpty());
+    EXPECT_TRUE(cellule("Na", 2).isEmpty());
+    EXPECT_TRUE(cellule("Na", 3).isEmpty());
+    EXPECT_TRUE(cellule("pH", 3).isEmpty());
+    // A label is text: it stays as written.
+    EXPECT_EQ(cellule("Libellé", 1), QStringLiteral("-"));
+    EXPECT_EQ(cellule("Libellé", 3), QStringLiteral("n.d."));
+    // Counted once per column; blanks are empty cells, not emptied ones.
+    const QString journal = r.journal.join('\n');
+    EXPECT_TRUE(journal.contains(QStringLiteral("Ca : 2 "))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Mg : 2 ")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Na : 2 ")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("pH : 1 ")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("Libellé :")));
+}
+
+TEST_F(import_texte_test, conductivite_en_ms_et_alcalinite)
+{
+    const QByteArray texte = "Code\tEC (mS/cm)\tAlk (mg/L as HCO3)\tCa\n"
+                             "P1\t1.25\t122\t4\n";
+    resultat_import_texte r = importe(fichier(QStringLiteral("ms.txt"), texte));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    EXPECT_DOUBLE_EQ(double(valeur("c25°C", 1)), 1250);
+    EXPECT_NEAR(double(valeur("TAC", 1)), 122 / 61.017, 0.001);
+    // µS/cm as written; the "#unit=" line may say what alkalinity is expressed as.
+    r = importe(fichier(QStringLiteral("us.txt"), "#unit=mg/L, Alk as CaCO3\nCode\tEC \xC2\xB5S/cm\tAlkalinity\nP1\t650\t100\n"));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    EXPECT_DOUBLE_EQ(double(valeur("c25°C", 1)), 650);
+    EXPECT_NEAR(double(valeur("TAC", 1)), 100 / 50.04, 0.001);
+    r = importe(fichier(QStringLiteral("meq.txt"), "#unit=meq/L\nCode\tAlk\tTAC\nP1\t2.5\t3\n"));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    EXPECT_DOUBLE_EQ(double(valeur("TAC", 1)), 2.5);  // the first alkalinity column found
+}
+
+TEST_F(import_texte_test, utf16_avec_bom_comme_utf8)
+{
+    const QString texte = QStringLiteral("Nom\tMagnésium\tT°C\nPuits été\t4,5\t12\n");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : texte) {
+        const char16_t u = c.unicode();
+        le += char(u & 0xFF), le += char(u >> 8);
+        be += char(u >> 8), be += char(u & 0xFF);
     }
-    fixe_separateur_decimal(QChar());
+    for (const QByteArray& octets : {le, be}) {
+        ASSERT_EQ(importe(fichier(QStringLiteral("unicode.txt"), octets)).issue, issue_import::reussi);
+        EXPECT_EQ(cellule("Nom", 1), QStringLiteral("Puits été"));
+        EXPECT_DOUBLE_EQ(double(valeur("Mg", 1)), 4.5);
+        EXPECT_DOUBLE_EQ(double(valeur("T°C", 1)), 12);
+    }
+}
+
+// A row whose recognised columns hold no number is named in the log, not loaded empty.
+TEST_F(import_texte_test, ligne_sans_nombre_nommee_dans_le_journal)
+{
+    const QByteArray texte = "Nom\tCa\tMg\tLibell\xC3\xA9\n"
+                             "P1\t4\t2\tForage\n"
+                             "P2;5;3;Puits\n"
+                             "P3\tn.d.\t\tSource\n"
+                             "P4\t6\t1\tLac\n";
+    const resultat_import_texte r = importe(fichier(QStringLiteral("trous.txt"), texte));
+    ASSERT_EQ(r.issue, issue_import::reussi);
+    ASSERT_EQ(table.nb_analyses, 2);
+    EXPECT_EQ(cellule("Nom", 2), QStringLiteral("P4"));
+    const QString journal = r.journal.join('\n');
+    EXPECT_TRUE(journal.contains(texte_message(955) + QStringLiteral(" 3 : P2;5;3;Puits"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(texte_message(954) + QStringLiteral(" 4 : P3")));
+    // In a comma table, a line written with semicolons is not read as garbage either.
+    const resultat_import_texte v = importe(fichier(QStringLiteral("virgules.csv"), "Code,Ca,Mg\nP1,4,2\nP2;5,1;3\n"));
+    ASSERT_EQ(v.issue, issue_import::reussi);
+    EXPECT_EQ(table.nb_analyses, 1);
+}
+
+TEST_F(import_texte_test, entrees_du_monde_refusees)
+{
+    QByteArray trop = "Code,Ca,Mg\n";
+    for (int i = 0; i < 10501; ++i)
+        trop += "P" + QByteArray::number(i) + ",1,2\n";
+    const QByteArray longue = "Nom\tCa\nP1\t" + QByteArray(k_max_ligne_import, '1') + "\n";
+    QByteArray utf16_sans_bom;
+    for (char c : QByteArray("Nom\tCa\nP1\t4\n"))
+        utf16_sans_bom += c, utf16_sans_bom += '\0';
+    const std::pair<QByteArray, issue_import> cas[] = {
+        {"Nom;Ca;Mg\n", issue_import::aucune_analyse},
+        {"ID,pH,Ca,Mg\n", issue_import::aucune_analyse},
+        {"Nom\tCa\tLibell\xC3\xA9\nP1\tn.d.\tForage\nP2\t-\tPuits\n", issue_import::sans_nombre},
+        {"Nom\tLibell\xC3\xA9\nP1\tForage\n", issue_import::sans_nombre},
+        {trop, issue_import::trop_d_analyses},
+        {"Nom\tCa;Mg;Na\nP1\t1;2;3\n", issue_import::separateurs_melanges},
+        {"Nom;Ca;Mg\nP1\t1\t2\nP2\t3\t4\n", issue_import::separateurs_melanges},
+        {utf16_sans_bom, issue_import::utf16_sans_bom},
+        {longue, issue_import::ligne_trop_longue},
+    };
+    for (const auto& [octets, issue] : cas) {
+        const resultat_import_texte r = importe(fichier(QStringLiteral("monde.csv"), octets));
+        EXPECT_EQ(r.issue, issue) << octets.left(40).toStdString();
+        EXPECT_FALSE(r.detail.isEmpty());
+        EXPECT_TRUE(inchangee());
+    }
 }

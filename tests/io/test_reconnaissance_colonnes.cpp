@@ -38,10 +38,10 @@ TEST_F(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
     const std::pair<const char*, const char*> cas[] = {
         {"CALCIUM (MG/L)", "CA"},      {"CHLORURES", "Cl"},         {"MAGNÉSIUM", "Mg"},
         {"MAGNESIUM [MEQ/L]", "Mg"},   {"HYDROGÉNOCARBONATES", "HCO3"}, {"MANGANÈSE", "Mn"},
-        {"ALUMINIUM", "Al"},           {"POTENTIEL REDOX (MV)", "eH"}, {"SULPHATE", "SULPHATE"},
+        {"ALUMINIUM", "Al"},           {"POTENTIEL REDOX (MV)", "eH"}, {"DURETE", "DURETE"},
         {"CONDUCTIVITÉ (µS/CM)", "c25°C"}, {"COND. LABO", "c25Lab"},  {"BICARBONATES", "HCO3"},
         {"TEMPÉRATURE (°C)", "T°C"},   {"DATE DE PRÉLÈVEMENT", "Date"}, {"DÉBIT", "Débit"},
-        {"S04", "SO4"},                {"CARBONATES", "CARBONATES"},
+        {"S04", "SO4"},                {"HARDNESS", "HARDNESS"},
     };
     for (const auto& [entree, attendu] : cas)
         EXPECT_EQ(traduit_entete(QString::fromUtf8(entree)), QString::fromUtf8(attendu)) << entree;
@@ -49,19 +49,19 @@ TEST_F(reconnaissance_colonnes, traduit_entete_noms_longs_et_unites)
 
 TEST_F(reconnaissance_colonnes, fichier_de_correspondance)
 {
-    ecrit_correspondance({QStringLiteral("' commentaire"), QString(), QStringLiteral("SO4, SULPHATE , SULPHATES"),
-                          QStringLiteral("Cl,CHLORIDE"), QStringLiteral("SiO2,SILICA,SULPHATE")});
-    EXPECT_EQ(traduit_entete(QStringLiteral("SULPHATE")), QStringLiteral("SO4"));  // first rule wins
+    ecrit_correspondance({QStringLiteral("' commentaire"), QString(), QStringLiteral("SO4, SULFAT , SULPHATES"),
+                          QStringLiteral("Cl,CHLORIDE"), QStringLiteral("SiO2,SILICA,SULFAT")});
+    EXPECT_EQ(traduit_entete(QStringLiteral("SULFAT")), QStringLiteral("SO4"));  // first rule wins
     EXPECT_EQ(correspondance(QStringLiteral("so4")), QStringLiteral("SO4"));
     EXPECT_EQ(correspondance(QStringLiteral("Nitrate")), QStringLiteral("Nitrate"));
     EXPECT_TRUE(est_alias(QStringLiteral("SO4"), QStringLiteral(" sulphates\t")));
     EXPECT_FALSE(est_alias(QStringLiteral("SO4"), QStringLiteral("SO4")));  // only the other names
-    EXPECT_FALSE(est_alias(QStringLiteral("NO3"), QStringLiteral("SULPHATE")));  // no rule for NO3
+    EXPECT_FALSE(est_alias(QStringLiteral("NO3"), QStringLiteral("SULFAT")));  // no rule for NO3
     // Chloride is listed for Cl, yet a workbook cell is recognised as Cl only by its own rule.
     EXPECT_NE(reconnait_entete(QStringLiteral("Chloride"), QStringLiteral("Cl")), QStringLiteral("Cl"));
     EXPECT_EQ(reconnait_entete(QStringLiteral("Sulphates"), QStringLiteral("SO4")), QStringLiteral("SO4"));
     ecrit_correspondance({});
-    EXPECT_EQ(traduit_entete(QStringLiteral("SULPHATE")), QStringLiteral("SULPHATE"));
+    EXPECT_EQ(traduit_entete(QStringLiteral("SULFAT")), QStringLiteral("SULFAT"));
 }
 
 TEST_F(reconnaissance_colonnes, reconnait_entete_de_classeur)
@@ -142,4 +142,39 @@ TEST_F(reconnaissance_colonnes, repare_utf8)
     ASSERT_TRUE(lu.startsWith(QChar(0xC3)));
     EXPECT_EQ(repare_utf8(lu), QStringLiteral("État çà é"));
     EXPECT_EQ(repare_utf8(QStringLiteral("Ã seul")), QStringLiteral("Ã seul"));
+}
+
+// Headers of tables written by other programs: charges, units after a blank, English names.
+TEST_F(reconnaissance_colonnes, entetes_d_autres_programmes)
+{
+    ecrit_correspondance({});
+    const std::pair<const char*, const char*> cas[] = {
+        {"Ca2+", "Ca"},         {"Ca++", "Ca"},          {"Mg 2+", "Mg"},        {"SO4 2-", "SO4"},
+        {"SO42-", "SO4"},       {"CO32-", "CO3"},        {"PO43-", "PO4"},       {"PO4 3- (mg/L)", "PO4"},
+        {"NO2-", "NO2"},        {"NH4+", "NH4"},         {"Br-", "Br"},          {"Sr2+", "Sr"},
+        {"Mn2+", "Mn"},         {"Al3+", "Al"},          {"Fe", "Fer"},          {"Fe2+", "Fe(II)"},
+        {"Fe++", "Fe(II)"},     {"Fe3+", "Fe(III)"},     {"Fe (III)", "Fe(III)"}, {"Fe (mg/L)", "Fer"},
+        {"Li", "Li+"},          {"Sr", "Sr"},            {"Ca mg/L", "CA"},      {"SiO2 mg/L", "SIO2"},
+        {"Label", "Libellé"},   {"Temp", "T°C"},         {"Temperature", "T°C"}, {"T (°C)", "T°C"},
+        {"Water temperature", "T°C"}, {"EC", "c25°C"},   {"Cond", "c25°C"},      {"Conductivity", "c25°C"},
+        {"SpC", "c25°C"},       {"Sampling date", "Date"}, {"Alk", "TAC"},       {"Alkalinity (mg/L as CaCO3)", "TAC"},
+        {"Chloride", "Cl"},     {"Sulphate", "SO4"},     {"T", "T"},             {"Fe ug/L", "FE UG/L"},
+    };
+    for (const auto& [entree, attendu] : cas)
+        EXPECT_EQ(traduit_entete_source(QString::fromUtf8(entree)).nom, QString::fromUtf8(attendu)) << entree;
+    EXPECT_TRUE(traduit_entete_source(QStringLiteral("EC (mS/cm)")).en_ms);
+    EXPECT_FALSE(traduit_entete_source(QStringLiteral("EC (µS/cm)")).en_ms);
+    EXPECT_FALSE(traduit_entete_source(QStringLiteral("EC uS/cm")).en_ms);
+    const entete_source alk = traduit_entete_source(QStringLiteral("Alk (mg/L as HCO3)"));
+    EXPECT_TRUE(alk.alcalinite);
+    EXPECT_EQ(alk.base, base_alcalinite::hco3);
+    EXPECT_EQ(traduit_entete_source(QStringLiteral("Alkalinity as CaCO3")).base, base_alcalinite::caco3);
+    EXPECT_EQ(traduit_entete_source(QStringLiteral("Alk")).base, base_alcalinite::non_dite);
+    // The user's rules come first.
+    ecrit_correspondance({QStringLiteral("Na,EC")});
+    EXPECT_EQ(traduit_entete_source(QStringLiteral("EC")).nom, QStringLiteral("Na"));
+    for (const char* nom : {"ID", "Well", "station", "Sample ID", "sample_id", "Échantillon", "Probe", "Muestra", "Punto"})
+        EXPECT_TRUE(est_colonne_des_noms(QString::fromUtf8(nom))) << nom;
+    for (const char* nom : {"ShortID", "Wells", "Ca", ""})
+        EXPECT_FALSE(est_colonne_des_noms(QString::fromUtf8(nom))) << nom;
 }

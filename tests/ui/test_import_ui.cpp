@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -106,6 +107,23 @@ TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
     traiter_en(0);
     EXPECT_EQ(fenetre->table.nb_analyses, 2);
     EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 2))), 4);
+}
+
+// The batch's own table (UTF-8, LF, tabs) opens as a data file does, by its name ".tsv".
+TEST_F(import_ui, tsv_ouvert_comme_fichier_de_donnees)
+{
+    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("y.TSV"), "#unit=mg/L\nn\tNom\tLibell\xC3\xA9\tCa\n1\tP1\t\xC3\xA9t\xC3\xA9\t3\n"), true));
+    EXPECT_EQ(fenetre->table.nb_analyses, 1);
+    EXPECT_EQ(cellule("Libellé", 1), QStringLiteral("été"));
+    EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 3);
+
+    // A published table: no key word, a column left out; the panel names the import log.
+    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("publie.csv"), "#unit=mg/L\nID,X,pH,Ca,Mg\nW1,5,7.2,40,n.d.\n"), true));
+    EXPECT_EQ(cellule("Nom", 1), QStringLiteral("W1"));
+    const QLabel* fichier = fenetre->findChild<QGroupBox*>(QStringLiteral("panneau_fichier_texte"))->findChild<QLabel*>();
+    ASSERT_TRUE(fichier);
+    EXPECT_TRUE(fichier->text().contains(QStringLiteral("erreur_log.txt"))) << fichier->text().toStdString();
+    EXPECT_TRUE(lire_texte(chemin_programme(QStringLiteral("erreur_log.txt"))).contains(QStringLiteral("X")));
 }
 
 // What the batch writes is, cell for cell, what the window shows after reading the same file.

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -67,6 +68,8 @@ QString police_diagrammes()
 
 toile::toile(QPainter& peintre, char m, int hauteur, int largeur) : p(peintre), mode(m), W(largeur), H(hauteur)
 {
+    // Glyph runs reach the picture as glyphs; vector outputs keep their texts as texts.
+    m_raster = p.device() && p.device()->devType() == QInternal::Image;
 }
 
 void toile::debut(bool fond, const QString& face)
@@ -99,13 +102,58 @@ void toile::police(int hauteur, bool gras)
     QFont f(m_face.isEmpty() ? police_diagrammes() : m_face);
     f.setPixelSize(std::clamp(hauteur, 1, 4000));
     f.setBold(gras);
+    if (f != p.font() || (m_raster && !m_police_brute.isValid())) {
+        m_textes.clear();
+        if (m_raster)
+            m_police_brute = QRawFont::fromFont(f);
+    }
     p.setFont(f);
+    m_hauteur_texte = QFontMetrics(f).height();
 }
 
 void toile::texte_pixels(int x, int y, const QString& texte, int angle, bool fond, const QColor& fond_couleur)
 {
-    texte_incline(p, x, y, mode_plume::copie, fond ? Qt::SolidPattern : Qt::NoBrush, fond_couleur,
-                  m_couleur_texte, angle, texte);
+    if (angle != 0 || texte.isEmpty()) {
+        texte_incline(p, x, y, mode_plume::copie, fond ? Qt::SolidPattern : Qt::NoBrush, fond_couleur,
+                      m_couleur_texte, angle, texte);
+        return;
+    }
+    // What texte_incline does at angle 0, with the layout kept for the next time.
+    auto it = m_textes.find(texte);
+    if (it == m_textes.end()) {
+        texte_pret t;
+        if (m_raster && m_police_brute.isValid()) {
+            const QList<quint32> indices = m_police_brute.glyphIndexesForString(texte);
+            const QList<QPointF> avances = m_police_brute.advancesForGlyphIndexes(indices);
+            QList<QPointF> positions;
+            positions.reserve(indices.size());
+            qreal avance = 0;
+            for (const QPointF& a : avances) {
+                positions.append(QPointF(avance, m_police_brute.ascent()));
+                avance += a.x();
+            }
+            t.glyphes.setRawFont(m_police_brute);
+            t.glyphes.setGlyphIndexes(indices);
+            t.glyphes.setPositions(positions);
+            t.largeur = static_cast<int>(std::ceil(avance));
+        } else {
+            t.texte = QStaticText(texte);
+            t.texte.setTextFormat(Qt::PlainText);
+            t.texte.prepare(QTransform(), p.font());
+            t.largeur = static_cast<int>(std::ceil(t.texte.size().width()));
+        }
+        it = m_textes.insert(texte, t);
+    }
+    const QPainter::CompositionMode avant = p.compositionMode();
+    applique_mode_plume(p, mode_plume::copie);
+    if (fond)
+        p.fillRect(QRect(x, y, it->largeur, m_hauteur_texte), fond_couleur);
+    p.setPen(m_couleur_texte);
+    if (!it->glyphes.isEmpty())
+        p.drawGlyphRun(QPointF(x, y), it->glyphes);
+    else
+        p.drawStaticText(x, y, it->texte);
+    p.setCompositionMode(avant);
 }
 
 void toile::ecrire_texte(int x, int y, const QString& texte, int angle)

@@ -9,6 +9,10 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QStaticText>
 #include <QString>
 
 class QPainter;
@@ -91,6 +95,17 @@ public:
     void cadre(int x1, int y1, int x2, int y2);
 
 private:
+    // Laid-out texts of the current font: a label drawn at three points, or the same name on
+    // many samples, is shaped once.
+    struct texte_pret {
+        QStaticText texte;
+        QGlyphRun glyphes;  // on raster pictures: the glyphs placed once
+        int largeur = 0;
+    };
+    QRawFont m_police_brute;
+    bool m_raster = false;
+    QHash<QString, texte_pret> m_textes;
+    int m_hauteur_texte = 0;
     QPoint m_position;
     QString m_face;
     QColor m_couleur_texte = Qt::black;

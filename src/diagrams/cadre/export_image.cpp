@@ -115,7 +115,16 @@ QByteArray svg_de(diagramme& d, QSize taille, char mode)
         QPainter p(&g);
         d.traite_canvas(p, mode, taille.height(), taille.width());
     }
-    return tampon.data();
+    // The generator gives the page in millimetres, which readers turn back into pixels at
+    // their own resolution: the page is given in pixels instead, exactly the picture's size.
+    QByteArray svg = tampon.data();
+    const qsizetype debut = svg.indexOf("<svg ");
+    const qsizetype fin = debut < 0 ? -1 : svg.indexOf("viewBox", debut);
+    if (fin > debut)
+        svg.replace(debut, fin - debut,
+                    "<svg width=\"" + QByteArray::number(taille.width()) + "px\" height=\""
+                        + QByteArray::number(taille.height()) + "px\"\n ");
+    return svg;
 }
 
 QMimeData* donnees_presse_papier(diagramme& d, QSize taille)

@@ -240,6 +240,17 @@ public:
     }
 };
 
+// Texts of a standard metafile are 8-bit: Windows-1252, a character it lacks becomes "?".
+QByteArray texte_1252(const QString& t)
+{
+    if (tient_en_windows1252(t))
+        return encode_8bits(t);
+    QString propre;
+    for (QChar c : t)
+        propre += tient_en_windows1252(QString(c)) ? c : QLatin1Char('?');
+    return encode_8bits(propre);
+}
+
 QList<int> couleur_mots(const QColor& c)
 {
     const std::uint32_t v = couleur_gdi(c);
@@ -267,7 +278,7 @@ QByteArray metafichier::octets_wmf() const
     w.enregistrement(0x012E, {24});                                     // SETTEXTALIGN baseline
     for (const trace_meta& t : m_traces) {
         if (t.sorte == trace_meta::texte) {
-            QByteArray face = encode_8bits(t.face).left(31);
+            QByteArray face = texte_1252(t.face).left(31);
             face.resize(32, '\0');
             QList<int> lf{-t.hauteur, 0, t.angle, t.angle, t.gras ? 700 : 400};
             // italic, underline, strike-out, charset; precisions, quality, pitch and family.
@@ -275,7 +286,7 @@ QByteArray metafichier::octets_wmf() const
             w.enregistrement(0x02FB, lf, face);  // CREATEFONTINDIRECT
             w.enregistrement(0x012D, {0});       // SELECTOBJECT
             w.enregistrement(0x0209, couleur_mots(t.plume));  // SETTEXTCOLOR
-            const QByteArray chaine = encode_8bits(t.chaine);
+            const QByteArray chaine = texte_1252(t.chaine);
             const QPoint q = t.points.value(0);
             QByteArray pair = chaine;
             if (pair.size() % 2)

@@ -34,6 +34,14 @@ QString titre_selon_options(const QString& titre, int option_cations, int option
     return t;
 }
 
+QString etiquette_piper_suivante(const QString& cellule)
+{
+    static const QStringList cycle = {QString(), QStringLiteral("CAL"), QStringLiteral("C"), QStringLiteral("A"),
+                                      QStringLiteral("L"), QStringLiteral("CA"), QStringLiteral("CL"), QStringLiteral("AL")};
+    const qsizetype i = cycle.indexOf(cellule.trimmed());
+    return i < 0 ? cellule : cycle.at((i + 1) % cycle.size());
+}
+
 int indice_figure(char lettre) { return lettre == 'A' ? 1 : lettre == 'B' ? 2 : 0; }
 char lettre_figure(int indice) { return indice == 1 ? 'A' : indice == 2 ? 'B' : 'C'; }
 QChar lettre_etiquette(char lettre) { return lettre == 'B' ? QLatin1Char('L') : QLatin1Char(lettre); }
@@ -69,7 +77,24 @@ struct groupe_dessin {
     TGroupe options;
     QColor stylo, pinceau;
     bool valide = false;
+    // On a raster picture the symbol is painted once, then copied to every point of its group.
+    QImage vignette;
+    int decalage = 0;
+    bool masque = false;
 };
+
+// The symbol of a group painted on its own small picture, centred on (d, d): transparent
+// around it in copy mode, white around it in mask mode (white AND the picture leaves it as is).
+void prepare_vignette(groupe_dessin& g, const options_symbole& os)
+{
+    const int d = dim(std::abs(g.options.taille), os.taille_dessin) + dim(std::abs(g.options.epaisseur), os.taille_dessin) + 3;
+    g.decalage = d;
+    g.masque = !g.options.plein;
+    g.vignette = QImage(2 * d + 1, 2 * d + 1, g.masque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    g.vignette.fill(g.masque ? QColor(Qt::white) : QColor(Qt::transparent));
+    QPainter v(&g.vignette);
+    dessiner_symbole(v, QPoint(d, d), g.options, g.stylo, g.pinceau, 0, os);
+}
 
 struct analyse_dessin {
     ions_piper ions;
@@ -318,6 +343,10 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
     os.couleur_cercle = o.couleur_cercle;
 
     const bool fond_sigle = !o.sigle_transparent && mc != mode_transparent;
+    // Copies of one painting per group only on an opaque raster picture (mask mode needs one)
+    // and without the circles, whose size differs per sample.
+    const bool vignettes = vignettes_permises && !o.cercles && p.device() && p.device()->devType() == QInternal::Image
+        && !static_cast<const QImage*>(p.device())->hasAlphaChannel() && p.transform().isIdentity();
     const int h_sigle = t.dim(o.taille_sigle);
 
     const auto types_d_eaux = [&] {
@@ -411,7 +440,18 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
             if (a.groupe < 1)
                 continue;
             const groupe_dessin& g = groupe_de(a.groupe);
-            dessiner_symbole(p, q, g.options, g.stylo, g.pinceau, a.tds, os);
+            // Ellipses are flattened from their absolute position: painted in place.
+            if (vignettes && g.options.polygone >= 3 && g.options.polygone <= 49) {
+                groupe_dessin& gv = groupes_lus[static_cast<size_t>(a.groupe)];
+                if (gv.vignette.isNull())
+                    prepare_vignette(gv, os);
+                p.setCompositionMode(gv.masque ? QPainter::RasterOp_SourceAndDestination
+                                               : QPainter::CompositionMode_SourceOver);
+                p.drawImage(q.x() - gv.decalage, q.y() - gv.decalage, gv.vignette);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            } else {
+                dessiner_symbole(p, q, g.options, g.stylo, g.pinceau, a.tds, os);
+            }
             if (o.sigle == sigle_rien || a.etiquette.isEmpty() || !a.piper.contains(lettre_sigle))
                 continue;
             const QColor c = couleur(o.couleur_sigle_unique ? o.couleur_sigle : g.stylo);
@@ -454,6 +494,16 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         types_d_eaux();
 }
 
+bool diagramme_piper::figure_dessinee(int indice) const
+{
+    if (options.figure == piper_ternaire)
+        return false;
+    for (const figure_geometrie& f : figures_de(options.figure))
+        if (indice_figure(f.lettre) == indice)
+            return true;
+    return false;
+}
+
 void diagramme_piper::dessine_ecran(QPainter& p, int H, int W)
 {
     m_dessin_ecran = true;
@@ -466,11 +516,9 @@ diagramme_piper::choix diagramme_piper::point_le_plus_proche(int x, int y, qint6
     choix meilleur;
     qint64 d_min = limite;
     const int n = static_cast<int>(reperes[0].size()) - 1;
-    const bool dessine[3] = {options.figure != piper_anions, options.figure == piper_global || options.figure == piper_anions,
-                             options.figure == piper_global};
     for (int i = 1; i <= n; ++i)
         for (int f : {1, 2, 0}) {
-            if (!dessine[f] || i >= reperes[static_cast<size_t>(f)].size())
+            if (!figure_dessinee(f) || i >= reperes[static_cast<size_t>(f)].size())
                 continue;
             const repere& r = reperes[static_cast<size_t>(f)][i];
             const qint64 dx = r.x - x, dy = r.y - y, d = dx * dx + dy * dy;
@@ -487,7 +535,7 @@ diagramme_piper::choix diagramme_piper::etiquette_la_plus_proche(int x, int y, i
     choix meilleur;
     qint64 d_min = limite;
     for (int f = 0; f < 3; ++f)
-        for (qsizetype i = 1; i < reperes[static_cast<size_t>(f)].size(); ++i) {
+        for (qsizetype i = 1; i < reperes[static_cast<size_t>(f)].size() && figure_dessinee(f); ++i) {
             const repere& r = reperes[static_cast<size_t>(f)][i];
             const int ex = r.deplace ? dim(r.lx, W) : r.x, ey = r.deplace ? dim(r.ly, W) : r.y;
             const qint64 dx = ex - x, dy = ey - y, d = dx * dx + dy * dy;

@@ -27,6 +27,10 @@ char lettre_figure(int indice);
 // The letter of the "Piper" cell that shows the label at that figure ('L' for the diamond).
 QChar lettre_etiquette(char lettre);
 
+// The "Piper" cell after a double click: empty, "CAL", "C", "A", "L", "CA", "CL", "AL", then
+// empty again; any other text stays as it is.
+QString etiquette_piper_suivante(const QString& cellule);
+
 class diagramme_piper : public diagramme {
 public:
     options_piper options;
@@ -35,6 +39,10 @@ public:
     const grille_texte* groupes = nullptr;
     // Per figure ('C', 'A', 'B'), entry i for analysis i (entry 0 unused).
     std::array<QVector<repere>, 3> reperes;
+    // Copies of one painted polygon symbol per group on raster pictures (the same picture but
+    // for an edge row here and there, five times faster on 10 500 analyses); off, every symbol
+    // is painted where it stands.
+    bool vignettes_permises = true;
     // The last drawing asked for water types in a configuration that has no example of them.
     bool types_sans_exemple = false;
 
@@ -57,6 +65,7 @@ public:
     choix etiquette_la_plus_proche(int x, int y, int W, qint64 limite = 1000) const;
 
 private:
+    bool figure_dessinee(int indice) const;
     bool m_dessin_ecran = false;
     const grille_texte& table_analyses() const;
     const grille_texte& options_groupes() const;

@@ -12,6 +12,13 @@ QString nom_section_etiquettes(char lettre);
 QStringList lignes_titres_piper(const options_piper& o);
 void titres_piper_depuis_lignes(const QStringList& lignes, options_piper& o);
 
+// The window's other settings (figure, triangle options, sizes, label, circle and colour
+// choices) as "key=value" lines, for a section of their own, "~PIPER_options", that readers
+// which do not know it keep or skip; a key missing or unreadable keeps its value.
+const QString& nom_section_options_piper();
+QStringList lignes_options_piper(const options_piper& o);
+void options_piper_depuis_lignes(const QStringList& lignes, options_piper& o);
+
 // A label section as written: the count K, then six lines per moved label (analysis number,
 // point x and y in pixels, label x and y per mille, letter).
 QStringList lignes_etiquettes_piper(const diagramme_piper& d, char lettre);

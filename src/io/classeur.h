@@ -1,0 +1,79 @@
+#pragma once
+// One source of cells for every workbook format: a sheet is rows and columns of texts
+// counted from 1, whatever file it came from. The reader is chosen by the file's first
+// bytes, never by its name, so a renamed file is read by the reader of what it holds.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One sheet as the import sees it: the used range from A1, each cell as text.
+struct feuille_classeur {
+    QString nom;
+    QList<QStringList> lignes;   // row r at index r - 1, column c at index c - 1
+    // Cells the reader had to leave empty (error values of formulas): "B7 #DIV/0!".
+    QStringList anomalies;
+
+    // Empty outside the sheet.
+    const QString& cellule(int ligne, int colonne) const;
+    int nb_lignes() const { return static_cast<int>(lignes.size()); }
+    // The widest row.
+    int nb_colonnes() const;
+    // Writes a cell, growing the sheet (readers only).
+    void fixe(int ligne, int colonne, const QString& texte);
+};
+
+enum class format_classeur {
+    inconnu,
+    xls,      // BIFF in an OLE2 compound file
+    xlsx,     // Office Open XML workbook (zip)
+    ods,      // OpenDocument spreadsheet (zip)
+    chiffre,  // an encrypted workbook (OLE2 holding an encrypted package)
+    html,     // a web page saved under a workbook name
+    zip,      // a zip that is neither of the two
+};
+
+// Looks at the first bytes (and, for a zip, at its table of contents).
+format_classeur detecte_format_classeur(const QString& chemin);
+
+// The interface every workbook reader implements.
+class lecteur_classeur {
+public:
+    virtual ~lecteur_classeur() = default;
+    // False with a reason in `erreur` (one line, the system's words where there are some).
+    virtual bool ouvre(const QString& chemin, QString& erreur) = 0;
+    virtual QStringList feuilles() const = 0;
+    // Sheet n counted from 1.
+    virtual bool lit_feuille(int n, feuille_classeur& feuille, QString& erreur) = 0;
+};
+
+std::unique_ptr<lecteur_classeur> cree_lecteur_xls();
+std::unique_ptr<lecteur_classeur> cree_lecteur_xlsx();
+std::unique_ptr<lecteur_classeur> cree_lecteur_ods();
+// The reader for what the file holds; null with a reason when none reads it.
+std::unique_ptr<lecteur_classeur> lecteur_pour(const QString& chemin, QString& erreur);
+
+// Sheet names of a workbook; false with a reason.
+bool liste_feuilles_classeur(const QString& chemin, QStringList& feuilles, QString& erreur);
+// Sheet n (from 1) of a workbook, read afresh from the file each time.
+bool lit_classeur(const QString& chemin, int n, feuille_classeur& feuille, QString& erreur);
+
+// ---- helpers shared by the readers ----
+// A stored number as a cell shows it: 15 significant digits, "." as separator.
+QString texte_valeur(double x);
+// A date serial of the 1900 (or 1904) system: "dd/MM/yyyy", with " hh:mm:ss" unless midnight.
+QString texte_date_serie(double serie, bool systeme_1904);
+// "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD HH:MM:SS" in the fixed form above.
+QString texte_date_iso(const QString& iso);
+// A number format that shows a date or a time: by its code, or by its built-in number.
+bool est_code_format_date(const QString& code);
+bool est_format_date_interne(int id);
+// "B7" for row 7, column 2.
+QString reference_cellule(int ligne, int colonne);
+
+// Limits every reader keeps to: the sheet never grows past them, whatever the file claims.
+constexpr int k_max_lignes_classeur = 1048576;
+constexpr int k_max_colonnes_classeur = 1024;
+// An XML part larger than this is refused (a zip bomb would inflate far beyond it).
+constexpr qint64 k_max_octets_partie = 256LL * 1024 * 1024;
