@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace {
@@ -286,6 +287,43 @@ void detruit_fenetres()
     f = fenetres_application{};
 }
 
+namespace {
+class filtre_colonne_korjinski : public QObject {
+public:
+    explicit filtre_colonne_korjinski(QTableView* v) : QObject(v), m_vue(v) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(o, e);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::RightButton && m->button() != Qt::MiddleButton)
+            return false;
+        const QModelIndex i = m_vue->indexAt(m->position().toPoint());
+        grille_texte& t = tableau_principal();
+        if (!i.isValid() || t.cellule(i.column(), 0).trimmed() != QLatin1String("Korjinski"))
+            return false;
+        if (m_vue->selectionModel() && m_vue->selectionModel()->selectedIndexes().size() > 1)
+            return false;
+        const QChar r = dialogue_message(texte_message(149), QStringLiteral("NO"),
+                                         texte_message(150) + QStringLiteral("\r\r") + texte_message(147)
+                                             + QStringLiteral("\r\r"),
+                                         texte_message(140), texte_message(139));
+        if (r == u'O')
+            Korjinski_tous(t, QStringLiteral("oui"));
+        else if (r == u'N')
+            Korjinski_tous(t, QString());
+        else
+            return true;
+        etat().donnees_modifiees = true;
+        m_vue->viewport()->update();
+        return true;
+    }
+
+private:
+    QTableView* m_vue;
+};
+}  // namespace
+
 // The Korjinski and Riverside / Wilcox windows from the main window: panel, menu item, the
 // way back, the picture export.
 void relie_korjinski_et_irrigation(fenetres_application& f)
@@ -310,6 +348,12 @@ void relie_korjinski_et_irrigation(fenetres_application& f)
     menu_kor->setObjectName(QStringLiteral("MenuItem_korjinski"));
     QObject::connect(menu_kor, &QAction::triggered, principale, ouvre_kor);
     kor->exporter_image = exporte;
+    // A right or middle click on a cell of the "Korjinski" column, one cell selected: the
+    // whole column marked "oui" or emptied.
+    if (QTableView* v = principale->StringGrid1) {
+        auto* filtre = new filtre_colonne_korjinski(v);
+        v->viewport()->installEventFilter(filtre);
+    }
     kor->retour_tableau = retour;
     kor->quitter = [principale] { principale->sortie(); };
 

@@ -209,3 +209,15 @@ TEST_F(korjinski_dessin, couleurs_des_champs)
     EXPECT_EQ(d.stable_en(-3.5, 2), 2);
     EXPECT_EQ(d.stable_en(-3.9, 9.5), 5);
 }
+
+TEST_F(korjinski_dessin, colonne_marquee_pour_toutes_les_analyses)
+{
+    Korjinski_tous(table, QString());
+    dessine();
+    EXPECT_FALSE(d.valeurs_lues);  // nothing marked, nothing plotted
+    Korjinski_tous(table, QStringLiteral("oui"));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(table.cellule(3, r), QStringLiteral("oui"));
+    dessine();
+    EXPECT_TRUE(d.valeurs_lues);
+}

@@ -74,6 +74,15 @@ int py_korjinski(const echelle_axe& e, double y)
 double x_depuis_pm(const echelle_axe& e, double mx) { return e.mini - (k_x0 - mx) * (e.maxi - e.mini) / k_etendue; }
 double y_depuis_pm(const echelle_axe& e, double my) { return (k_y0 - my) * (e.maxi - e.mini) / k_etendue + e.mini; }
 
+void Korjinski_tous(grille_texte& t, const QString& texte)
+{
+    const int c = cherche_colonne(t, QStringLiteral("Korjinski"));
+    if (c < 0)
+        return;
+    for (int r = 1; r <= t.nb_analyses && r < t.RowCount(); ++r)
+        t.fixe_cellule(c, r, texte);
+}
+
 int diagramme_korjinski::stable_en(double x, double y) const
 {
     const QVector<mineral> m = init_mineral(mineraux);

@@ -59,6 +59,9 @@ double y_depuis_pm(const echelle_axe& e, double my);
 // The scale as drawn: a range of 0 becomes 1000, a step of 0 the range.
 echelle_axe echelle_dessinee(const echelle_axe& e);
 
+// Writes `texte` into the "Korjinski" cell of every analysis (no column: nothing).
+void Korjinski_tous(grille_texte& t, const QString& texte);
+
 class diagramme_korjinski : public diagramme {
 public:
     options_korjinski options;
