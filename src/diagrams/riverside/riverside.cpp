@@ -236,7 +236,7 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         t.titre(nom_disposition(o.disposition), 65, 32, false);
     t.police(t.dim(28));
     t.couleur_texte(couleur(Qt::black));
-    t.ecrire_texte(420, 870, QStringLiteral("Conductivité en µS/cm"));
+    t.ecrire_texte(420, 900, QStringLiteral("Conductivité en µS/cm"));
     t.ecrire_texte(70, 650, titre_ordonnee(o.ordonnee), 900);
 
     // 2, 3. The conductivity axis and the classes.
