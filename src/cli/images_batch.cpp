@@ -8,6 +8,9 @@
 #include "diagrams/korjinski/korjinski.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/riverside/riverside.h"
+#include "diagrams/schoeller/schoeller.h"
+#include "diagrams/stabler/stabler.h"
+#include "diagrams/stiff/stiff.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 
@@ -19,6 +22,7 @@
 const QStringList& noms_diagrammes_batch()
 {
     static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
+                                  QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
                                   QStringLiteral("korjinski"), QStringLiteral("riverside"), QStringLiteral("wilcox")};
     return n;
 }
@@ -117,7 +121,40 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
             }
             continue;
         }
-        // Only "piper" passes the command line so far; later diagrams add their case here.
+        // The Stiff and Stabler pictures take the width of their page at the reference size.
+        const auto ecrit = [&](diagramme& d, QSize taille) {
+            QString raison;
+            if (!exporter_fichier(d, i.chemin, taille, k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return false;
+            }
+            return true;
+        };
+        constexpr int k_reference = 972;
+        if (i.diagramme == QLatin1String("schoeller")) {
+            diagramme_schoeller d;
+            schoeller_depuis_sections(sections_courantes(), d);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage)))
+                return batch_ecriture_impossible;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("stiff")) {
+            diagramme_stiff d;
+            stiff_depuis_sections(sections_courantes(), d.options);
+            int W = 0, H = 0;
+            taille_page_stiff(d.options.a4, k_reference, W, H);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
+                return batch_ecriture_impossible;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("stabler")) {
+            diagramme_stabler d;
+            int W = 0, H = 0;
+            taille_page_stiff(d.options.a4, k_reference, W, H);
+            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
+                return batch_ecriture_impossible;
+            continue;
+        }
         diagramme_piper piper;
         piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
         QString raison;

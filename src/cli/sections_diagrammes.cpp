@@ -2,6 +2,8 @@
 
 #include "diagrams/piper/sections_piper.h"
 
+#include "base/texte_virgule.h"
+
 void piper_depuis_sections(const donnees_dia& d, diagramme_piper& piper, int nb_analyses)
 {
     if (d.section(QStringLiteral("~PIPER")))
@@ -25,4 +27,93 @@ void sections_depuis_piper(const diagramme_piper& piper, donnees_dia& d)
     d.fixe_section(nom_section_options_piper(), lignes_options_piper(piper.options));
     for (char lettre : {'A', 'B', 'C'})
         d.fixe_section(nom_section_etiquettes(lettre), lignes_etiquettes_piper(piper, lettre));
+}
+
+namespace {
+int couleur_en_nombre(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+QColor nombre_en_couleur(const QString& t, const QColor& defaut)
+{
+    bool ok = false;
+    const qlonglong v = t.trimmed().toLongLong(&ok);
+    if (!ok || v < 0 || v > 0xFFFFFF)
+        return defaut;
+    return QColor(static_cast<int>(v & 255), static_cast<int>((v >> 8) & 255), static_cast<int>((v >> 16) & 255));
+}
+
+// The entries of a slot list: for each slot its number text and table row ("", "0" when free).
+QStringList entrees(const emplacements& e, int n)
+{
+    QStringList l;
+    for (int k = 1; k <= n; ++k) {
+        const int r = k <= e.taille() ? e.ligne[static_cast<size_t>(k)] : 0;
+        l << (r > 0 ? QString::number(k) : QString()) << QString::number(r);
+    }
+    return l;
+}
+}  // namespace
+
+void schoeller_depuis_sections(const donnees_dia& d, diagramme_schoeller& schoeller)
+{
+    options_schoeller& o = schoeller.options;
+    const QStringList lieu = d.donnees_section(QStringLiteral("~SCHOELLER"));
+    if (!lieu.isEmpty() && !lieu.first().isEmpty())
+        o.lieu = lieu.first();
+    const section_dia* s = d.section(QStringLiteral("~SCHOELLER_tableau"));
+    if (!s || s->lignes.isEmpty())
+        return;
+    bool ok = false;
+    const int R = s->lignes.first().trimmed().toInt(&ok);
+    if (!ok || R < 1)
+        return;
+    // Row 0 is the header row; rows 1..25 are the slots.
+    for (int k = 1; k < R && k <= k_emplacements_schoeller && k < s->lignes.size() - 1; ++k) {
+        const QStringList c = cellules_depuis_virgule(s->lignes.at(k + 1), 4);
+        const size_t ks = static_cast<size_t>(k);
+        o.couleurs[ks] = nombre_en_couleur(c.value(0), o.couleurs[ks]);
+        if (!c.value(2).trimmed().isEmpty())
+            o.styles[ks] = c.value(2).trimmed();
+        if (!c.value(3).trimmed().isEmpty())
+            o.epaisseurs[ks] = c.value(3).trimmed();
+    }
+}
+
+void sections_depuis_schoeller(const diagramme_schoeller& schoeller, donnees_dia& d)
+{
+    const options_schoeller& o = schoeller.options;
+    d.fixe_section_simple(QStringLiteral("~SCHOELLER"), {o.lieu});
+    QStringList l{QString::number(k_emplacements_schoeller + 1)};
+    l << ecrire_texte_virgule({QString(), QStringLiteral("n"), QStringLiteral("style tirets"), QStringLiteral("épaisseur")});
+    for (int k = 1; k <= k_emplacements_schoeller; ++k) {
+        const size_t ks = static_cast<size_t>(k);
+        const int r = k <= schoeller.places.taille() ? schoeller.places.ligne[ks] : 0;
+        l << ecrire_texte_virgule({QString::number(couleur_en_nombre(o.couleurs[ks])), r > 0 ? QString::number(r) : QString(),
+                                   o.styles[ks], o.epaisseurs[ks]});
+    }
+    l << entrees(schoeller.places, k_emplacements_schoeller) << QString::number(schoeller.places.nombre());
+    d.fixe_section(QStringLiteral("~SCHOELLER_tableau"), l);
+}
+
+void stiff_depuis_sections(const donnees_dia& d, options_stiff& o)
+{
+    const QStringList l = d.donnees_section(QStringLiteral("~STIFF"));
+    if (!l.isEmpty() && !l.first().isEmpty())
+        o.lieu = l.first();
+    // Four white swatches are the block of a file written before the window had its colours
+    // (white lines and names on white would draw nothing): the window's colours stay.
+    if (l.size() >= 5 && l.mid(1, 4) == QStringList(4, QStringLiteral("16777215")))
+        return;
+    QColor* c[4] = {&o.couleur1, &o.couleur2, &o.couleur3, &o.couleur4};
+    for (int i = 0; i < 4 && i + 1 < l.size(); ++i)
+        *c[i] = nombre_en_couleur(l.at(i + 1), *c[i]);
+}
+
+void sections_depuis_stiff(const options_stiff& o, const emplacements& places, donnees_dia& d)
+{
+    d.fixe_section_simple(QStringLiteral("~STIFF"),
+                          {o.lieu, QString::number(couleur_en_nombre(o.couleur1)), QString::number(couleur_en_nombre(o.couleur2)),
+                           QString::number(couleur_en_nombre(o.couleur3)), QString::number(couleur_en_nombre(o.couleur4))});
+    const std::vector<int> lignes = places.lignes_utilisees();
+    QStringList l{QString::number(k_emplacements_stiff)};
+    l << entrees(places, k_emplacements_stiff) << QString::number(lignes.empty() ? 0 : lignes.back());
+    d.fixe_section(QStringLiteral("~STIFF_tableau"), l);
 }

@@ -10,6 +10,7 @@
 #include "ui/fenetre_principale_aide.h"
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_groupes.h"
+#include "ui/grille_analyses.h"
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
@@ -25,6 +26,7 @@
 #include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "diagrams/emplacements/emplacements.h"
 #include "chem/calcul.h"
 #include "table/colonnes.h"
 #include "chem/ions.h"
@@ -53,6 +55,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
 void relie_korjinski_et_irrigation(fenetres_application& f);
+void relie_compositions(fenetres_application& f);
 
 fenetres_application& cree_fenetres()
 {
@@ -118,6 +121,7 @@ fenetres_application& cree_fenetres()
     relie_piper(f);
     relie_titrage_et_statistiques(f);
     relie_korjinski_et_irrigation(f);
+    relie_compositions(f);
     return f;
 }
 
@@ -263,6 +267,87 @@ void relie_piper(fenetres_application& f)
     principale->marque_ligne_piper = [piper](int ligne) {
         if (piper->isVisible())
             piper->marque_analyse(ligne);
+    };
+}
+
+// The Schoeller, Stiff and Stabler windows from the main window: menu items, the way
+// back, the picture export.
+void relie_compositions(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    const auto relie = [principale](fenetre_composition* w, const QString& nom, bool carre,
+                                    std::function<void()> avant) {
+        const auto ouvre = [principale, w, carre, avant] {
+            principale->ouvre_fenetre_outil(w);
+            if (avant)
+                avant();
+            w->lance(carre);
+        };
+        // Menu items only: one more row of panel buttons would widen the main window past
+        // the screen.
+        auto* menu = principale->menu_calcul->addAction(nom);
+        menu->setObjectName(QStringLiteral("MenuItem_") + nom);
+        QObject::connect(menu, &QAction::triggered, principale, ouvre);
+        w->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+        w->retour_tableau = [principale] {
+            principale->setEnabled(true);
+            principale->raise();
+            principale->activateWindow();
+        };
+        w->quitter = [principale] { principale->sortie(); };
+    };
+    relie(f.Form4, QStringLiteral("Schoeller"), true, {});
+    relie(f.Form5, QStringLiteral("Stiff"), false, {});
+    TForm11* stabler = f.Form11;
+    relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
+
+    // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
+    // frees a slot, one on the header empties the column or numbers from the current row.
+    const auto colonne_emplacement = [principale](int c, int& maxi, bool& resserre) {
+        const QString nom = principale->table.cellule(c, 0).trimmed();
+        maxi = nom == QLatin1String("Schoeller") ? k_emplacements_schoeller : k_emplacements_stiff;
+        resserre = nom == QLatin1String("Stiff");
+        return nom == QLatin1String("Schoeller") || nom == QLatin1String("Stiff") ? nom : QString();
+    };
+    const auto rafraichit = [principale] {
+        etat().donnees_modifiees = true;
+        for (QTableView* v : {principale->grille->vue, principale->grille->vue_figee})
+            if (v)
+                v->viewport()->update();
+    };
+    auto cellule_avant = principale->grille->sur_double_clic_cellule;
+    principale->grille->sur_double_clic_cellule = [principale, cellule_avant, colonne_emplacement, rafraichit](int c, int l) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (cellule_avant)
+                cellule_avant(c, l);
+            return;
+        }
+        if (bascule_emplacement(principale->table, nom, l, maxi, resserre))
+            rafraichit();
+    };
+    auto entete_avant = principale->grille->sur_double_clic_entete;
+    principale->grille->sur_double_clic_entete = [principale, entete_avant, colonne_emplacement, rafraichit](int c) {
+        int maxi = 0;
+        bool resserre = false;
+        const QString nom = colonne_emplacement(c, maxi, resserre);
+        if (nom.isEmpty()) {
+            if (entete_avant)
+                entete_avant(c);
+            return;
+        }
+        const QChar r = dialogue_message(nom, QStringLiteral("NOE"), nom,
+                                         QStringLiteral("Vider la colonne"),
+                                         QStringLiteral("Numéroter depuis l'analyse courante"));
+        if (r == QLatin1Char('N'))
+            vide_emplacements(principale->table, nom);
+        else if (r == QLatin1Char('O'))
+            numerote_emplacements(principale->table, nom, principale->grille->ligne_courante(), maxi);
+        else
+            return;
+        rafraichit();
     };
 }
 

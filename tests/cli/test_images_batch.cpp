@@ -26,7 +26,7 @@ TEST(images_batch, options)
     EXPECT_TRUE(defaut.images.isEmpty());
 
     const QStringList mauvaises[] = {
-        {"vadrolines", "--batch", "a.dia", "--picture", "stiff=p.svg"},
+        {"vadrolines", "--batch", "a.dia", "--picture", "inconnu=p.svg"},
         {"vadrolines", "--batch", "a.dia", "--picture", "piper=p.gif"},
         {"vadrolines", "--batch", "a.dia", "--picture", "piper="},
         {"vadrolines", "--batch", "a.dia", "--picture", "p.svg"},

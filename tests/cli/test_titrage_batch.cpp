@@ -2,6 +2,7 @@
 #include "cli/reglages_batch.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,4 +83,21 @@ TEST(titrage_batch, image_et_matrice_du_programme)
 
     EXPECT_EQ(lance(d, {QStringLiteral("--batch"), k_exemple, QStringLiteral("--option"), QStringLiteral("titrage.V0=0")}).code,
               batch_usage);
+}
+
+TEST(images_batch, schoeller_stiff_et_stabler)
+{
+    QTemporaryDir d;
+    QStringList arguments{QStringLiteral("--batch"), k_exemple};
+    for (const char* n : {"schoeller", "stiff", "stabler"})
+        arguments << QStringLiteral("--picture") << QString::fromLatin1(n) + QLatin1Char('=') + d.filePath(QString::fromLatin1(n) + QStringLiteral(".png"));
+    const sortie_programme s = lance(d, arguments);
+    ASSERT_EQ(s.code, 0) << s.erreur.toStdString();
+    const QImage schoeller(d.filePath(QStringLiteral("schoeller.png"))), stiff(d.filePath(QStringLiteral("stiff.png"))),
+        stabler(d.filePath(QStringLiteral("stabler.png")));
+    EXPECT_EQ(schoeller.size(), QSize(1502, 1502));
+    // The A4 page: narrower than high.
+    EXPECT_EQ(stiff.height(), 1502);
+    EXPECT_LT(stiff.width(), 1502);
+    EXPECT_EQ(stabler.size(), stiff.size());
 }

@@ -1,0 +1,74 @@
+#pragma once
+// What the Schoeller, Stiff and Stabler windows share: the drawing in a scrolling area on the
+// left, the option panel on the right, the frame's buttons ("Tableau", "Valider", "+", "-",
+// "Presse papier", "Enregistrer l'image", "Fonte", "Quitter"), the drag, the keys and the
+// zoom. Each window adds its own controls to `options` and paints its diagram.
+#include "diagrams/cadre/cadre.h"
+#include "ui/fenetre_outil.h"
+
+#include <QImage>
+
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class zone_composition;
+
+class fenetre_composition : public fenetre_outil {
+    Q_OBJECT
+public:
+    fenetre_composition(const QString& nom, QWidget* parent = nullptr);
+
+    // The frame launch: drawing size from the screen (square when asked), then a drawing.
+    void lance(bool carre);
+    // Redraw in mode 'E' after reading the controls (false: a refused field, nothing drawn).
+    void redessine();
+    QImage image_ecran;
+
+    std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
+    std::function<void()> retour_tableau;
+    std::function<void()> quitter;
+
+    QPushButton* bouton_fonte = nullptr;
+    QLabel* coordonnees = nullptr;  // "X et Y en 1/1000"
+    QLabel* panneau_info = nullptr;
+    QLabel* message = nullptr;  // under the buttons: why a field was refused
+
+    // The window's diagram, its controls read into its options, its drawing size.
+    virtual diagramme& figure() = 0;
+    virtual bool lit_controles() = 0;
+    virtual void apres_dessin() {}
+    // The screen drawing (a window that records its points draws through its own entry).
+    virtual void dessin_ecran(QPainter& p, int H, int W) { figure().traite_canvas(p, k_mode_ecran, H, W); }
+    virtual void taille_dessin(int& W, int& H) const;
+    // A click on the drawing (pixels of the screen image).
+    virtual void clic(QPoint) {}
+    // The marks drawn over the screen image (XOR selection).
+    virtual void marques(QPainter&) {}
+
+    void zoom(bool plus);
+    void tableau();
+    void defile(int dx, int dy);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    QVBoxLayout* options = nullptr;
+    QWidget* panneau = nullptr;
+    // A labelled line edit of the panel; Enter redraws.
+    QLineEdit* champ(QGridLayout* g, int r, const QString& texte, const QString& valeur);
+    // Reads a number typed with either separator; false when it is not one.
+    static bool nombre_de(QLineEdit* e, double& v);
+    bool m_carre = true;
+
+private:
+    QScrollArea* m_defile = nullptr;
+    zone_composition* m_zone = nullptr;
+};
+
+// Swatch button painted in its colour.
+void colorie_bouton(QPushButton* b, const QColor& c);
