@@ -11,6 +11,7 @@
 #include "chem/classification.h"
 #include "chem/constantes.h"
 #include "io/document_dia.h"
+#include "io/phreeqc_execution.h"
 #include "io/classeur.h"
 #include "io/ecriture_xlsx.h"
 #include "io/import_classeur.h"
@@ -141,6 +142,12 @@ QString aide_batch()
         "                   outside -10..350 °C: a notice, and 25)\n"
         "  --unit U         unit of a workbook, or of a text file without a \"#unit=\" line: mg/L (default),\n"
         "                   meq/L or mmol/L\n"
+        "  --phreeqc        send the analyses marked in the Phreeq column (all of them when\n"
+        "                   none is marked) to PHREEQC and write its saturation indices\n"
+        "                   instead of the table (PHREEQC: phreeqc in the program folder or\n"
+        "                   on PATH)\n"
+        "  --database N     PHREEQC database: 0 Wateq4f.dat (default), 1 phreeqc.dat,\n"
+        "                   2 llnl-r1,12.dat, 3 llnl.dat, taken from the program folder\n"
         "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
         "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
         "                   into the column \"Classe CHD\" of the output\n"
@@ -151,7 +158,8 @@ QString aide_batch()
         "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
         "                   (default: table order)\n"
         "  --picture NAME=FILE  also draws diagram NAME (piper, schoeller, stiff, stabler, xy,\n"
-        "                   titrage, or dendrogramme with --classes)\n"
+        "                   titrage, korjinski, riverside, wilcox, or dendrogramme with\n"
+        "                   --classes)\n"
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
@@ -164,7 +172,7 @@ QString aide_batch()
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
-        "3 output not written.\n"
+        "3 output not written, 4 PHREEQC missing, failed or stopped.\n"
         "\n"
         "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
 }
@@ -399,6 +407,11 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             if (!valeur(i, o.correlation))
                 return false;
         } else if (a.startsWith(QLatin1String("--"))) {
+            bool reconnue = false;
+            if (!lit_option_phreeqc(arguments, i, o, reconnue, erreur))
+                return false;
+            if (reconnue)
+                continue;
             erreur = QStringLiteral("unknown option ") + a;
             return false;
         } else if (o.entree.isEmpty()) {
@@ -701,6 +714,15 @@ int execute_batch(const options_batch& o)
             return batch_entree_refusee;
         }
     }
+    if (o.phreeqc) {
+        // The index table is the output; the pictures asked for are drawn all the same.
+        const int code = execute_phreeqc_batch(o);
+        if (code != batch_reussi && code != batch_phreeqc_echec)
+            return code;
+        if (const int c = ecrit_images(o); c != batch_reussi)
+            return c;
+        return code;
+    }
 
     // Text tables go out in UTF-8 with LF, to a file as to standard output, since the tools
     // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
@@ -745,6 +767,101 @@ int execute_batch(const options_batch& o)
         return code;
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
+    return batch_reussi;
+}
+
+bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur)
+{
+    const QString& a = arguments.at(i);
+    reconnue = a == QLatin1String("--phreeqc") || a == QLatin1String("--database");
+    if (a == QLatin1String("--phreeqc")) {
+        o.phreeqc = true;
+    } else if (a == QLatin1String("--database")) {
+        if (i + 1 >= arguments.size()) {
+            erreur = a + QStringLiteral(" needs a value");
+            return false;
+        }
+        const QString v = arguments.at(++i);
+        bool ok = false;
+        o.base_phreeqc = v.toInt(&ok);
+        if (!ok || o.base_phreeqc < 0 || o.base_phreeqc >= bases_phreeqc().size()) {
+            erreur = QStringLiteral("--database takes an item from 0 to 3, not ") + v;
+            return false;
+        }
+    }
+    return true;
+}
+
+int execute_phreeqc_batch(const options_batch& o)
+{
+    const QString prefixe = QStringLiteral("vadrolines --batch --phreeqc: ");
+    grille_texte& table = tableau_principal();
+    options_phreeqc op;
+    op.base = o.base_phreeqc;
+    op.temperature_defaut = o.temperature;
+    op.toutes = !analyses_marquees(table);
+    const bilan_phreeqc b = traite_phreeqc(table, 1, table.RowCount() - 1, op, grille_indices());
+    const QString ecartees = texte_valeurs_ecartees(b.entree);
+    for (const QString& l : decoupe_lignes(ecartees))
+        if (!l.trimmed().isEmpty())
+            ecrit_erreur(prefixe + l.trimmed());
+    QString raison;
+    switch (b.issue) {
+    case issue_phreeqc::reussi:
+        break;
+    case issue_phreeqc::tableau_vide:
+    case issue_phreeqc::aucune_marquee:
+        ecrit_erreur(prefixe + QStringLiteral("no analysis to send"));
+        return batch_entree_refusee;
+    case issue_phreeqc::entree_impossible:
+        ecrit_erreur(prefixe + chemin_programme(QStringLiteral("in.pqi")) + QStringLiteral(": cannot be written"));
+        return batch_ecriture_impossible;
+    case issue_phreeqc::programme_absent:
+        ecrit_erreur(prefixe + QStringLiteral("PHREEQC not found (") + b.programme + QStringLiteral(" or phreeqc on PATH)"));
+        return batch_phreeqc_echec;
+    case issue_phreeqc::base_absente:
+        ecrit_erreur(prefixe + b.base + QStringLiteral(": no such database"));
+        return batch_phreeqc_echec;
+    case issue_phreeqc::lancement_impossible:
+        raison = b.programme + QStringLiteral(" could not be started: ") + b.erreur_standard;
+        break;
+    case issue_phreeqc::delai_depasse:
+        raison = QStringLiteral("PHREEQC did not finish in time and was stopped");
+        break;
+    case issue_phreeqc::arrete:
+        raison = QStringLiteral("PHREEQC was stopped");
+        break;
+    case issue_phreeqc::erreurs:
+        raison = QStringLiteral("PHREEQC failed (exit status ") + QString::number(b.code_sortie) + QStringLiteral(")");
+        for (const QString& l : b.sortie.erreurs.mid(0, 20))
+            ecrit_erreur(prefixe + l);
+        break;
+    case issue_phreeqc::sans_sortie:
+        raison = QStringLiteral("PHREEQC wrote no output");
+        break;
+    }
+
+    // The indices read, even after a failure: nothing PHREEQC gave is lost.
+    // The same text as the completed table: UTF-8 with LF, tab- or comma-separated.
+    const QByteArray octets = octets_table_texte(
+        o.format == options_batch::format_texte::csv ? lignes_csv(grille_indices()) : lignes_tsv(grille_indices()));
+    bool ecrit = false;
+    if (o.sortie.isEmpty()) {
+        ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
+                    == static_cast<size_t>(octets.size())
+                && std::fflush(stdout) == 0;
+    } else {
+        ecrit = ecrire_octets(o.sortie, octets, true);
+    }
+    if (!ecrit) {
+        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
+                     + QStringLiteral(": cannot be written"));
+        return batch_ecriture_impossible;
+    }
+    if (!raison.isEmpty()) {
+        ecrit_erreur(prefixe + raison);
+        return batch_phreeqc_echec;
+    }
     return batch_reussi;
 }
 

@@ -16,7 +16,13 @@ bool est_commande_batch(int argc, char** argv);
 int lance_batch(const QStringList& arguments);
 
 // Exit codes of the batch command.
-enum code_batch { batch_reussi = 0, batch_entree_refusee = 1, batch_usage = 2, batch_ecriture_impossible = 3 };
+enum code_batch {
+    batch_reussi = 0,
+    batch_entree_refusee = 1,
+    batch_usage = 2,
+    batch_ecriture_impossible = 3,
+    batch_phreeqc_echec = 4,  // --phreeqc: PHREEQC missing, failed or stopped
+};
 
 struct options_batch {
     QString entree;
@@ -30,6 +36,10 @@ struct options_batch {
     // Without --format, an OUTPUT ending in ".csv" takes the comma format.
     enum class format_texte { tsv, csv } format = format_texte::tsv;
     bool aide = false;
+    // --phreeqc: the PHREEQC round trip on the marked (or all) analyses; the output is the
+    // index table. --database N chooses the database (items 0..3).
+    bool phreeqc = false;
+    int base_phreeqc = 0;
     // Notices of the command line itself (a temperature out of nature), printed at the end.
     QStringList avis;
     // Hierarchical classification (--classes, --seuil, --classes-unit, --classes-brutes).
@@ -55,6 +65,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& options, QSt
 QString aide_batch();
 // Reads the input into the analysis table, runs the calculation pass and writes the table.
 int execute_batch(const options_batch& options);
+
+// The PHREEQC options of the command line; `i` is at the option and moves past its value.
+// Returns false with a reason for a bad value; `reconnue` tells whether it was one of them.
+bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur);
+// The round trip of --phreeqc on the analysis table, the index table written like the table.
+int execute_phreeqc_batch(const options_batch& o);
 
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.

@@ -5,7 +5,9 @@
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
+#include "diagrams/korjinski/korjinski.h"
 #include "diagrams/piper/piper.h"
+#include "diagrams/riverside/riverside.h"
 #include "diagrams/schoeller/schoeller.h"
 #include "diagrams/stabler/stabler.h"
 #include "diagrams/stiff/stiff.h"
@@ -16,13 +18,15 @@
 
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
 
 const QStringList& noms_diagrammes_batch()
 {
     static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
                                     QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
-                                    QStringLiteral("xy")};
+                                    QStringLiteral("xy"), QStringLiteral("korjinski"), QStringLiteral("riverside"),
+                                    QStringLiteral("wilcox")};
     return n;
 }
 
@@ -140,6 +144,29 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
                 return batch_ecriture_impossible;
             }
             if (!exporter_fichier(d, i.chemin, taille_export_dendrogramme(pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            continue;
+        }
+        if (i.diagramme == QLatin1String("riverside") || i.diagramme == QLatin1String("wilcox")) {
+            diagramme_riverside d;
+            choisit_disposition(d.options, i.diagramme == QLatin1String("riverside") ? disposition_riverside : disposition_wilcox);
+            QString raison;
+            if (!exporter_fichier(d, i.chemin, taille_export(d.nom(), pourcentage), k_mode_fichier, &raison)) {
+                erreur = i.chemin + QStringLiteral(": ") + raison;
+                return batch_ecriture_impossible;
+            }
+            // A conductivity that cannot be drawn stops the points there, as on the screen; the
+            // picture is kept and the reason told.
+            if (!d.erreur.isEmpty())
+                std::fprintf(stderr, "%s\n", (i.chemin + QStringLiteral(": ") + QString(d.erreur).replace(QLatin1Char('\n'), QLatin1Char(' '))).toLocal8Bit().constData());
+            continue;
+        }
+        if (i.diagramme == QLatin1String("korjinski")) {
+            diagramme_korjinski d;
+            QString raison;
+            if (!exporter_fichier(d, i.chemin, taille_export(d.nom(), pourcentage), k_mode_fichier, &raison)) {
                 erreur = i.chemin + QStringLiteral(": ") + raison;
                 return batch_ecriture_impossible;
             }

@@ -1,9 +1,79 @@
 #pragma once
-// TForm8: the window of the Korjinski diagrams; its content comes with its own work.
+// TForm8 ("Korjinski"): the mineral stability diagrams. Its controls and mineral table map
+// onto the headless diagramme_korjinski, painted on the screen image here and on pictures by
+// the export window.
+#include "diagrams/korjinski/korjinski.h"
 #include "ui/fenetre_outil.h"
+
+#include <QImage>
+#include <QPointF>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class zone_dessin_korjinski;
 
 class TForm8 : public fenetre_outil {
     Q_OBJECT
 public:
     explicit TForm8(QWidget* parent = nullptr);
+
+    diagramme_korjinski korjinski;
+    QImage image_ecran;
+
+    // Table widget ↔ the mineral table, controls → options.
+    void table_vers_grille();
+    void grille_vers_table();
+    void lit_controles();
+    // Korjinski_graphe with 'E'; the messages of the drawing (analyses skipped, unknown
+    // groups) are shown once per drawing.
+    void Korjinski_graphe();
+    // Header click: sorts on that column, the direction alternating at every sort.
+    void trie(int colonne);
+    // Mouse on the drawing, in pixels of the screen image.
+    void clic_droit(QPoint p);
+    void clic_gauche(QPoint p);
+    void deplace(QPoint p);
+    // Arrows: dx, dy in half steps; with `etend` the one limit moves a whole step.
+    void fleche(int dx, int dy, bool etend);
+    bool charge(const QString& chemin);
+    bool enregistre(const QString& chemin);
+
+    std::function<void(diagramme*, char mode, int W, int H)> exporter_image;
+    std::function<void()> retour_tableau;
+    std::function<void()> quitter;
+    // Seams for the file dialogs (tests answer them): the chosen path, empty when cancelled.
+    std::function<QString(const QString& dossier)> choisit_fichier_enregistrement;
+    std::function<QString(const QString& dossier)> choisit_fichier_chargement;
+
+    QTableWidget* table = nullptr;
+    QTableWidget* echelles = nullptr;   // rows X, Y, Z; mini, maxi, pas, minLU, maxLU
+    QComboBox* liste_x = nullptr;
+    QComboBox* liste_y = nullptr;
+    QComboBox* liste_z = nullptr;
+    QLineEdit* edit_z = nullptr;
+    QLineEdit* edit_pas_z = nullptr;
+    QLineEdit* texte_z = nullptr;       // read-only "Log K+/H+=-4"
+    QComboBox* temperature = nullptr;
+    QLineEdit* edit_resolution = nullptr;
+    QLineEdit* edit_titre = nullptr;
+    QLineEdit* titre_x = nullptr;
+    QLineEdit* titre_y = nullptr;
+    QComboBox* afficher = nullptr;
+    QLabel* nom_fichier = nullptr;
+    QLabel* pointeur = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    zone_dessin_korjinski* m_zone = nullptr;
+    bool m_croissant = true;
+    bool m_remplit = false;
+    bool m_point1 = false;
+    QPointF m_p1;
+    QPointF donnees(QPoint p) const;
 };

@@ -70,8 +70,8 @@ void menu_options_principal::construit()
     });
     MenuItem_rep_winphreeqc = element(416, [] {
         montre_fichier_liste(QStringLiteral("rep_nom_winphreeqc.txt"),
-                             {QStringLiteral("devrait contenir le répertoire de WinPreeqc en premier"),
-                              QStringLiteral("                 et le nom de l'exécutable en deuxième")});
+                             {QStringLiteral("devrait contenir le répertoire de WinPreeqc en 3ème ligne"),
+                              QStringLiteral("                 et le nom de l'exécutable en 4ème ligne")});
     });
     MenuItem_rep_R = element(417, [] {
         montre_fichier_liste(QStringLiteral("rep_nom_R_script.txt"),

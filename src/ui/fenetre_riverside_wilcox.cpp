@@ -1,6 +1,261 @@
 #include "ui/fenetre_riverside_wilcox.h"
 
+#include "app/dialogue.h"
+#include "base/nombre.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+#include "ui/grille_groupes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+class zone_dessin_riverside : public QWidget {
+public:
+    explicit zone_dessin_riverside(TForm10* f) : QWidget(f), m_f(f) { setFixedSize(f->image_ecran.size()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_f->image_ecran);
+    }
+    void mousePressEvent(QMouseEvent* e) override { m_f->clic(e->position().toPoint()); }
+
+private:
+    TForm10* m_f;
+};
+
 TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), parent)
 {
+    setWindowTitle(QStringLiteral("Graph_divers"));
     ajoute_bouton_imprimer();
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - 80, 300, 1400) : 760;
+    image_ecran = QImage(cote, cote, QImage::Format_RGB32);
+    image_ecran.fill(Qt::white);
+    // Opened at the main window's geometry, which may be wider than the screen: the panel
+    // must stay in view.
+    if (ecran)
+        setMaximumSize(ecran->availableGeometry().size());
+
+    auto* principal = new QHBoxLayout(this);
+    m_zone = new zone_dessin_riverside(this);
+    auto* defile = new QScrollArea(this);
+    defile->setWidget(m_zone);
+    defile->setMinimumWidth(400);
+    principal->addWidget(defile, 1);
+
+    auto* panneau = new QWidget(this);
+    panneau->setFixedWidth(330);
+    auto* c = new QVBoxLayout(panneau);
+    c->setSpacing(3);
+    const auto liste = [&](const char* nom, const QStringList& elements) {
+        auto* b = new QComboBox(panneau);
+        b->setObjectName(QString::fromUtf8(nom));
+        b->addItems(elements);
+        c->addWidget(b);
+        connect(b, &QComboBox::activated, this, [this] { redessine(); });
+        return b;
+    };
+    const auto coche = [&](const char* nom, const QString& texte) {
+        auto* b = new QCheckBox(texte, panneau);
+        b->setObjectName(QString::fromUtf8(nom));
+        b->setChecked(true);
+        connect(b, &QCheckBox::toggled, this, [this] { redessine(); });
+        return b;
+    };
+    c->addWidget(new QLabel(QStringLiteral("Titre 2"), panneau));
+    type = liste("type", {nom_disposition(0), nom_disposition(1), nom_disposition(2)});
+    c->addWidget(new QLabel(QStringLiteral("conductivité"), panneau));
+    conductivite = liste("conductivite", {QStringLiteral("mesurée"), QStringLiteral("calculée")});
+    c->addWidget(new QLabel(QStringLiteral("[meq/L]"), panneau));
+    ordonnee = liste("ordonnee", {nom_ordonnee(0), nom_ordonnee(1), nom_ordonnee(2)});
+    case_titre = coche("case_titre", QStringLiteral("Titre"));
+    edit_titre = new QLineEdit(panneau);
+    edit_titre->setObjectName(QStringLiteral("edit_titre"));
+    c->addWidget(case_titre);
+    c->addWidget(edit_titre);
+    connect(edit_titre, &QLineEdit::returnPressed, this, [this] { redessine(); });
+    case_titre2 = coche("case_titre2", QStringLiteral("Titre 2"));
+    case_legende = coche("case_legende", QStringLiteral("Légende"));
+    case_quadrillage = coche("case_quadrillage", QStringLiteral("quadrillage"));
+    case_zones = coche("case_zones", QStringLiteral("=> afficher"));
+    for (QCheckBox* b : {case_titre2, case_legende, case_quadrillage, case_zones})
+        c->addWidget(b);
+    c->addWidget(new QLabel(QStringLiteral("afficher"), panneau));
+    afficher = liste("afficher", {QStringLiteral("rien"), QStringLiteral("libellé"), QStringLiteral("nom"), QStringLiteral("n°")});
+    mode_couleur = liste("mode_couleur", {QStringLiteral("couleur"), QStringLiteral("n && b"), QStringLiteral("gris")});
+
+    qualificatifs = new QTableWidget(5, 4, panneau);
+    qualificatifs->setObjectName(QStringLiteral("StringGrid_wilcox"));
+    qualificatifs->setHorizontalHeaderLabels({QStringLiteral("n"), QStringLiteral("qualificatif"), QStringLiteral("X"), QStringLiteral("Y")});
+    qualificatifs->verticalHeader()->hide();
+    const int largeurs[] = {20, 75, 50, 50};
+    for (int k = 0; k < 4; ++k)
+        qualificatifs->setColumnWidth(k, largeurs[k] + 20);
+    qualificatifs->setFixedHeight(170);
+    c->addWidget(qualificatifs);
+    // Enter in a cell (the edit committed) redraws.
+    connect(qualificatifs, &QTableWidget::cellChanged, this, [this] {
+        if (!m_lecture)
+            redessine();
+    });
+
+    grille = new vue_options_groupes(grille_options_groupes(), panneau);
+    grille->setObjectName(QStringLiteral("grille_options_groupes"));
+    grille->setMinimumHeight(180);
+    c->addWidget(grille, 1);
+    connect(grille, &vue_options_groupes::options_modifiees, this, [this] { redessine(); });
+
+    etat_pointeur = new QLabel(panneau);
+    etat_pointeur->setWordWrap(true);
+    c->addWidget(etat_pointeur);
+    auto* boutons = new QHBoxLayout;
+    const auto bouton = [&](const char* nom, const QString& texte, auto action) {
+        auto* b = new QPushButton(texte, panneau);
+        b->setObjectName(QString::fromUtf8(nom));
+        boutons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, action);
+    };
+    bouton("Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {
+        lit_controles();
+        if (exporter_image)
+            exporter_image(&irrigation, k_mode_fichier, image_ecran.width(), image_ecran.height());
+    });
+    bouton("Presse_papier", QStringLiteral("Presse papier"), [this] {
+        lit_controles();
+        if (exporter_image)
+            exporter_image(&irrigation, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+    });
+    bouton("Tableau", QStringLiteral("Tableau"), [this] {
+        if (retour_tableau)
+            retour_tableau();
+    });
+    bouton("Quitter", QStringLiteral("Quitter"), [this] {
+        if (quitter)
+            quitter();
+    });
+    c->addLayout(boutons);
+    principal->addWidget(panneau);
+
+    connect(type, &QComboBox::activated, this, [this](int i) {
+        choisit_disposition(irrigation.options, i);
+        montre_options();
+        redessine();
+    });
+    connect(ordonnee, &QComboBox::activated, this, [this](int i) {
+        choisit_ordonnee(irrigation.options, i);
+        montre_options();
+        redessine();
+    });
+    montre_options();
+}
+
+void TForm10::montre_options()
+{
+    m_lecture = true;
+    const options_riverside& o = irrigation.options;
+    type->setCurrentIndex(o.disposition);
+    conductivite->setCurrentIndex(o.conductivite);
+    ordonnee->setCurrentIndex(o.ordonnee);
+    case_titre->setChecked(o.titre);
+    edit_titre->setText(o.texte_titre);
+    case_titre2->setChecked(o.titre2);
+    case_legende->setChecked(o.legende);
+    afficher->setCurrentIndex(o.sigle);
+    case_quadrillage->setChecked(o.quadrillage);
+    case_zones->setChecked(o.zones);
+    mode_couleur->setCurrentIndex(std::clamp(o.mode_couleur, 0, 2));
+    for (int r = 0; r < 5; ++r) {
+        const qualificatif_zone& z = o.qualificatifs[static_cast<size_t>(r)];
+        const QString cellules[] = {QString::number(r + 1), z.texte, nombre_en_texte(z.x), nombre_en_texte(z.y)};
+        for (int k = 0; k < 4; ++k)
+            qualificatifs->setItem(r, k, new QTableWidgetItem(cellules[k]));
+    }
+    const bool wilcox = o.disposition == disposition_wilcox;
+    qualificatifs->setVisible(wilcox);
+    case_zones->setVisible(wilcox);
+    m_lecture = false;
+}
+
+void TForm10::lit_controles()
+{
+    options_riverside& o = irrigation.options;
+    o.disposition = type->currentIndex();
+    o.conductivite = conductivite->currentIndex();
+    choisit_ordonnee(o, ordonnee->currentIndex());
+    o.titre = case_titre->isChecked();
+    o.texte_titre = edit_titre->text();
+    o.titre2 = case_titre2->isChecked();
+    o.legende = case_legende->isChecked();
+    o.sigle = afficher->currentIndex();
+    o.quadrillage = case_quadrillage->isChecked();
+    o.zones = case_zones->isChecked();
+    o.mode_couleur = mode_couleur->currentIndex();
+    for (int r = 0; r < 5; ++r) {
+        qualificatif_zone& z = o.qualificatifs[static_cast<size_t>(r)];
+        const auto cellule = [&](int k) { return qualificatifs->item(r, k) ? qualificatifs->item(r, k)->text() : QString(); };
+        z.texte = cellule(1);
+        // A position that is not a number keeps the last good one.
+        long double v = 0;
+        if (lit_nombre_entier_texte(cellule(2).trimmed(), v))
+            z.x = static_cast<double>(v);
+        if (lit_nombre_entier_texte(cellule(3).trimmed(), v))
+            z.y = static_cast<double>(v);
+    }
+}
+
+void TForm10::redessine()
+{
+    if (m_lecture)
+        return;
+    lit_controles();
+    if (ordonnee->currentIndex() != irrigation.options.ordonnee)
+        montre_options();
+    {
+        QPainter p(&image_ecran);
+        irrigation.dessine_ecran(p, image_ecran.height(), image_ecran.width());
+    }
+    m_zone->update();
+    if (!irrigation.erreur.isEmpty())
+        affiche_information(irrigation.erreur);
+}
+
+void TForm10::clic(QPoint p)
+{
+    const int ligne = irrigation.point_le_plus_proche(p.x(), p.y());
+    if (ligne < 1) {
+        etat_pointeur->clear();
+        return;
+    }
+    const grille_texte& t = tableau_principal();
+    const int c_nom = cherche_colonne(t, QStringLiteral("Nom"));
+    etat_pointeur->setText(QStringLiteral("n° ") + QString::number(ligne)
+                           + (c_nom >= 0 ? QStringLiteral("  ") + t.cellule(c_nom, ligne) : QString()));
+    if (selectionne_ligne)
+        selectionne_ligne(ligne);
+}
+
+void TForm10::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && retour_tableau) {
+        retour_tableau();
+        return;
+    }
+    fenetre_outil::keyPressEvent(e);
 }

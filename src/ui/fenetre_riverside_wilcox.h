@@ -1,9 +1,62 @@
 #pragma once
-// TForm10: the window of the Riverside and Wilcox diagrams; its content comes with its own work.
+// TForm10 ("Graph_divers"): the Riverside and Wilcox irrigation diagrams. Its controls map
+// onto options_riverside; the figure is the headless diagramme_riverside, painted on the
+// screen image here and on the pictures by the export window.
+#include "diagrams/riverside/riverside.h"
 #include "ui/fenetre_outil.h"
+
+#include <QImage>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class vue_options_groupes;
+class zone_dessin_riverside;
 
 class TForm10 : public fenetre_outil {
     Q_OBJECT
 public:
     explicit TForm10(QWidget* parent = nullptr);
+
+    diagramme_riverside irrigation;
+    QImage image_ecran;
+
+    void lit_controles();
+    void montre_options();
+    // Redraw on the screen image; a stop of the drawing shows its message once.
+    void redessine();
+    // A click on the drawing (pixels of the screen image): the nearest analysis.
+    void clic(QPoint p);
+
+    std::function<void(::diagramme*, char mode, int W, int H)> exporter_image;
+    std::function<void()> retour_tableau;
+    std::function<void()> quitter;
+    std::function<void(int ligne)> selectionne_ligne;
+
+    QComboBox* type = nullptr;          // "Titre 2": Riverside, Wilcox log, Wilcox
+    QComboBox* conductivite = nullptr;  // mesurée, calculée
+    QComboBox* ordonnee = nullptr;      // "[meq/L]"
+    QCheckBox* case_titre = nullptr;
+    QLineEdit* edit_titre = nullptr;
+    QCheckBox* case_titre2 = nullptr;
+    QCheckBox* case_legende = nullptr;
+    QComboBox* afficher = nullptr;      // rien, libellé, nom, n°
+    QCheckBox* case_quadrillage = nullptr;
+    QCheckBox* case_zones = nullptr;    // "=> afficher"
+    QComboBox* mode_couleur = nullptr;
+    QTableWidget* qualificatifs = nullptr;
+    vue_options_groupes* grille = nullptr;
+    QLabel* etat_pointeur = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    zone_dessin_riverside* m_zone = nullptr;
+    bool m_lecture = false;
 };

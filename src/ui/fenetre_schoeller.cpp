@@ -143,7 +143,7 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
             montre_options();
         });
     montre_options();
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem* i) {
         if (i->column() == 0) {
             const QColor c = nombre_en_couleur(i->text().toInt());
             i->setBackground(c);

@@ -147,8 +147,8 @@ TForm5::TForm5(QWidget* parent) : fenetre_composition(QStringLiteral("TForm5"), 
         grilles->setVisible(!grilles->isVisible());
         redessine();
     });
-    for (auto [b, c] : {std::pair{couleur_grille, &stiff.options.couleur_grille}, {couleur_gras, &stiff.options.couleur_gras}})
-        connect(b, &QPushButton::clicked, this, [this, b, c] {
+    for (const auto& paire : {std::pair{couleur_grille, &stiff.options.couleur_grille}, {couleur_gras, &stiff.options.couleur_gras}})
+        connect(paire.first, &QPushButton::clicked, this, [this, b = paire.first, c = paire.second] {
             const QColor n = QColorDialog::getColor(*c, this);
             if (n.isValid()) {
                 *c = n;

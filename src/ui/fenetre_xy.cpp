@@ -420,7 +420,7 @@ void TForm2::construit_panneau()
     le->addWidget(chadha, 1, 4);
     l->addLayout(le);
     connect(zoom, &QPushButton::clicked, this, &TForm2::zoom_tout);
-    const auto trie_sur = [this](const QString& colonne) {
+    const auto trie_sur = [](const QString& colonne) {
         grille_texte& t = tableau_principal();
         const int c = cherche_colonne(t, colonne);
         if (c >= 0)

@@ -12,6 +12,7 @@
 #include "ui/fenetre_groupes.h"
 #include "ui/grille_analyses.h"
 #include "ui/fenetre_korjinski.h"
+#include "ui/fenetre_phreeqc.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetre_principale_panneaux.h"
@@ -50,6 +51,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace {
@@ -99,6 +101,7 @@ fenetres_application& fenetres() { return g_fenetres; }
 
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
+void relie_korjinski_et_irrigation(fenetres_application& f);
 void relie_compositions(fenetres_application& f);
 void relie_xy(fenetres_application& f);
 
@@ -143,6 +146,7 @@ fenetres_application& cree_fenetres()
         options_courantes().calcul_seul = false;
         g_fenetres.Form1->calcul_general_tableau();
     });
+    installe_phreeqc(*f.Form1);
     auto* constantes = f.Form1->menu_calcul->addAction(QString());
     enregistre_texte(constantes, 1062);
     QObject::connect(constantes, &QAction::triggered, f.Form1,
@@ -165,6 +169,7 @@ fenetres_application& cree_fenetres()
     });
     relie_piper(f);
     relie_titrage_et_statistiques(f);
+    relie_korjinski_et_irrigation(f);
     relie_compositions(f);
     relie_xy(f);
     return f;
@@ -482,4 +487,97 @@ void detruit_fenetres()
     f = fenetres_application{};
     // The reads after this point have no window to calculate in.
     installe_apres_lecture({});
+}
+
+namespace {
+class filtre_colonne_korjinski : public QObject {
+public:
+    explicit filtre_colonne_korjinski(QTableView* v) : QObject(v), m_vue(v) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return QObject::eventFilter(o, e);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::RightButton && m->button() != Qt::MiddleButton)
+            return false;
+        const QModelIndex i = m_vue->indexAt(m->position().toPoint());
+        grille_texte& t = tableau_principal();
+        if (!i.isValid() || t.cellule(i.column(), 0).trimmed() != QLatin1String("Korjinski"))
+            return false;
+        if (m_vue->selectionModel() && m_vue->selectionModel()->selectedIndexes().size() > 1)
+            return false;
+        const QChar r = dialogue_message(texte_message(149), QStringLiteral("NO"),
+                                         texte_message(150) + QStringLiteral("\r\r") + texte_message(147)
+                                             + QStringLiteral("\r\r"),
+                                         texte_message(140), texte_message(139));
+        if (r == u'O')
+            Korjinski_tous(t, QStringLiteral("oui"));
+        else if (r == u'N')
+            Korjinski_tous(t, QString());
+        else
+            return true;
+        etat().donnees_modifiees = true;
+        m_vue->viewport()->update();
+        return true;
+    }
+
+private:
+    QTableView* m_vue;
+};
+}  // namespace
+
+// The Korjinski and Riverside / Wilcox windows from the main window: panel, menu item, the
+// way back, the picture export.
+void relie_korjinski_et_irrigation(fenetres_application& f)
+{
+    TForm1* principale = f.Form1;
+    const auto retour = [principale] {
+        principale->setEnabled(true);
+        principale->raise();
+        principale->activateWindow();
+    };
+    const auto exporte = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
+    TForm8* kor = f.Form8;
+    const auto ouvre_kor = [principale, kor] {
+        principale->ouvre_fenetre_outil(kor);
+        kor->Korjinski_graphe();
+    };
+    auto* panneau_kor = new QPushButton(QStringLiteral("Korjinski"), principale);
+    panneau_kor->setObjectName(QStringLiteral("Button8"));
+    principale->ligne_panneaux->addWidget(panneau_kor);
+    QObject::connect(panneau_kor, &QPushButton::clicked, principale, ouvre_kor);
+    auto* menu_kor = principale->menu_calcul->addAction(QStringLiteral("Korjinski"));
+    menu_kor->setObjectName(QStringLiteral("MenuItem_korjinski"));
+    QObject::connect(menu_kor, &QAction::triggered, principale, ouvre_kor);
+    kor->exporter_image = exporte;
+    // A right or middle click on a cell of the "Korjinski" column, one cell selected: the
+    // whole column marked "oui" or emptied.
+    if (QTableView* v = principale->StringGrid1) {
+        auto* filtre = new filtre_colonne_korjinski(v);
+        v->viewport()->installEventFilter(filtre);
+    }
+    kor->retour_tableau = retour;
+    kor->quitter = [principale] { principale->sortie(); };
+
+    TForm10* irr = f.Form10;
+    const auto ouvre_irr = [principale, irr] {
+        principale->ouvre_fenetre_outil(irr);
+        irr->redessine();
+    };
+    auto* panneau_irr = new QPushButton(QStringLiteral("Riverside / Wilcox"), principale);
+    panneau_irr->setObjectName(QStringLiteral("Panel_riverside"));
+    principale->ligne_panneaux->addWidget(panneau_irr);
+    QObject::connect(panneau_irr, &QPushButton::clicked, principale, ouvre_irr);
+    auto* menu_irr = principale->menu_calcul->addAction(QStringLiteral("Riverside / Wilcox"));
+    menu_irr->setObjectName(QStringLiteral("MenuItem_riverside"));
+    QObject::connect(menu_irr, &QAction::triggered, principale, ouvre_irr);
+    irr->exporter_image = exporte;
+    irr->retour_tableau = retour;
+    irr->quitter = [principale] { principale->sortie(); };
+    irr->selectionne_ligne = [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    };
 }

@@ -1,0 +1,100 @@
+#pragma once
+// The PHREEQC round trip: in.pqi written, the user's command-line PHREEQC run on it in the
+// program folder (an argument list, never a shell line; a time-out and a stop that end only
+// that child), out.pqo read back into resume.pq, indices.txt and the index table. Also the
+// interactive program named in "rep_nom_winphreeqc.txt".
+#include "app/progression.h"
+#include "io/phreeqc_entree.h"
+#include "io/phreeqc_sortie.h"
+
+#include <QString>
+#include <QStringList>
+
+class grille_texte;
+
+// The database files of the "base de données thermodynamiques" choice, items 0 to 3.
+const QStringList& bases_phreeqc();
+// The file of item `choix` in the program folder (a file whose name differs only in letter case
+// counts, so the shipped "wateq4f.dat" serves item 0); empty when there is none.
+QString chemin_base_phreeqc(int choix);
+// The command-line program: "phreeqc" in the program folder, else "phreeqc" on PATH; empty
+// when neither is there.
+QString programme_phreeqc();
+// Where the program is expected, for the message that it is missing.
+QString programme_phreeqc_attendu();
+
+// The time PHREEQC is given for a number of solutions, in milliseconds.
+int delai_phreeqc_ms(int nb_solutions);
+
+enum class issue_phreeqc {
+    reussi,
+    tableau_vide,          // the table holds no analysis
+    aucune_marquee,        // no "Phreeq" cell marked
+    entree_impossible,     // in.pqi could not be written
+    programme_absent,
+    base_absente,
+    lancement_impossible,  // the program would not start
+    delai_depasse,         // ended after the time-out
+    arrete,                // ended on the user's stop
+    erreurs,               // non-zero exit status or ERROR lines
+    sans_sortie,           // PHREEQC wrote no output
+};
+
+struct options_phreeqc {
+    int base = 0;                      // item of "base de données thermodynamiques"
+    QString programme;                 // empty: programme_phreeqc()
+    QString temperature_defaut = QStringLiteral("25");
+    int delai_ms = -1;                 // -1: delai_phreeqc_ms of the solutions sent
+    bool toutes = false;               // every analysis, marked or not
+    progression avance;                // called while PHREEQC runs; false stops it
+};
+
+struct bilan_phreeqc {
+    issue_phreeqc issue = issue_phreeqc::reussi;
+    entree_phreeqc entree;
+    sortie_phreeqc sortie;
+    QString programme;      // the program run (or looked for)
+    QStringList arguments;  // input, output and database paths
+    QString base;           // the database path (or the one looked for)
+    int code_sortie = 0;
+    QString erreur_standard;  // what PHREEQC wrote on its error output
+    int nb_lues = 0;          // solutions of the input found with their indices
+    bool ok() const { return issue == issue_phreeqc::reussi; }
+};
+
+// Mode N over rows premiere..derniere: writes in.pqi; with blocks to send, checks the program
+// and the database, replaces out.pqo by a line holding its own path, runs PHREEQC, and builds
+// resume.pq, indices.txt and the index table from whatever out.pqo then holds.
+bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, const options_phreeqc& o,
+                             grille_texte& indices);
+
+// The read-back of a run: out.pqo of the program folder (`sans_sortie` when it holds only its
+// own path) into resume.pq, the index table and indices.txt, the phases of
+// "phreeqc_indices.txt" or the default ones.
+sortie_phreeqc relit_sortie_phreeqc(const QString& base, const entree_phreeqc& e, grille_texte& indices,
+                                    bool& sans_sortie);
+
+// The lines of "rep_nom_winphreeqc.txt", lines counted from 0: the folder on line 2, the
+// program on line 3. ok false when the file or one of the lines is missing.
+struct programme_interactif {
+    bool fichier_present = false;
+    bool ok = false;
+    QString dossier;
+    QString programme;
+    QString chemin() const;  // the program in its folder (an absolute program stands alone)
+};
+programme_interactif lit_programme_interactif();
+
+// Mode O: the interactive program of the list file started detached on the input, with its
+// folder as working folder; the caller wrote the input (even with no block).
+enum class issue_interactif { lance, liste_absente, ligne_manquante, lancement_impossible };
+issue_interactif lance_phreeqc_interactif(const QString& entree, const programme_interactif& p);
+
+// True when one analysis at least is marked in the "Phreeq" column.
+bool analyses_marquees(const grille_texte& t);
+
+// The summary of a run for the user: the system's messages (116 to 124 and the round trip's
+// own), through the dialogue seam. Nothing is shown for a run without remark.
+void signale_bilan_phreeqc(const bilan_phreeqc& b);
+// The values left out and the pH taken as 7, as one text (empty when there is nothing).
+QString texte_valeurs_ecartees(const entree_phreeqc& e);

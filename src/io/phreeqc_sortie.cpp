@@ -1,0 +1,251 @@
+#include "io/phreeqc_sortie.h"
+
+#include "base/fichier_texte.h"
+#include "base/nombre.h"
+#include "io/phreeqc_entree.h"
+#include "table/grille_texte.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// The output is read as bytes: it is large, and its markers are plain ASCII.
+using vue = std::string_view;
+constexpr vue k_solution = "Initial solution";
+constexpr vue k_distribution = "Distribution of species";
+constexpr vue k_indices = "Saturation indices";
+constexpr vue k_reaction = "Beginning of batch-reaction calculations";
+constexpr vue k_tirets = "------";
+
+bool contient(vue l, vue m) { return l.size() >= m.size() && l.find(m) != vue::npos; }
+bool blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+vue sans_blancs(vue l)
+{
+    size_t i = 0, n = l.size();
+    while (i < n && blanc(l[i]))
+        ++i;
+    while (n > i && blanc(l[n - 1]))
+        --n;
+    return l.substr(i, n - i);
+}
+
+QString texte(vue l) { return decode_8bits(QByteArray(l.data(), static_cast<qsizetype>(l.size()))); }
+
+// The text after "Initial solution" on its line, at most 255 characters.
+vue etiquette(vue l)
+{
+    const size_t p = l.find(k_solution) + k_solution.size();
+    return l.substr(p, 255);
+}
+
+// "1.\tForetn3" gives 1 and "Foretn3".
+void lit_etiquette(vue e, int& numero, QString& description)
+{
+    QString t = texte(e);
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    numero = point >= 0 ? QStringView(t).left(point).trimmed().toInt(&ok) : 0;
+    if (!ok)
+        numero = 0;
+    description = (point >= 0 ? t.mid(point + 1) : t).trimmed();
+}
+
+// First and second blank-separated words.
+void deux_mots(vue l, vue& premier, vue& second)
+{
+    size_t i = 0;
+    const size_t n = l.size();
+    auto mot = [&](vue& m) {
+        while (i < n && blanc(l[i]))
+            ++i;
+        const size_t debut = i;
+        while (i < n && !blanc(l[i]))
+            ++i;
+        m = l.substr(debut, i - debut);
+    };
+    mot(premier);
+    mot(second);
+}
+
+void ajoute(QByteArray& r, vue prefixe, vue l)
+{
+    r.append(prefixe.data(), static_cast<qsizetype>(prefixe.size()));
+    r.append(l.data(), static_cast<qsizetype>(l.size()));
+    r.append("\r\n", 2);
+}
+
+} // namespace
+
+QStringList sortie_phreeqc::lignes_resume() const { return decoupe_lignes(decode_8bits(resume)); }
+
+const QStringList& phases_par_defaut()
+{
+    static const QStringList p = {
+        QStringLiteral("Anhydrite"), QStringLiteral("Aragonite"), QStringLiteral("Calcite"),
+        QStringLiteral("CO2(g)"),    QStringLiteral("Dolomite"),  QStringLiteral("Fluorite"),
+        QStringLiteral("Gypsum"),    QStringLiteral("Halite"),    QStringLiteral("Chalcedony"),
+        QStringLiteral("Chrysotile"), QStringLiteral("Quartz"),   QStringLiteral("Sepiolite(d)"),
+        QStringLiteral("Sepiolite"), QStringLiteral("SiO2(a)"),   QStringLiteral("Talc"),
+        QStringLiteral("Mirabilite")};
+    return p;
+}
+
+sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& phases)
+{
+    sortie_phreeqc s;
+    // The phases as bytes, looked up by the first word of a line without a copy of it.
+    std::vector<QByteArray> noms;
+    noms.reserve(phases.size());
+    for (const QString& p : phases)
+        noms.push_back(p.toUtf8());
+    std::unordered_map<vue, int> rang;
+    for (size_t i = 0; i < noms.size(); ++i)
+        rang.emplace(vue(noms[i].constData(), static_cast<size_t>(noms[i].size())), static_cast<int>(i));
+    const std::string barre(90, '_');
+    const std::string egal(90, '=');
+    const QChar sep = separateur_decimal();
+
+    const vue tout(contenu.data(), static_cast<size_t>(contenu.size()));
+    // Lines end with LF (a CR before it goes); a file without any LF ends its lines with CR.
+    const char fin = tout.find('\n') != vue::npos ? '\n' : '\r';
+    s.resume.reserve(contenu.size() / 3);
+
+    // Where the reading is: before the first solution, in its composition, in its
+    // distribution of species (left out), in its saturation indices.
+    enum { avant, composition, especes, indices } ou = avant;
+    vue lb;             // the current solution's label, put before its dash lines
+    bool fini = false;  // reactions follow: no initial solution any more, errors still count
+    for (size_t debut = 0; debut < tout.size();) {
+        size_t bout = tout.find(fin, debut);
+        if (bout == vue::npos)
+            bout = tout.size();
+        vue l = tout.substr(debut, bout - debut);
+        debut = bout + 1;
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+
+        const vue t = sans_blancs(l);
+        if (t.substr(0, 5) == "ERROR")
+            s.erreurs.append(texte(t));
+        if (fini)
+            continue;
+        if (contient(l, k_reaction)) {
+            fini = true;
+            continue;
+        }
+        if (contient(l, k_solution)) {
+            if (s.solutions.empty()) {
+                ajoute(s.resume, {}, barre);
+                ajoute(s.resume, {}, {});
+            } else {
+                ajoute(s.resume, {}, egal);
+                ajoute(s.resume, {}, {});
+                ajoute(s.resume, {}, {});
+                ajoute(s.resume, {}, barre);
+                ajoute(s.resume, {}, {});
+            }
+            lb = etiquette(l);
+            sortie_phreeqc::solution sol;
+            lit_etiquette(lb, sol.numero, sol.description);
+            sol.indices = QStringList(phases.size());
+            s.solutions.push_back(std::move(sol));
+            ajoute(s.resume, {}, l);
+            ou = composition;
+            continue;
+        }
+        switch (ou) {
+        case avant:
+            break;
+        case composition:
+            if (contient(l, k_distribution)) {
+                ou = especes;
+                break;
+            }
+            if (!contient(l, k_indices)) {
+                ajoute(s.resume, contient(l, k_tirets) ? lb : vue(), l);
+                break;
+            }
+            [[fallthrough]];
+        case especes:
+            if (contient(l, k_indices)) {
+                ou = indices;
+                s.solutions.back().avec_indices = true;
+                ajoute(s.resume, lb, l);
+            }
+            break;
+        case indices: {
+            ajoute(s.resume, contient(l, k_tirets) ? lb : vue(), l);
+            vue premier, second;
+            deux_mots(l, premier, second);
+            if (premier.empty() || second.empty())
+                break;
+            const auto trouve = rang.find(premier);
+            if (trouve == rang.end())
+                break;
+            QString v = QString::fromLatin1(second.data(), static_cast<qsizetype>(second.size()));
+            for (QChar& c : v)
+                if (c == QLatin1Char('.') || c == QLatin1Char(','))
+                    c = sep;
+            if (est_nombre(v))
+                s.solutions.back().indices[trouve->second] = v;
+            break;
+        }
+        }
+    }
+    return s;
+}
+
+sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& phases)
+{
+    QByteArray contenu;
+    for (const QString& l : lignes) {
+        contenu += l.toUtf8();
+        contenu += '\n';
+    }
+    return lit_sortie_phreeqc(QByteArrayView(contenu), phases);
+}
+
+void remplit_grille_indices(grille_texte& g, const QString& entete, const QStringList& phases,
+                            const entree_phreeqc& e, const sortie_phreeqc& s)
+{
+    g.debut_lot();
+    g.fixe_dimensions(1 + static_cast<int>(phases.size()), std::max(2, e.nb_blocs() + 1));
+    g.vide_ligne(1);
+    QStringList tete{entete};
+    tete.append(phases);
+    g.fixe_ligne(0, tete);
+    for (int k = 1; k <= e.nb_blocs(); ++k) {
+        QStringList ligne(phases.size() + 1);
+        ligne[0] = e.noms.value(k - 1);
+        g.fixe_ligne(k, ligne);
+    }
+    for (const auto& sol : s.solutions)
+        if (sol.numero >= 1 && sol.numero <= e.nb_blocs())
+            for (int p = 0; p < sol.indices.size(); ++p)
+                if (!sol.indices.at(p).isEmpty())
+                    g.fixe_cellule(p + 1, sol.numero, sol.indices.at(p));
+    g.nb_analyses = e.nb_blocs();
+    g.fin_lot();
+}
+
+QStringList lignes_indices(const grille_texte& g)
+{
+    QStringList lignes;
+    const int n = std::min(g.RowCount() - 1, g.nb_analyses);
+    for (int r = 0; r <= n; ++r) {
+        QString l;
+        for (int c = 0; c < g.ColCount(); ++c)
+            l += g.cellule(c, r) + QLatin1Char('\t');
+        lignes.append(l);
+    }
+    return lignes;
+}
+
+grille_texte& grille_indices()
+{
+    static grille_texte g(1, 2);
+    return g;
+}

@@ -1,0 +1,166 @@
+#include "chem/ions.h"
+#include "diagrams/riverside/riverside.h"
+#include "groups/groupes.h"
+#include "table/grille_texte.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(riverside, ordonnees_des_cas)
+{
+    struct cas {
+        const char* quoi;
+        int ordonnee;
+        double na, k, ca, mg, attendu;
+    };
+    const cas l[] = {
+        {"SAR Na 10, Ca 4, Mg 4", ordonnee_sar, 10, 0, 4, 4, 5},
+        {"SAR sans Ca ni Mg", ordonnee_sar, 10, 0, 0, 0, -1},
+        {"Na% moitié", ordonnee_na, 1, 1, 1, 1, 50},
+        {"Na% sans ion", ordonnee_na, 0, 0, 0, 0, -5},
+        {"ESP sans Ca ni Mg", ordonnee_esp, 10, 0, 0, 0, -5},
+        // r = 0.01475·SAR − 0.0126 = 0: the old 100/(1/r + 1) divided by zero.
+        {"ESP r = 0", ordonnee_esp, 0.0126 / 0.01475 * 2, 0, 4, 4, 0},
+        {"ESP SAR 5", ordonnee_esp, 10, 0, 4, 4, 100 * 0.06115 / 1.06115},
+    };
+    for (const cas& c : l)
+        EXPECT_NEAR(ordonnee_sodium(c.ordonnee, c.na, c.k, c.ca, c.mg), c.attendu, 1e-9) << c.quoi;
+}
+
+TEST(riverside, valeurs_bornees_et_positions)
+{
+    const axes_irrigation sar = axes_de(disposition_riverside, ordonnee_sar);
+    EXPECT_EQ(valeur_dessinee_y(sar, 40), 33);
+    EXPECT_EQ(valeur_dessinee_y(sar, 31), 31);
+    EXPECT_EQ(valeur_dessinee_x(disposition_wilcox, 5000), 3700);
+    EXPECT_EQ(valeur_dessinee_x(disposition_wilcox_log, 5000), 5000);
+    // Ends of the axes on the plot frame (200, 800), 700 × 700.
+    EXPECT_EQ(x_conductivite(sar, 20), 200);
+    EXPECT_EQ(x_conductivite(sar, 10000), 900);
+    EXPECT_EQ(y_sodium(sar, 0), 800);
+    EXPECT_EQ(y_sodium(sar, 32), 100);
+    const axes_irrigation w = axes_de(disposition_wilcox, ordonnee_na);
+    EXPECT_FALSE(w.logarithmique);
+    EXPECT_EQ(x_conductivite(w, 3500), 900);
+    EXPECT_EQ(x_conductivite(w, 1750), 550);
+    EXPECT_EQ(y_sodium(w, 50), 450);
+}
+
+// The class boundaries of the published salinity-sodicity diagram: C1..C4 at 250, 750 and
+// 2250 µS/cm, and the sodium lines SAR = 18.87 − 4.44 L, 31.31 − 6.66 L, 43.75 − 8.87 L
+// (L = log10 EC), which the drawn straight lines must follow along the whole axis.
+TEST(riverside, limites_des_classes_publiees)
+{
+    for (int d : {disposition_riverside, disposition_wilcox_log}) {
+        const lignes_sodium l = lignes_de(d);
+        for (double c : {250.0, 750.0, 2250.0})
+            EXPECT_TRUE(l.graduations.contains(c)) << d << " " << c;
+        const axes_irrigation a = axes_de(d, ordonnee_sar);
+        const double a0[3] = {18.87, 31.31, 43.75}, b0[3] = {4.44, 6.66, 8.87};
+        for (int s = 0; s < 3; ++s)
+            for (double ec : {a.xmin, 250.0, 750.0, 2250.0, a.xmax}) {
+                const double f = std::log10(ec / a.xmin) / std::log10(a.xmax / a.xmin);
+                const double trace = l.gauche[static_cast<size_t>(s)] + f * (l.droite[static_cast<size_t>(s)] - l.gauche[static_cast<size_t>(s)]);
+                EXPECT_NEAR(trace, a0[s] - b0[s] * std::log10(ec), 0.35) << d << " ligne " << s << " EC " << ec;
+            }
+    }
+}
+
+TEST(riverside, regles_de_choix)
+{
+    options_riverside o;
+    EXPECT_EQ(o.disposition, disposition_wilcox);
+    EXPECT_EQ(o.ordonnee, ordonnee_na);
+    choisit_ordonnee(o, ordonnee_sar);
+    EXPECT_EQ(o.ordonnee, ordonnee_na);
+    choisit_disposition(o, disposition_wilcox_log);
+    EXPECT_EQ(o.ordonnee, ordonnee_sar);
+    choisit_ordonnee(o, ordonnee_esp);
+    EXPECT_EQ(o.ordonnee, ordonnee_esp);
+    choisit_disposition(o, disposition_wilcox);
+    EXPECT_EQ(o.ordonnee, ordonnee_na);
+}
+
+namespace {
+class riverside_dessin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initialise_table_ions();
+        init_table_groupes();
+        const QStringList e = {"n", "Nom", "Groupe", "c25°C", "Ca", "Mg", "Na", "K"};
+        table.fixe_dimensions(static_cast<int>(e.size()), 4);
+        for (int c = 0; c < e.size(); ++c)
+            table.fixe_cellule(c, 0, e[c]);
+        ajoute(1, "UN", "1", "500", 4, 4, 10);
+        ajoute(2, "DEUX", "1", "5000", 4, 4, 10);
+        ajoute(3, "TROIS", "1", "800", 0, 0, 10);
+        table.nb_analyses = 3;
+        d.table = &table;
+    }
+    void ajoute(int r, const char* nom, const char* groupe, const char* ec, double ca, double mg, double na)
+    {
+        table.fixe_cellule(0, r, QString::number(r));
+        table.fixe_cellule(1, r, QString::fromUtf8(nom));
+        table.fixe_cellule(2, r, QString::fromUtf8(groupe));
+        table.fixe_cellule(3, r, QString::fromUtf8(ec));
+        table.fixe_cellule(4, r, QString::number(static_cast<double>(mg_depuis_meq(QStringLiteral("Ca"), ca)), 'g', 12));
+        table.fixe_cellule(5, r, QString::number(static_cast<double>(mg_depuis_meq(QStringLiteral("Mg"), mg)), 'g', 12));
+        table.fixe_cellule(6, r, QString::number(static_cast<double>(mg_depuis_meq(QStringLiteral("Na"), na)), 'g', 12));
+    }
+    void dessine(int W = 1000)
+    {
+        QImage i(W, W, QImage::Format_RGB32);
+        QPainter p(&i);
+        d.dessine_ecran(p, W, W);
+    }
+    grille_texte table;
+    diagramme_riverside d;
+};
+}  // namespace
+
+TEST_F(riverside_dessin, points_places)
+{
+    choisit_disposition(d.options, disposition_riverside);
+    dessine();
+    EXPECT_TRUE(d.erreur.isEmpty()) << d.erreur.toStdString();
+    ASSERT_EQ(d.points.size(), 3);
+    const axes_irrigation a = axes_de(disposition_riverside, ordonnee_sar);
+    EXPECT_EQ(d.points[0].x, x_conductivite(a, 500));
+    EXPECT_EQ(d.points[0].y, y_sodium(a, 5));
+    EXPECT_EQ(d.points[2].y, y_sodium(a, -1));  // Ca = Mg = 0: below the axis
+    EXPECT_EQ(d.point_le_plus_proche(d.points[1].x + 3, d.points[1].y), 2);
+
+    choisit_disposition(d.options, disposition_wilcox);
+    dessine();
+    const axes_irrigation w = axes_de(disposition_wilcox, ordonnee_na);
+    EXPECT_EQ(d.points[1].x, x_conductivite(w, 3700));
+}
+
+TEST_F(riverside_dessin, conductivites_refusees)
+{
+    struct cas {
+        const char* valeur;
+        const char* dans_message;
+    };
+    const cas l[] = {{"abc", "<abc>"}, {"0", "nulle"}, {"-20", "<-20>"}};
+    for (const cas& c : l) {
+        table.fixe_cellule(3, 2, QString::fromUtf8(c.valeur));
+        for (int disposition : {disposition_riverside, disposition_wilcox}) {
+            choisit_disposition(d.options, disposition);
+            dessine();
+            // The drawing stops at the analysis, which the message names.
+            EXPECT_TRUE(d.erreur.contains(QString::fromUtf8(c.dans_message))) << d.erreur.toStdString();
+            EXPECT_TRUE(d.erreur.contains(QStringLiteral("2 (DEUX)"))) << d.erreur.toStdString();
+            EXPECT_EQ(d.points.size(), 1) << c.valeur;
+        }
+    }
+    // No conductivity column: a message and no point, no crash.
+    d.options.conductivite = 1;
+    dessine();
+    EXPECT_TRUE(d.erreur.contains(QStringLiteral("cCALC")));
+    EXPECT_TRUE(d.points.isEmpty());
+}
