@@ -95,7 +95,7 @@ static void passe_calcul_10500_analyses_fils(benchmark::State& state)
 {
     passe_fraiche(state, static_cast<int>(state.range(0)));
 }
-BENCHMARK(passe_calcul_10500_analyses_fils)->ArgName("fils")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(passe_calcul_10500_analyses_fils)->ArgName("fils")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // The second pass reads cells that the first one decorated.
 static void passe_calcul_10500_analyses_decorees(benchmark::State& state)

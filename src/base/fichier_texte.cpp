@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <vector>
+
 namespace {
 // Windows-1252 code points for bytes 0x80..0x9F; 0 marks the five unassigned bytes,
 // which are kept as the C1 control of the same value.
@@ -92,9 +94,66 @@ QString lire_texte(const QString& chemin, bool* ok)
     return decode_8bits(f.readAll());
 }
 
+namespace {
+// The lines of a file without its text held whole beside them: each line is decoded from its
+// own bytes, which gives the same texts since line ends are single bytes in both encodings.
+QStringList lignes_8bits(const QByteArray& octets)
+{
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        return decoupe_lignes(decode_8bits(octets));
+    struct morceau {
+        qsizetype debut, taille;
+    };
+    std::vector<morceau> morceaux;
+    const char* d = octets.constData();
+    const qsizetype n = octets.size();
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c == '\r' || c == '\n') {
+            morceaux.push_back({debut, i - debut});
+            if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+                ++i;
+            debut = i + 1;
+        }
+    }
+    if (debut < n)
+        morceaux.push_back({debut, n - debut});
+    QStringList lignes;
+    lignes.reserve(static_cast<qsizetype>(morceaux.size()));
+    // UTF-8 when the whole file is: a bad sequence cannot span a line end, so a line that
+    // fails tells the whole file is Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (const morceau& m : morceaux) {
+        lignes.append(utf8.decode(QByteArrayView(d + m.debut, m.taille)));
+        if (utf8.hasError())
+            break;
+    }
+    if (!utf8.hasError())
+        return lignes;
+    lignes.clear();
+    for (const morceau& m : morceaux) {
+        QString ligne = QString::fromLatin1(d + m.debut, m.taille);
+        for (QChar& c : ligne) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 && u < 0xA0 && k_cp1252_80[u - 0x80] != 0)
+                c = QChar(k_cp1252_80[u - 0x80]);
+        }
+        lignes.append(std::move(ligne));
+    }
+    return lignes;
+}
+} // namespace
+
 QStringList lire_lignes(const QString& chemin, bool* ok)
 {
-    return decoupe_lignes(lire_texte(chemin, ok));
+    QFile f(chemin);
+    const bool ouvert = f.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = ouvert;
+    if (!ouvert)
+        return {};
+    return lignes_8bits(f.readAll());
 }
 
 QString decode_source(const QByteArray& octets, lecture_source* etat)

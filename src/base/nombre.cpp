@@ -485,6 +485,22 @@ QString normalise_nombre(const QString& texte)
     return t;
 }
 
+QString texte_nombres_local(QString s)
+{
+    const QChar sep = separateur_decimal();
+    s.replace(QLatin1Char('.'), sep);
+    s.replace(QLatin1Char(','), sep);
+    for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] != QLatin1Char('e') || !(s[i - 1].isDigit() || s[i - 1] == sep))
+            continue;
+        const QChar suivant = s[i + 1];
+        const bool signe = suivant == QLatin1Char('+') || suivant == QLatin1Char('-');
+        if (suivant.isDigit() || (signe && i + 2 < s.size() && s[i + 2].isDigit()))
+            s[i] = QLatin1Char('E');
+    }
+    return s;
+}
+
 namespace {
 // Shape of one source number: optional "<" and blanks, a sign, digits with at most one mark,
 // an exponent. `a_changer`: the text is not yet as a cell holds it.

@@ -41,6 +41,10 @@ long double valeur_nombre(QStringView texte);
 bool est_nombre(QStringView texte);
 // Cleans a number coming from a source file; " " when it is not a number.
 QString normalise_nombre(const QString& texte);
+// Numbers of a database line made readable by valeur_nombre, the rest kept: every "." and ","
+// becomes the system separator, and an exponent "e" a capital ("7.8981e-3" would otherwise
+// read 7.8981). Unlike normalise_nombre it keeps words and several numbers.
+QString texte_nombres_local(QString texte);
 // A field of a source table that holds one number as laboratories write it ("12.5", "-0,3",
 // "<0.01", "< 5", "1e-3"): the same text cleaned by normalise_nombre (system separator), with
 // an upper-case exponent and no blank after "<". Anything else (names, dates "12.03.2020",

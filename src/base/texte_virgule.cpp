@@ -68,6 +68,8 @@ QStringList lire_texte_virgule(QStringView ligne)
 {
     QStringList champs;
     const qsizetype n = ligne.size();
+    // Data file rows hold a hundred fields and more: the list is sized once.
+    champs.reserve(ligne.count(u',') + 1);
     qsizetype i = 0;
     while (i < n && blanc_ou_controle(ligne[i]))
         ++i;
@@ -75,26 +77,39 @@ QStringList lire_texte_virgule(QStringView ligne)
         QString champ;
         if (ligne[i] == u'"') {
             ++i;
-            while (i < n) {
-                const QChar c = ligne[i];
-                if (c == u'"') {
-                    const QChar suivant = i + 1 < n ? ligne[i + 1] : QChar();
-                    if (suivant == u'"') {
-                        champ += u'"';
-                        i += 2;
-                    } else if (suivant == u'n') {
-                        champ += u'\n';
-                        i += 2;
-                    } else if (suivant == u'r') {
-                        champ += u'\r';
-                        i += 2;
-                    } else {
-                        ++i;
-                        break;
-                    }
-                } else {
-                    champ += c;
+            // Most quoted fields hold no doubled quote nor line break: one exact copy.
+            const qsizetype debut = i;
+            while (i < n && ligne[i] != u'"')
+                ++i;
+            const QChar suivant = i + 1 < n ? ligne[i + 1] : QChar();
+            const bool simple = i >= n || (suivant != u'"' && suivant != u'n' && suivant != u'r');
+            if (simple) {
+                champ = ligne.mid(debut, i - debut).toString();
+                if (i < n)
                     ++i;
+            } else {
+                champ = ligne.mid(debut, i - debut).toString();
+                while (i < n) {
+                    const QChar c = ligne[i];
+                    if (c == u'"') {
+                        const QChar apres = i + 1 < n ? ligne[i + 1] : QChar();
+                        if (apres == u'"') {
+                            champ += u'"';
+                            i += 2;
+                        } else if (apres == u'n') {
+                            champ += u'\n';
+                            i += 2;
+                        } else if (apres == u'r') {
+                            champ += u'\r';
+                            i += 2;
+                        } else {
+                            ++i;
+                            break;
+                        }
+                    } else {
+                        champ += c;
+                        ++i;
+                    }
                 }
             }
         } else {
@@ -103,7 +118,7 @@ QStringList lire_texte_virgule(QStringView ligne)
                 ++i;
             champ = ligne.mid(debut, i - debut).toString();
         }
-        champs.append(champ);
+        champs.append(std::move(champ));
         while (i < n && blanc_ou_controle(ligne[i]))
             ++i;
         if (i < n && ligne[i] == u',') {

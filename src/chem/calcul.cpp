@@ -19,17 +19,25 @@
 #include <cmath>
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <system_error>
 #include <thread>
 
 options_calcul& options_courantes() { return etat().partie<options_calcul>(); }
 QString& mode_balance() { return options_courantes().mode_balance; }
+
+void lit_reglages_calcul(options_calcul& o)
+{
+    o.demi_vie_3h = valeur_nombre(lire_parametre(QStringLiteral("T1/2"), QStringLiteral("12.32")));
+    o.c0_3h = valeur_nombre(lire_parametre(QStringLiteral("CO"), QStringLiteral("8.1")));
+    lire_parametre(QStringLiteral("d3H"), QStringLiteral("1/12/1960"));
+}
 QString& temperature_defaut() { return options_courantes().temperature_defaut; }
 
 long double contexte_ligne::log_activite(int indice) const
@@ -202,7 +210,9 @@ struct constantes_ligne {
 };
 
 // Row of each constant the pass needs, and their values at the temperatures seen: a table
-// holds few distinct temperatures (one decimal), so each is worked out once per thread.
+// holds few distinct temperatures (one decimal), so each is worked out once. Only the thread
+// that reads the rows asks for them: the constants table is never read while rows are
+// worked out.
 struct constantes_passe {
     const table_constantes* t = nullptr;
     int l0 = -1, l1 = -1, l2 = -1, lc = -1, lr = -1, ld = -1, lg = -1, la = -1, l13 = -1, l14 = -1;
@@ -267,23 +277,33 @@ struct constantes_passe {
 };
 
 // Everything one row reads from the table, taken on the calling thread, so that working out
-// the row touches nothing shared.
+// the row touches nothing shared: numbers, copies of the few texts it reads, the constants
+// at its temperature and the notices its cells raised while they were read.
 struct entree_ligne {
+    // A text of the row: its place in `textes`.
+    struct morceau {
+        qsizetype debut = 0, taille = 0;
+    };
     long double T = 25, pH = 7;
-    bool ph_erreur = false;
-    QString ph_texte;
-    bool t_erreur = false;            // a temperature out of nature, calculated at the default
-    QString t_texte;
     std::vector<long double> mg;      // per ion column of the concentration range
-    std::vector<QString> anciens;     // per ion column of the activity range: the cell as it was
+    tampon_texte textes;              // the texts below, one after the other
+    std::vector<morceau> anciens;     // per ion column of the activity range: the cell as it was
     bool sio2 = false;
-    QString sio2_cellule;             // shared with the table: its first field is the value
-    qsizetype sio2_longueur = 0;
+    morceau sio2_premier;             // the SiO2 cell's first field, without trailing blanks
     long double sio2_mg = 0;
     bool c_mesuree = false;
     long double c = 0, tac = 0, h3 = 0, c13 = 0;
-    QString eh_cellule;               // shared with the table; its first field is read by the worker
+    morceau eh;                       // the eH cell; its first field is read with the row
     constantes_ligne k;
+    QStringList notices;              // raised while the cells were read, oldest first
+
+    QStringView texte(morceau m) const { return QStringView(textes.data() + m.debut, m.taille); }
+    morceau garde(QStringView t)
+    {
+        const morceau m{textes.size(), t.size()};
+        textes.ajoute(t);
+        return m;
+    }
 };
 
 // What the pass knows before the first row; read-only while rows are worked out.
@@ -313,14 +333,13 @@ struct modele_passe {
 // Works out rows one at a time; one per thread.
 class calcul_ligne {
 public:
-    calcul_ligne(const modele_passe& modele, const constantes_passe& constantes)
-        : m(modele), k(constantes), c(modele.c), n(modele.n) {}
+    explicit calcul_ligne(const modele_passe& modele) : m(modele), c(modele.c), n(modele.n) {}
     contexte_ligne x;
-    void calcule(entree_ligne& e, sortie_ligne& s);
+    // Reads only the row's input and the model of the pass; writes only `s` and x.
+    void calcule(const entree_ligne& e, sortie_ligne& s);
 
 private:
     const modele_passe& m;
-    constantes_passe k;   // each thread keeps its own values at the last temperature seen
     const colonnes_calcul& c;
     const ions_nommes& n;
     std::vector<long double> mg;
@@ -339,6 +358,8 @@ private:
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
+    void lignes_resultats(const entree_ligne& e, sortie_ligne& s);
+    std::vector<QChar> premier;   // a copy of the cell being decorated
     long double masse(int i) const { return n.masse[static_cast<size_t>(i)]; }
 };
 
@@ -451,12 +472,12 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.H3SiO4, fixe(5, 5, a1 * smtd * masse(n.H3SiO4)));
         s.ecrit(c.H2SiO4, fixe(5, 10, a2 * smtd * masse(n.H2SiO4)));
     }
-    const QStringView premier = QStringView(e.sio2_cellule).left(e.sio2_longueur);
+    const QStringView champ = e.texte(e.sio2_premier);
     if (finis({smtd, lk13, lk2}))
-        s.ecrit(c.SiO2, premier + QStringLiteral(" | ") + fixe(5, 4, smtd) + QStringLiteral(" | ")
-                            + fixe(5, 3, lk13) + QStringLiteral(" | ") + fixe(5, 3, lk2));
+        s.ecrit(c.SiO2, champ % QStringLiteral(" | ") % fixe(5, 4, smtd) % QStringLiteral(" | ")
+                            % fixe(5, 3, lk13) % QStringLiteral(" | ") % fixe(5, 3, lk2));
     else
-        s.ecrit(c.SiO2, premier.toString());
+        s.ecrit(c.SiO2, champ);
 }
 
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
@@ -474,25 +495,37 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             ion.activite = ion.gamma * ion.mmol;
         }
         // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
-        // HCO3, Al) or as the table holds it.
-        const QString* ancienne = &e.anciens[j];
+        // HCO3, Al) or as the table holds it. Copied aside, since the row's buffer grows.
+        QStringView ancienne = e.texte(e.anciens[j]);
         for (auto it = s.cellules.rbegin(); it != s.cellules.rend(); ++it)
-            if (it->first == ci.col) {
-                ancienne = &it->second;
+            if (it->col == ci.col) {
+                ancienne = s.texte(*it);
                 break;
             }
+        premier.assign(ancienne.begin(), ancienne.end());
+        const QStringView copie(premier.data(), static_cast<qsizetype>(premier.size()));
+        const qsizetype debut = s.textes.size();
+        QChar* o = s.place(longueur_max_cellule_decoree(copie));
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
-            s.ecrit(ci.col, cellule_decoree(*ancienne, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite));
+            o = ecrit_cellule_decoree(copie, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite, o);
         else
-            s.ecrit(ci.col, cellule_decoree(*ancienne, NAN, NAN, NAN));
+            o = ecrit_cellule_decoree(copie, NAN, NAN, NAN, o);
+        s.termine(ci.col, debut, o);
     }
 }
 
-void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
+void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
-    e.k = k.a(e.T + 273.15L);
+    // Number text that cannot be read is noted for the thread that copies the row.
+    collecte_notices_nombre notices;
+    lignes_resultats(e, s);
+    s.notices = notices.prend();
+}
+
+void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
+{
     // Built again in place: assigning a fresh record would first build it aside and copy it.
     std::destroy_at(&x);
     std::construct_at(&x);
@@ -504,7 +537,6 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     // Read by every round of the H3O+ and OH- loop and by the silica species.
     dix_moins_ph = puissance(10, -x.pH);
     dix_moins_poh = puissance(10, -(14 - x.pH));
-    s.notice_ph = e.ph_erreur;
     silice(e, s);
     mg = e.mg;
     conversions.resize(mg.size());
@@ -588,7 +620,9 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
     x.h3 = e.h3;
     x.c13 = e.c13;
     if (c.eH >= 0) {
-        x.eh = premier_champ(e.eh_cellule);
+        const QStringView eh = e.texte(e.eh);
+        const qsizetype barre = eh.indexOf(QLatin1Char('|'));
+        x.eh = (barre < 0 ? eh : eh.left(barre)).trimmed();
         x.eh_valeur = valeur_nombre(x.eh);
     }
     decore_ions(e, s);
@@ -601,11 +635,6 @@ void calcul_ligne::calcule(entree_ligne& e, sortie_ligne& s)
         s.ecrit(c.HCO3, fixe(5, 0, (x.ion(n.HCO3).meq + x.cations - x.anions) * masse(n.HCO3)));
     ecrit_isotopes_redox(s, x, c, n, m.rp);
     ecrit_force_ionique(s, x, c);
-    // The old cell texts are released here rather than on the copying thread.
-    for (QString& a : e.anciens)
-        a = QString();
-    e.sio2_cellule = QString();
-    e.eh_cellule = QString();
 }
 
 class passe {
@@ -642,9 +671,8 @@ void passe::prepare()
 
     m.rp.approximation = o.approximation;
     m.rp.temperature_defaut = valeur_nombre(o.temperature_defaut);
-    m.rp.demi_vie_3h = valeur_nombre(lire_parametre(QStringLiteral("T1/2"), QStringLiteral("12.32")));
-    m.rp.c0_3h = valeur_nombre(lire_parametre(QStringLiteral("CO"), QStringLiteral("8.1")));
-    lire_parametre(QStringLiteral("d3H"), QStringLiteral("1/12/1960"));
+    m.rp.demi_vie_3h = o.demi_vie_3h;
+    m.rp.c0_3h = o.c0_3h;
 
     const colonnes_calcul& c = m.c;
     if (c.Ca >= 0) {
@@ -674,20 +702,26 @@ bool est_vide_ou_point(QStringView s)
 
 void passe::lit_ligne(int r, entree_ligne& e)
 {
+    // The notices of the cells read come with the row, so that they are raised in row order
+    // with those the row raises while it is worked out.
+    collecte_notices_nombre notices;
     const colonnes_calcul& c = m.c;
+    e.textes.clear();
+    e.notices.clear();
     const QString& temp = t.cellule(c.T, r);
     e.T = QStringView(temp).trimmed().isEmpty() ? m.rp.temperature_defaut : valeur_nombre(temp);
     // No natural water lies outside -10..350 °C: such a cell is reported and the row
     // calculated at the default temperature.
-    e.t_erreur = !(e.T >= -10 && e.T <= 350) && !QStringView(temp).trimmed().isEmpty();
-    if (e.t_erreur) {
-        e.t_texte = temp.trimmed();
+    QString notice_t;
+    if (!(e.T >= -10 && e.T <= 350) && !QStringView(temp).trimmed().isEmpty()) {
+        notice_t = QStringLiteral("la ligne n° ") + QString::number(r)
+                   + QStringLiteral(" contient une température erronée de ") + temp.trimmed()
+                   + QStringLiteral(" °C : calculée à la température par défaut");
         e.T = m.rp.temperature_defaut;
     }
     const QString& ph = t.cellule(c.pH, r);
     const QStringView ph_coupe = QStringView(ph).trimmed();
     e.pH = 7;
-    e.ph_erreur = false;
     if (!est_vide_ou_point(ph_coupe)) {
         // A pH that is no number is reported; one without any leading number ("n.d.") is,
         // like a missing one, calculated as 7, while "7.2 terrain" still reads 7.2.
@@ -696,12 +730,18 @@ void passe::lit_ligne(int r, entree_ligne& e)
         if (lisible || lu != 0)
             e.pH = lu;
         if ((!lisible || e.pH < 0 || e.pH > 14) && !o.frequences_xy) {
-            e.ph_erreur = true;
-            e.ph_texte = ph;
+            e.notices += notices.prend();
+            e.notices.append(QStringLiteral("la ligne n° ") + QString::number(r)
+                             + QStringLiteral(" contient un pH erroné de ") + ph);
         }
         // After its notice, a pH out of 0..14 is calculated as a missing one.
         if (e.pH < 0 || e.pH > 14)
             e.pH = 7;
+    }
+    // The temperature's notice follows the pH's.
+    if (!notice_t.isEmpty()) {
+        e.notices += notices.prend();
+        e.notices.append(notice_t);
     }
     e.mg.resize(m.plage_concentrations.size());
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
@@ -711,7 +751,7 @@ void passe::lit_ligne(int r, entree_ligne& e)
     }
     e.anciens.resize(m.plage_activites.size());
     for (size_t j = 0; j < m.plage_activites.size(); ++j)
-        e.anciens[j] = t.cellule(m.plage_activites[j].col, r);
+        e.anciens[j] = e.garde(t.cellule(m.plage_activites[j].col, r));
     const QString& sio2 = t.cellule(c.SiO2, r);
     const qsizetype barre = sio2.indexOf(QLatin1Char('|'));
     QStringView champ = QStringView(sio2).left(barre < 0 ? sio2.size() : barre);
@@ -719,8 +759,7 @@ void passe::lit_ligne(int r, entree_ligne& e)
         champ.chop(1);
     e.sio2 = c.SiO2 >= 0 && !champ.trimmed().isEmpty();
     if (e.sio2) {
-        e.sio2_cellule = sio2;
-        e.sio2_longueur = champ.size();
+        e.sio2_premier = e.garde(champ);
         e.sio2_mg = valeur_nombre(champ);
     }
     const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
@@ -729,20 +768,74 @@ void passe::lit_ligne(int r, entree_ligne& e)
     e.tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
     e.h3 = c.age3H >= 0 ? valeur_nombre(t.cellule(c.h3, r)) : 0;
     e.c13 = c.C13Ouvert >= 0 ? valeur_nombre(t.cellule(c.c13, r)) : 0;
-    e.eh_cellule = t.cellule(c.eH, r);
+    e.eh = e.garde(t.cellule(c.eH, r));
+    e.k = k.a(e.T + 273.15L);
+    e.notices += notices.prend();
 }
+
+// Where the threads of a pass meet before and after each block: the last one to arrive lets
+// the others go. A waiting thread first watches the round for a short while (the next block
+// usually comes within a fraction of a millisecond), then sleeps on a condition variable, so
+// that a long wait costs no processor time; the round is an atomic read with acquire order,
+// so the block to work on and the end of the pass are seen in order by every tool.
+class rendez_vous {
+public:
+    explicit rendez_vous(int n) : m_attendus(n) {}
+    void attend()
+    {
+        const std::uint64_t tour = m_tour.load(std::memory_order_acquire);
+        {
+            const std::lock_guard<std::mutex> verrou(m_mutex);
+            if (++m_arrives >= m_attendus) {
+                ouvre();
+                return;
+            }
+        }
+        for (int i = 0; i < 4000; ++i) {
+            if (m_tour.load(std::memory_order_acquire) != tour)
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        std::unique_lock<std::mutex> verrou(m_mutex);
+        m_condition.wait(verrou, [&] { return m_tour.load(std::memory_order_acquire) != tour; });
+    }
+    // One thread fewer for this meeting and the next ones (a thread that could not start).
+    void retire()
+    {
+        const std::lock_guard<std::mutex> verrou(m_mutex);
+        --m_attendus;
+        if (m_arrives > 0 && m_arrives >= m_attendus)
+            ouvre();
+    }
+
+private:
+    // Under the mutex.
+    void ouvre()
+    {
+        m_arrives = 0;
+        m_tour.fetch_add(1, std::memory_order_release);
+        m_condition.notify_all();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    int m_attendus, m_arrives = 0;
+    std::atomic<std::uint64_t> m_tour{0};
+};
 
 // Rows are worked out in blocks, several threads at once, then copied into the table in order
 // on the calling thread: the progress callback, the messages and the table see one row after
 // the other exactly as in a plain loop, and a stop leaves the rows after it untouched.
-constexpr int k_bloc = 768;
+constexpr int k_bloc = 256;
 
 int nb_fils(int lignes, int maximum)
 {
     if (lignes < 64)
         return 1;
+    // The calling thread reads and copies every row: past eight threads the others wait.
     const unsigned hw = std::thread::hardware_concurrency();
-    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 16u));
+    const int fils = static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 8u));
     return maximum > 0 ? std::min(fils, maximum) : fils;
 }
 
@@ -775,8 +868,9 @@ bilan_calcul passe::lance(const progression_calcul& p)
     const int fils = nb_fils(nb, o.fils_max);
     std::vector<std::unique_ptr<calcul_ligne>> calculs;
     for (int f = 0; f < fils; ++f)
-        calculs.push_back(std::make_unique<calcul_ligne>(m, k));
-    const size_t capacite = static_cast<size_t>(std::min(nb, k_bloc));
+        calculs.push_back(std::make_unique<calcul_ligne>(m));
+    // One thread works row by row in one set of buffers, which stays in the cache.
+    const size_t capacite = fils == 1 ? 1 : static_cast<size_t>(std::min(nb, k_bloc));
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     // Two sets of buffers: while the threads work out one block, this thread copies the block
     // before into the table and reads the block after.
@@ -791,10 +885,13 @@ bilan_calcul passe::lance(const progression_calcul& p)
         bl.entrees.resize(capacite);
         bl.sorties.resize(capacite);
         bl.contextes.resize(avec_correction ? capacite : 0);
+        // Sized here, so that the threads that work out the rows allocate nothing.
+        for (sortie_ligne& s : bl.sorties)
+            s.reserve(m.plage_activites.size());
     }
     auto lit_bloc = [&](bloc& bl, int debut) {
         bl.debut = debut;
-        bl.taille = std::max(0, std::min(k_bloc, nb - debut + 1));
+        bl.taille = std::max(0, std::min(static_cast<int>(capacite), nb - debut + 1));
         for (int j = 0; j < bl.taille; ++j)
             lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
     };
@@ -817,25 +914,18 @@ bilan_calcul passe::lance(const progression_calcul& p)
         }
     };
     // Copies a worked-out block into the table, row after row; false once the pass must stop.
+    // The notices of a row are raised here, on the calling thread, before its cells are copied.
     auto applique_bloc = [&](bloc& bl) {
         for (int j = 0; j < bl.taille; ++j) {
             const int r = bl.debut + j;
             const entree_ligne& e = bl.entrees[static_cast<size_t>(j)];
-            sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
-            if (s.notice_ph)
-                affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
-                                    + QStringLiteral(" contient un pH erroné de ") + e.ph_texte);
-            if (e.t_erreur)
-                affiche_information(QStringLiteral("la ligne n° ") + QString::number(r)
-                                    + QStringLiteral(" contient une température erronée de ") + e.t_texte
-                                    + QStringLiteral(" °C : calculée à la température par défaut"));
-            // The former texts stay in the row's buffer and are released by the thread that
-            // reuses it.
-            for (auto& [col, texte] : s.cellules) {
-                if (texte.isEmpty() && t.cellule(col, r).isEmpty())
-                    continue;
-                t.echange_cellule(col, r, texte);
-            }
+            const sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
+            for (const QString& notice : e.notices)
+                affiche_information(notice);
+            for (const QString& notice : s.notices)
+                affiche_information(notice);
+            for (const sortie_ligne::cellule& cl : s.cellules)
+                t.ecrit_cellule(cl.col, r, s.texte(cl));
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;
@@ -870,53 +960,63 @@ bilan_calcul passe::lance(const progression_calcul& p)
             bool suite = true;
             bloc* precedent = nullptr;
             // The same threads serve every block: they keep their allocation caches warm and
-            // none is started per block. Each block passes two barriers: start and done.
+            // none is started per block. Each block passes two meetings: start and done.
             // The calling thread is the last of the `fils` threads.
             const int aides = fils - 1;
-            std::barrier<> depart(aides + 1), arrivee(aides + 1);
-            bloc* en_cours = nullptr;
-            bool fini = false;
+            // What the threads share, on the heap: each pass meets at fresh addresses.
+            struct partage {
+                explicit partage(int n) : depart(n), arrivee(n) {}
+                rendez_vous depart, arrivee;
+                // Handed over through the meetings; atomic as well, so that no reader can
+                // ever take a value the calling thread is still writing.
+                std::atomic<bloc*> en_cours{nullptr};
+                std::atomic<bool> fini{false};
+            };
+            const auto commun = std::make_unique<partage>(aides + 1);
+            rendez_vous &depart = commun->depart, &arrivee = commun->arrivee;
+            std::atomic<bloc*>& en_cours = commun->en_cours;
+            std::atomic<bool>& fini = commun->fini;
             std::vector<std::thread> travail;
             for (int f = 0; f < aides; ++f) {
                 try {
                     travail.emplace_back([&, f] {
                         for (;;) {
-                            depart.arrive_and_wait();
-                            if (fini)
+                            depart.attend();
+                            if (fini.load(std::memory_order_acquire))
                                 return;
-                            calcule_tranche(*en_cours, f);
-                            arrivee.arrive_and_wait();
+                            calcule_tranche(*en_cours.load(std::memory_order_acquire), f);
+                            arrivee.attend();
                         }
                     });
                 } catch (const std::system_error&) {
                     // No thread to be had: the others take its rows.
-                    depart.arrive_and_drop();
-                    arrivee.arrive_and_drop();
+                    depart.retire();
+                    arrivee.retire();
                 }
             }
             // Whatever happens below, the threads are released and joined.
             bool bloc_ouvert = false;
             struct liberation {
-                std::barrier<>& depart;
-                std::barrier<>& arrivee;
-                bool& fini;
+                rendez_vous& depart;
+                rendez_vous& arrivee;
+                std::atomic<bool>& fini;
                 bool& bloc_ouvert;
                 std::vector<std::thread>& travail;
                 ~liberation()
                 {
                     if (bloc_ouvert)
-                        arrivee.arrive_and_wait();
-                    fini = true;
-                    depart.arrive_and_wait();
+                        arrivee.attend();
+                    fini.store(true, std::memory_order_release);
+                    depart.attend();
                     for (std::thread& th : travail)
                         th.join();
                 }
             } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
-                en_cours = &bl;
+                en_cours.store(&bl, std::memory_order_release);
                 prochain.store(0, std::memory_order_relaxed);
-                depart.arrive_and_wait();
+                depart.attend();
                 bloc_ouvert = true;
                 if (precedent)
                     suite = applique_bloc(*precedent);
@@ -925,7 +1025,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
                     lit_bloc(suivant, bl.debut + bl.taille);
                 calcule_tranche(bl, aides);
                 bloc_ouvert = false;
-                arrivee.arrive_and_wait();
+                arrivee.attend();
                 if (!suite)
                     break;
                 precedent = &bl;
@@ -994,6 +1094,7 @@ bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int lign
 
 bilan_calcul calcul_general(const progression_calcul& p)
 {
+    lit_reglages_calcul(options_courantes());
     return calcul_general(tableau_principal(), options_courantes(), p);
 }
 

@@ -33,12 +33,17 @@ inline const QString k_sans_h = QStringLiteral("sans H+");
 struct contexte_ligne;
 
 // Everything the pass reads besides the table. The main window keeps one (options_courantes);
-// tests and the batch command build their own.
+// tests and the batch command build their own. The pass only reads it: it never looks at the
+// settings file, nor at any other process-wide setting, while rows are worked out.
 struct options_calcul {
     int approximation = wateq_debye_huckel;
     QString mode_balance = k_avec_h;       // "avec H+" or "sans H+"
     QString temperature_defaut = QStringLiteral("25");
     bool tds_sans_sio2 = false;
+    // Settings "T1/2" (tritium half-life, years) and "CO" (initial tritium activity) of the
+    // age columns; lit_reglages_calcul reads them from the settings file.
+    long double demi_vie_3h = 12.32L;
+    long double c0_3h = 8.1L;
 
     // Corrections and options of the lower-left panel; all off by default.
     bool facteurs_correctifs = false;
@@ -58,6 +63,10 @@ struct options_calcul {
     table_constantes* constantes = nullptr;  // null: the process-wide table
     int fils_max = 0;                      // threads the pass may use; 0: one per core
 };
+
+// Reads the settings of the pass ("T1/2", "CO"; "d3H" is added to the file when missing) into
+// `o`, on the calling thread, before a pass.
+void lit_reglages_calcul(options_calcul& o);
 
 // The main window's settings of the pass ("mode_balance", "temperature_defaut", ...).
 options_calcul& options_courantes();
@@ -117,7 +126,9 @@ struct contexte_ligne {
     long double dix_w = 0;               // 10^W
     // Cells of the row the results read besides the ions.
     long double tac = 0, h3 = 0, c13 = 0, eh_valeur = 0;
-    QString eh;                          // first field of "eH", trimmed
+    // First field of "eH", trimmed; it lies in the row's own input, and holds while the row is
+    // worked out and copied into the table.
+    QStringView eh;
 
     const calcul_ion& ion(int indice) const { return ions[static_cast<size_t>(indice)]; }
     // log10 of the activity in mol/L (NaN when the activity is not positive).
@@ -129,7 +140,8 @@ bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const prog
 // Row `ligne` alone, by the same row code (after an edit of one of its cells); the end-of-pass
 // steps and the summary wait for the next whole pass, whose figures the result leaves aside.
 bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne);
-// The main table with the current options; nothing when arret_demande is set.
+// The main table with the current options, their settings read first; nothing when
+// arret_demande is set.
 bilan_calcul calcul_general(const progression_calcul& p = {});
 // Constants at the default temperature, stop flag cleared, stand-alone run of the pass.
 bilan_calcul recalcule(const progression_calcul& p = {});

@@ -5,8 +5,12 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,7 +43,7 @@ struct colonnes_calcul {
     void trouve(const grille_texte& t);
 };
 
-// Settings read once per pass.
+// What the pass derives from its options before the first row.
 struct reglages_passe {
     long double temperature_defaut = 25;   // °C
     long double demi_vie_3h = 12.32L, c0_3h = 8.1L;
@@ -47,35 +51,99 @@ struct reglages_passe {
 };
 
 // ---- writers ----
+// Texts written one after the other, the storage kept from row to row. Unlike a vector it
+// never fills the room it makes: a row asks for the longest text a cell may take, then keeps
+// what it wrote.
+class tampon_texte {
+public:
+    qsizetype size() const { return m_taille; }
+    QChar* data() { return reinterpret_cast<QChar*>(m_d.get()); }
+    const QChar* data() const { return reinterpret_cast<const QChar*>(m_d.get()); }
+    void clear() { m_taille = 0; }
+    // Room for n more characters at the end; what it held stays.
+    QChar* place(qsizetype n)
+    {
+        if (m_taille + n > m_capacite) {
+            const qsizetype capacite = std::max<qsizetype>({m_taille + n, 2 * m_capacite, 4096});
+            std::unique_ptr<char16_t[]> d(new char16_t[static_cast<size_t>(capacite)]);
+            std::copy(m_d.get(), m_d.get() + m_taille, d.get());
+            m_d = std::move(d);
+            m_capacite = capacite;
+        }
+        QChar* p = data() + m_taille;
+        m_taille += n;
+        return p;
+    }
+    void tronque(qsizetype taille) { m_taille = taille; }
+    void ajoute(QStringView t) { std::copy(t.begin(), t.end(), place(t.size())); }
+
+private:
+    std::unique_ptr<char16_t[]> m_d;
+    qsizetype m_taille = 0, m_capacite = 0;
+};
+
 // What one row writes: the cells in the order they are set (an empty text empties the
-// cell), and the figures the pass totals need. Rows are worked out apart from the table and
-// copied into it in order, so several rows can be worked out at once.
+// cell), its number notices, and the figures the pass totals need. Rows are worked out apart
+// from the table and copied into it in order, so several rows can be worked out at once.
+// The texts go one after the other into one buffer that is kept from row to row: working out
+// a row allocates nothing, and the copying thread alone allocates the cells it changes.
 struct sortie_ligne {
-    // Once copied into the table, each entry holds the text its cell held before: released
-    // by the thread that works out the next row in this buffer, so that the copying thread
-    // does not spend its time freeing memory.
-    std::vector<std::pair<int, QString>> cellules;
-    bool bal_calculee = false, cc_calcule = false, force_invalide = false, notice_ph = false;
+    struct cellule {
+        int col;
+        qsizetype debut, taille;
+    };
+    std::vector<cellule> cellules;
+    tampon_texte textes;
+    QStringList notices;   // number notices of the row, oldest first
+    bool bal_calculee = false, cc_calcule = false, force_invalide = false;
     long double bal = 0, cc = 0;
-    void ecrit(int col, QString texte)
+
+    QStringView texte(const cellule& c) const { return QStringView(textes.data() + c.debut, c.taille); }
+    // Room for n more characters at the end of the buffer; `termine` records what was written.
+    QChar* place(qsizetype n) { return textes.place(n); }
+    void termine(int col, qsizetype debut, const QChar* fin)
     {
-        if (col >= 0)
-            cellules.emplace_back(col, std::move(texte));
+        const qsizetype taille = fin - (textes.data() + debut);
+        textes.tronque(debut + taille);
+        cellules.push_back({col, debut, taille});
     }
-    void ecrit(int col, const texte_nombre& texte)
+    void ecrit(int col, QStringView t)
     {
-        if (col >= 0)
-            cellules.emplace_back(col, texte.texte());
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(t.size());
+        std::copy(t.begin(), t.end(), o);
+        termine(col, debut, o + t.size());
     }
-    void vide(int col)
+    void ecrit(int col, const QString& t) { ecrit(col, QStringView(t)); }
+    void ecrit(int col, const texte_nombre& t) { ecrit(col, t.vue()); }
+    // A joined text is written where it goes, never built aside.
+    template <typename A, typename B>
+    void ecrit(int col, const QStringBuilder<A, B>& b)
     {
-        if (col >= 0)
-            cellules.emplace_back(col, QString());
+        if (col < 0)
+            return;
+        using concat = QConcatenable<QStringBuilder<A, B>>;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(concat::size(b));
+        concat::appendTo(b, o);
+        termine(col, debut, o);
+    }
+    void vide(int col) { ecrit(col, QStringView()); }
+    // Room for the cells of a common row, `ions` of them decorated ion cells.
+    void reserve(size_t ions)
+    {
+        cellules.reserve(ions + 96);
+        textes.place(static_cast<qsizetype>(ions) * 100 + 8192);
+        textes.clear();
     }
     void efface()
     {
         cellules.clear();
-        bal_calculee = cc_calcule = force_invalide = notice_ph = false;
+        textes.clear();
+        notices.clear();
+        bal_calculee = cc_calcule = force_invalide = false;
         bal = cc = 0;
     }
 };

@@ -61,24 +61,6 @@ QString champ(const QString& ligne, int n, QChar separateur)
     return n >= 1 && n <= t.size() ? t.at(n - 1).trimmed() : QString();
 }
 
-QString separateurs_locaux(QString s)
-{
-    const QChar sep = separateur_decimal();
-    s.replace(QLatin1Char('.'), sep);
-    s.replace(QLatin1Char(','), sep);
-    // Cells are read with valeur_nombre, which stops at a small "e": "7.8981e-3" would read
-    // as 7.8981. The database writes exponents either way, so they are given a capital.
-    for (qsizetype i = 1; i + 1 < s.size(); ++i) {
-        if (s[i] != QLatin1Char('e') || !(s[i - 1].isDigit() || s[i - 1] == sep))
-            continue;
-        const QChar suivant = s[i + 1];
-        const bool signe = suivant == QLatin1Char('+') || suivant == QLatin1Char('-');
-        if (suivant.isDigit() || (signe && i + 2 < s.size() && s[i + 2].isDigit()))
-            s[i] = QLatin1Char('E');
-    }
-    return s;
-}
-
 void pose_ligne(grille_texte& g, int r, const QStringList& cellules)
 {
     for (int c = 0; c < g.ColCount(); ++c)
@@ -115,7 +97,7 @@ QString enthalpie_kcal(const QString& ligne, QChar separateur)
     const qsizetype p = l.indexOf(QLatin1String("kcal"));
     if (p >= 0)
         l.remove(p, 4);
-    const QString v = champ(separateurs_locaux(l), 2, separateur);
+    const QString v = champ(texte_nombres_local(l), 2, separateur);
     if (p < 0 && ligne.contains(QLatin1String("kJ")) && !v.isEmpty())
         return format_nombre(QStringLiteral("0.##########"), valeur_nombre(v) / 4.18L);
     return v;
@@ -456,13 +438,13 @@ bool lit_base_phreeqc(table_constantes& t, const QStringList& lignes)
                 e.replace(QLatin1Char('\t'), QLatin1Char(' '));
             g.fixe_cellule(cc_equilibre, r, e);
         } else if (ligne.contains(QLatin1String("log_k"))) {
-            g.fixe_cellule(t.col_log_k25, r, champ(separateurs_locaux(ligne), 2, separateur));
+            g.fixe_cellule(t.col_log_k25, r, champ(texte_nombres_local(ligne), 2, separateur));
         } else if (ligne.contains(QLatin1String("delta_h"))) {
             g.fixe_cellule(t.col_dh, r, enthalpie_kcal(ligne, separateur));
         } else if (ligne.contains(tabulations ? QLatin1String("analytical") : QLatin1String("analytic"))) {
             QString a = ligne;
             a.replace(QLatin1Char('\t'), QLatin1Char(' '));
-            a = separateurs_locaux(a) + QStringLiteral("   ");
+            a = texte_nombres_local(a) + QStringLiteral("   ");
             const int cols[5] = {t.col_a, t.col_b, t.col_c, t.col_d, t.col_e};
             for (int k = 0; k < 5; ++k)
                 g.fixe_cellule(cols[k], r, champ(a, k + 2, QLatin1Char(' ')));

@@ -241,11 +241,14 @@ void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonn
                           const ions_nommes& n, const reglages_passe& rp)
 {
     if (c.eH >= 0) {
-        const QString& champ = x.eh;
+        const QStringView champ = x.eh;
         if (!champ.isEmpty()) {
             const long double pe =
                 x.eh_valeur / 1000 * 96485.30929L / (std::numbers::ln10_v<long double> * 8.3145107L * x.T_K);
-            s.ecrit(c.eH, std::isfinite(pe) ? champ + QStringLiteral(" | ") + F(5, 5, pe) : champ);
+            if (std::isfinite(pe))
+                s.ecrit(c.eH, champ + QStringLiteral(" | ") + F(5, 5, pe));
+            else
+                s.ecrit(c.eH, champ);
         }
     }
 

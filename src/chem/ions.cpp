@@ -253,9 +253,15 @@ QString champ_cellule(const QString& cellule, int n)
     return n <= champs.size() ? champs.at(n - 1).trimmed() : QString();
 }
 
-// Built in one allocation: the calculation pass writes one per ion column and row, and
-// joined temporaries dominated its cost.
-QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
+qsizetype longueur_max_cellule_decoree(QStringView ancienne)
+{
+    return ancienne.size() + 8 + 20 + 11 + 3 * texte_nombre::capacite;
+}
+
+// Written straight into the caller's buffer: the calculation pass writes one per ion column
+// and row, and joined temporaries dominated its cost.
+QChar* ecrit_cellule_decoree(QStringView ancienne, long double meq_ou_mmol, long double gamma, long double activite,
+                             QChar* o)
 {
     QStringView t = ancienne;
     qsizetype blancs_avant = 0;
@@ -270,8 +276,6 @@ QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long d
     }
     const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
     const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
-    QString r(blancs_avant + t.size() + blancs_apres + 3 + a.n + 4 + g.n + 4 + c.n, Qt::Uninitialized);
-    QChar* o = r.data();
     auto blancs = [&o](qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
             *o++ = QLatin1Char(' ');
@@ -289,6 +293,14 @@ QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long d
     copie(g.vue());
     copie(u"  | ");
     copie(c.vue());
+    return o;
+}
+
+QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)
+{
+    QString r(longueur_max_cellule_decoree(ancienne), Qt::Uninitialized);
+    QChar* fin = ecrit_cellule_decoree(ancienne, meq_ou_mmol, gamma, activite, r.data());
+    r.truncate(fin - r.constData());
     return r;
 }
 

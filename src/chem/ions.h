@@ -74,6 +74,11 @@ QString champ_cellule(const QString& cellule, int n);
 // cell was already decorated) padded to 10, then meq/L (mmol/L for charge 0), gamma, activity.
 QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma,
                         long double activite);
+// The same text written at `sortie` (which must not overlap `ancienne`), with room for
+// longueur_max_cellule_decoree(ancienne) characters; returns the end of the text.
+QChar* ecrit_cellule_decoree(QStringView ancienne, long double meq_ou_mmol, long double gamma,
+                             long double activite, QChar* sortie);
+qsizetype longueur_max_cellule_decoree(QStringView ancienne);
 // Appends one more field (the concentration factor) to a decorated cell.
 QString ajoute_champ(const QString& cellule, const QString& champ);
 

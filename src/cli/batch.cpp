@@ -22,6 +22,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -436,56 +439,118 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     return true;
 }
 
-QStringList lignes_tsv(const grille_texte& table)
+namespace {
+// Tabs each column's cells take: a header may span several columns (the four scaling indices
+// share one cell, joined by tabs), so each cell of that column takes as many, and no row shifts.
+QList<qsizetype> tabulations_tsv(const grille_texte& table)
 {
-    // A header may span several columns (the four scaling indices share one cell, joined by
-    // tabs): each cell of that column takes as many tabs, so that no row shifts.
     QList<qsizetype> tabulations(table.ColCount());
     for (int c = 0; c < table.ColCount(); ++c)
         tabulations[c] = table.cellule(c, 0).count(QLatin1Char('\t'));
+    return tabulations;
+}
+
+// Whether the text holds a character up to CR (tab, line feed, CR among them), looked for
+// four characters at a time: a lane of a word is below 14 exactly when the subtraction
+// borrows into its top bit while that bit was clear.
+bool a_controle(QStringView t)
+{
+    const char16_t* p = t.utf16();
+    qsizetype n = t.size();
+    constexpr std::uint64_t k_14 = 0x000E000E000E000Eull, k_hauts = 0x8000800080008000ull;
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p, sizeof x);
+        if ((x - k_14) & ~x & k_hauts)
+            return true;
+    }
+    for (; n > 0; --n, ++p)
+        if (*p <= u'\r')
+            return true;
+    return false;
+}
+
+// Written straight into the line's buffer: a table of 10 500 analyses has a million and a
+// half cells to join.
+void ligne_tsv(const grille_texte& table, int r, const QList<qsizetype>& tabulations, QString& ligne)
+{
+    const QStringList& cellules = table.ligne(r);
+    const int colonnes = table.ColCount();
+    qsizetype longueur = colonnes;
+    for (int c = 0; c < colonnes; ++c)
+        longueur += cellules.at(c).size() + (r == 0 ? 0 : tabulations.at(c));
+    ligne.resize(longueur);
+    QChar* o = ligne.data();
+    for (int c = 0; c < colonnes; ++c) {
+        if (c > 0)
+            *o++ = QLatin1Char('\t');
+        const QString& cellule = cellules.at(c);
+        if (r == 0) {
+            o = std::copy(cellule.cbegin(), cellule.cend(), o);
+            continue;
+        }
+        // A tab of the cell counts for one of its column's; other tabs and line breaks would
+        // shift the row and become blanks.
+        qsizetype reste = tabulations.at(c);
+        if (!a_controle(cellule)) {
+            o = std::copy(cellule.cbegin(), cellule.cend(), o);
+            for (; reste > 0; --reste)
+                *o++ = QLatin1Char('\t');
+            continue;
+        }
+        for (const QChar ch : cellule) {
+            const char16_t u = ch.unicode();
+            if (u > u'\r' || (u != u'\t' && u != u'\n' && u != u'\r')) {
+                *o++ = ch;
+            } else if (u == u'\t' && reste > 0) {
+                --reste;
+                *o++ = ch;
+            } else {
+                *o++ = QLatin1Char(' ');
+            }
+        }
+        for (; reste > 0; --reste)
+            *o++ = QLatin1Char('\t');
+    }
+    ligne.truncate(o - ligne.constData());
+}
+
+int nb_lignes_tsv(const grille_texte& table) { return std::min(table.nb_analyses + 1, table.RowCount()); }
+
+// Standard output gets the lines as they are made, in UTF-8: the whole text is never held.
+bool ecrit_tsv_sortie_standard(const grille_texte& table)
+{
+    const QList<qsizetype> tabulations = tabulations_tsv(table);
+    QString ligne;
+    QByteArray tampon;
+    constexpr qsizetype k_tampon = 1 << 20;
+    tampon.reserve(k_tampon + (1 << 16));
+    auto vide_tampon = [&tampon] {
+        const bool ok = std::fwrite(tampon.constData(), 1, static_cast<size_t>(tampon.size()), stdout)
+                        == static_cast<size_t>(tampon.size());
+        tampon.clear();
+        return ok;
+    };
+    bool ok = true;
+    for (int r = 0; r < nb_lignes_tsv(table) && ok; ++r) {
+        ligne_tsv(table, r, tabulations, ligne);
+        ligne += QLatin1Char('\n');
+        tampon += ligne.toUtf8();
+        if (tampon.size() >= k_tampon)
+            ok = vide_tampon();
+    }
+    return ok && vide_tampon() && std::fflush(stdout) == 0;
+}
+} // namespace
+
+QStringList lignes_tsv(const grille_texte& table)
+{
+    const QList<qsizetype> tabulations = tabulations_tsv(table);
     QStringList lignes;
     lignes.reserve(table.nb_analyses + 1);
-    for (int r = 0; r <= table.nb_analyses && r < table.RowCount(); ++r) {
-        const QStringList& cellules = table.ligne(r);
-        qsizetype longueur = 0;
-        for (const QString& c : cellules)
-            longueur += c.size() + 4;
+    for (int r = 0; r < nb_lignes_tsv(table); ++r) {
         QString ligne;
-        ligne.reserve(longueur);
-        for (int c = 0; c < table.ColCount(); ++c) {
-            if (c > 0)
-                ligne += QLatin1Char('\t');
-            const QString& cellule = cellules.at(c);
-            if (r == 0) {
-                ligne += cellule;
-                continue;
-            }
-            qsizetype reste = tabulations.at(c);
-            bool propre = true;
-            for (QChar ch : cellule)
-                if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                    propre = false;
-                    break;
-                }
-            if (propre) {
-                ligne += cellule;
-                for (; reste > 0; --reste)
-                    ligne += QLatin1Char('\t');
-                continue;
-            }
-            for (QChar ch : cellule) {
-                if (ch == QLatin1Char('\t') && reste > 0) {
-                    --reste;
-                    ligne += ch;
-                } else if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-                    ligne += QLatin1Char(' ');
-                } else {
-                    ligne += ch;
-                }
-            }
-            for (; reste > 0; --reste)
-                ligne += QLatin1Char('\t');
-        }
+        ligne_tsv(table, r, tabulations, ligne);
         lignes.append(ligne);
     }
     return lignes;
@@ -576,6 +641,7 @@ void calcule_tableau(const options_batch& options)
     o.temperature_defaut = options.temperature;
     o.calcul_seul = false;
     o.lot_de_fichiers = true;
+    lit_reglages_calcul(o);
     etat().arret_demande = false;
     calcul_general(tableau_principal(), o);
 }
@@ -667,10 +733,14 @@ int execute_batch(const options_batch& o)
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
         ecrit = true;
     } else if (o.sortie.isEmpty()) {
-        const QByteArray octets = texte();
-        ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
-                    == static_cast<size_t>(octets.size())
-                && std::fflush(stdout) == 0;
+        if (o.format == options_batch::format_texte::csv) {
+            const QByteArray octets = texte();
+            ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
+                        == static_cast<size_t>(octets.size())
+                    && std::fflush(stdout) == 0;
+        } else {
+            ecrit = ecrit_tsv_sortie_standard(table);
+        }
     } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie);
     } else if (est_xlsx(o.sortie)) {

@@ -116,7 +116,9 @@ bool suit(const progression& suivi, qsizetype fait, qsizetype total, QString* er
     return false;
 }
 
-bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, grille_texte& cible,
+// The lines of the table are released as they are parsed: a large file is then never held
+// twice, once as lines and once as cells.
+bool remplit_table(QStringList& lignes, qsizetype debut, qsizetype n, grille_texte& cible,
                    QString* erreur, int colonnes_min, const progression& suivi)
 {
     QList<QStringList> champs;
@@ -124,24 +126,22 @@ bool remplit_table(const QStringList& lignes, qsizetype debut, qsizetype n, gril
     qsizetype largeur = colonnes_min >= 0 ? std::max(1, colonnes_min) : cible.ColCount();
     for (qsizetype i = 0; i < n; ++i) {
         champs.append(lire_texte_virgule(lignes.at(debut + i)));
+        lignes[debut + i] = QString();
         largeur = std::max(largeur, champs.back().size());
         if (!suit(suivi, i + 1, n, erreur))
             return false;
     }
     if (largeur > k_max_colonnes)
         return echec(erreur, texte_message(1077));
+    const QString blanc = QStringLiteral(" ");
+    for (QStringList& f : champs)
+        for (qsizetype c = 0; c < f.size(); ++c)
+            if (f.at(c).isEmpty())
+                f[c] = blanc;
+    while (champs.size() < 2)
+        champs.append(QStringList());
     cible.debut_lot();
-    cible.fixe_dimensions(static_cast<int>(largeur), static_cast<int>(std::max<qsizetype>(2, n)));
-    for (qsizetype r = 0; r < cible.RowCount(); ++r) {
-        const QStringList vide;
-        const QStringList& f = r < n ? champs.at(r) : vide;
-        for (int c = 0; c < cible.ColCount(); ++c) {
-            if (c < f.size())
-                cible.fixe_cellule(c, static_cast<int>(r), f.at(c).isEmpty() ? QStringLiteral(" ") : f.at(c));
-            else
-                cible.fixe_cellule(c, static_cast<int>(r), QString());
-        }
-    }
+    cible.remplace_lignes(std::move(champs), static_cast<int>(largeur));
     int analyses = static_cast<int>(std::max<qsizetype>(0, n - 1));
     if (n == 2) {
         bool blanche = true;
@@ -226,8 +226,10 @@ QStringList donnees_dia::donnees_section(const QString& nom) const
     return s->lignes.mid(1);
 }
 
-bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
-                        QString* erreur, int colonnes_min, const progression& suivi)
+namespace {
+// The reader proper; the lines of the table are released as they are parsed.
+bool analyse_lignes(QStringList& lignes, grille_texte& cible, donnees_dia& sections, QString* erreur,
+                    int colonnes_min, const progression& suivi)
 {
     donnees_dia lues;
     if (lignes.isEmpty())
@@ -322,6 +324,14 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
     sections = std::move(lues);
     return true;
 }
+}  // namespace
+
+bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
+                        QString* erreur, int colonnes_min, const progression& suivi)
+{
+    QStringList copie = lignes;
+    return analyse_lignes(copie, cible, sections, erreur, colonnes_min, suivi);
+}
 
 void installe_lecteur_texte(lecteur_texte l) { g_lecteur_texte() = std::move(l); }
 
@@ -344,7 +354,7 @@ bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_
     if (info.size() > k_max_octets)
         return echec(erreur, texte_message(1077));
     bool ok = false;
-    const QStringList lignes = lire_lignes(chemin, &ok);
+    QStringList lignes = lire_lignes(chemin, &ok);
     if (!ok)
         return echec(erreur, texte_message(1079) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     const bool entete = (!lignes.isEmpty() && lignes.at(0).startsWith(k_entete))
@@ -353,7 +363,7 @@ bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_
         return echec(erreur, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" semble ne pas avoir été créé avec Vadrolines \n\ren première ligne, il n'y pas <n,Nom,Libellé...(2)"));
     QString detail;
     // A stopped read has nothing to tell: its message stays empty.
-    if (!analyse_lignes_dia(lignes, cible, sections, &detail, colonnes_min, suivi))
+    if (!analyse_lignes(lignes, cible, sections, &detail, colonnes_min, suivi))
         return echec(erreur, detail.isEmpty() ? QString() : QStringLiteral("<") + chemin + QStringLiteral(">\n") + detail);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "table/grille_texte.h"
 
+#include <algorithm>
+
 namespace {
 const QString k_vide;
 }
@@ -68,6 +70,27 @@ void grille_texte::echange_cellule(int col, int ligne, QString& texte)
         return;
     m_lignes[ligne][col].swap(texte);
     signale_cellule(col, ligne);
+}
+
+bool grille_texte::ecrit_cellule(int col, int ligne, QStringView texte)
+{
+    if (!dans_grille(col, ligne))
+        return false;
+    // Read through the const row first: a row shared with a copy of the table is not split
+    // for a text it already holds.
+    if (QStringView(m_lignes.at(ligne).at(col)) == texte)
+        return false;
+    QString& c = m_lignes[ligne][col];
+    if (texte.isEmpty()) {
+        c = QString();
+    } else if (c.isDetached() && c.capacity() >= texte.size()) {
+        c.resize(texte.size());
+        std::copy(texte.begin(), texte.end(), c.data());
+    } else {
+        c = texte.toString();
+    }
+    signale_cellule(col, ligne);
+    return true;
 }
 
 void grille_texte::signale_cellule(int col, int ligne)
@@ -141,13 +164,36 @@ void grille_texte::supprime_lignes(int premiere, int nombre)
     }
 }
 
+void grille_texte::remplace_lignes(QList<QStringList>&& lignes, int colonnes)
+{
+    if (m_lot == 0)
+        beginResetModel();
+    m_colonnes = std::max(1, colonnes);
+    m_lignes = std::move(lignes);
+    if (m_lignes.isEmpty())
+        m_lignes.append(QStringList());
+    for (QStringList& l : m_lignes)
+        if (l.size() != m_colonnes)
+            l.resize(m_colonnes);
+    if (m_lot == 0)
+        endResetModel();
+    else
+        m_change_pendant_lot = true;
+}
+
 void grille_texte::fixe_ligne(int ligne, const QStringList& textes)
+{
+    fixe_ligne(ligne, QStringList(textes));
+}
+
+void grille_texte::fixe_ligne(int ligne, QStringList&& textes)
 {
     if (ligne < 0 || ligne >= m_lignes.size())
         return;
     QStringList& l = m_lignes[ligne];
-    l = textes;
-    l.resize(m_colonnes);
+    l = std::move(textes);
+    if (l.size() != m_colonnes)
+        l.resize(m_colonnes);
     if (m_lot > 0) {
         m_change_pendant_lot = true;
         return;

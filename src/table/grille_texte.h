@@ -28,6 +28,10 @@ public:
     // Puts `texte` into the cell and leaves the cell's former text in `texte`, so that a bulk
     // writer can release the old texts on another thread. Out of range: `texte` is kept.
     void echange_cellule(int col, int ligne, QString& texte);
+    // Writes `texte` unless the cell already holds it (then false, nothing signalled). A cell
+    // whose text is its own and long enough takes the new text in place, without allocating:
+    // a pass over decorated cells rewrites most of them with texts of the same length.
+    bool ecrit_cellule(int col, int ligne, QStringView texte);
     // Appends a column with this header and returns its index.
     int ajoute_colonne(const QString& entete);
 
@@ -40,6 +44,10 @@ public:
     void vide();                        // one header row and one empty row, headers kept
     // Bulk writes of a whole row: the texts are shared, not copied one by one.
     void fixe_ligne(int ligne, const QStringList& textes);
+    // The same taking the list itself: a reader hands over the rows it parsed.
+    void fixe_ligne(int ligne, QStringList&& textes);
+    // The whole grid at once: these rows (at least one), each cut or padded to `colonnes`.
+    void remplace_lignes(QList<QStringList>&& lignes, int colonnes);
     void vide_ligne(int ligne);
     // New row i + 1 is old row ordre[i] (a permutation of 1..RowCount()-1), as a sort leaves them.
     void reordonne_lignes(const std::vector<int>& ordre);

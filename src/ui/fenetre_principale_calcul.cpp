@@ -182,6 +182,7 @@ void TForm1::lit_options_calcul()
     o.approximation = p.approximation;
     o.mode_balance = p.mode_balance;
     o.temperature_defaut = p.temperature_defaut;
+    lit_reglages_calcul(o);
 }
 
 void TForm1::temperature_depuis_constantes(const QString& texte)

@@ -85,6 +85,22 @@ TEST_P(nombre_sous_separateur, est_nombre_et_normalise)
         EXPECT_EQ(normalise_nombre(QString::fromUtf8(c[0])), local(QString::fromUtf8(c[1]))) << c[0];
 }
 
+// Lines of a thermodynamic database: every number becomes readable, words and spacing stay.
+TEST_P(nombre_sous_separateur, texte_nombres_local)
+{
+    const char* table[][2] = {
+        {"log_k  -10.329", "log_k  -10,329"},
+        {"-analytic 1.0e-3 -2.5E+2\t7.8981e-3", "-analytic 1,0E-3 -2,5E+2\t7,8981E-3"},
+        {"delta_h 3,561 kcal", "delta_h 3,561 kcal"},
+        {"e-3 Ne 2e x5e-", "e-3 Ne 2e x5e-"},
+    };
+    for (const auto& c : table) {
+        const QString lu = texte_nombres_local(QString::fromUtf8(c[0]));
+        EXPECT_EQ(lu, local(QString::fromUtf8(c[1]))) << c[0];
+    }
+    EXPECT_EQ(static_cast<double>(valeur_nombre(texte_nombres_local(QStringLiteral("7.8981e-3")))), 7.8981e-3);
+}
+
 TEST_P(nombre_sous_separateur, aligne_et_format_fixe)
 {
     EXPECT_EQ(aligne_decimale(QStringLiteral("7"), 4), QStringLiteral("      7"));

@@ -7,6 +7,8 @@
 #include "table/colonnes.h"
 #include "base/nombre.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,6 +245,7 @@ TEST_F(passe_calcul, ages_du_tritium)
     for (const cas& c : table) {
         ecrire_parametre(QStringLiteral("T1/2"), QString::fromUtf8(c.demi_vie));
         ecrire_parametre(QStringLiteral("CO"), QString::fromUtf8(c.c0));
+        lit_reglages_calcul(o);
         pose("3H", 1, c.mesure);
         calcul_general(t, o);
         const QStringList ages = cellule("age3H").split(QLatin1Char('\t'));
@@ -462,6 +465,74 @@ TEST_F(passe_calcul, grand_tableau_identique_ligne_par_ligne)
         for (int r = 0; r <= n; ++r)
             ASSERT_EQ(t.ligne(r), attendu[static_cast<size_t>(r)]) << fils << " threads, row " << r;
     }
+}
+
+// Rows are worked out on several threads, but their notices (unreadable cells, a wrong pH)
+// are raised by the calling thread, in row order, with the texts a one-thread pass raises;
+// and the settings are taken from the options, never from the file during the pass.
+TEST_F(passe_calcul, notices_des_lignes_sur_le_fil_appelant_et_dans_l_ordre)
+{
+    const int n = 300;
+    lignes(n);
+    for (int r = 1; r <= n; ++r) {
+        eau_bicarbonatee(r);
+        // The eH cell is read while the row is worked out; its text names its row.
+        t.fixe_cellule(col("eH"), r, QString::number(r) + QStringLiteral(".2.3"));
+        t.fixe_cellule(col("3H"), r, QStringLiteral("4"));
+    }
+    pose("pH", 150, "n.d.");
+    pose("Mg", 200, "5.5.5");
+    std::vector<QStringList> entrees;
+    for (int r = 0; r <= n; ++r)
+        entrees.push_back(t.ligne(r));
+    ecrire_parametre(QStringLiteral("T1/2"), QStringLiteral("10"));
+    o.demi_vie_3h = 12.32L;
+
+    struct notice {
+        QString texte;
+        bool fil_appelant;
+    };
+    std::vector<notice> recues;
+    installe_afficheur_information([&recues](const QString& s) {
+        recues.push_back({s, QThread::currentThread() == QCoreApplication::instance()->thread()});
+    });
+    auto passe = [&](int fils) {
+        for (int r = 0; r <= n; ++r)
+            t.fixe_ligne(r, entrees[static_cast<size_t>(r)]);
+        recues.clear();
+        o.fils_max = fils;
+        EXPECT_TRUE(calcul_general(t, o).termine);
+        QStringList textes;
+        for (const notice& x : recues) {
+            EXPECT_TRUE(x.fil_appelant) << x.texte.toStdString();
+            textes.append(x.texte);
+        }
+        return textes;
+    };
+    const QStringList seul = passe(1);
+    const QString age = cellule("age3H", 1);
+    int suivante = 1;
+    for (const QString& x : seul) {
+        if (x.contains(QLatin1String("n.d.")) || x.contains(QLatin1String("'5.5.5'")))
+            continue;
+        EXPECT_TRUE(x.contains(QLatin1Char('\'') + QString::number(suivante) + QStringLiteral(".2.3'"))) << x.toStdString();
+        ++suivante;
+    }
+    EXPECT_EQ(suivante, n + 1);
+    EXPECT_TRUE(seul.contains(QStringLiteral("la ligne n° 150 contient un pH erroné de n.d.")));
+    // Mg comes before eH in row 200, as the row reads them.
+    qsizetype mg = 0;
+    while (mg < seul.size() && !seul.at(mg).contains(QLatin1String("'5.5.5'")))
+        ++mg;
+    ASSERT_LT(mg + 1, seul.size());
+    EXPECT_TRUE(seul.at(mg + 1).contains(QLatin1String("'200.2.3'")));
+
+    for (int fils : {0, 4}) {
+        EXPECT_EQ(passe(fils), seul) << fils << " threads";
+        EXPECT_EQ(cellule("age3H", 1), age);
+    }
+    // 12.32 years from the options, not the 10 of the file.
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(age.split(QLatin1Char('\t')).at(0))), 12.54, 0.06);
 }
 
 } // namespace

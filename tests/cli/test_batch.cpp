@@ -209,6 +209,57 @@ TEST(batch, programme_sans_fenetre)
     EXPECT_TRUE(p.readAllStandardOutput().contains("--temperature"));
 }
 
+// A tab file of 300 analyses whose eH cells cannot be read: the rows are worked out on
+// several threads, and each notice is printed once, in row order, by the program itself.
+TEST(batch, notices_de_300_lignes_illisibles)
+{
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    QByteArray texte = "Nom\tCa\tMg\tNa\tHCO3\tCl\tSO4\tpH\teH\n";
+    for (int r = 1; r <= 300; ++r)
+        texte += "E" + QByteArray::number(r) + "\t40\t12\t15\t180\t25\t40\t7.4\t1.2.3\n";
+    const QString entree = ecrit(d, QStringLiteral("eh.txt"), texte);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(programme, {QStringLiteral("--batch"), entree});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString erreurs = QString::fromLocal8Bit(p.readAllStandardError());
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << erreurs.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << erreurs.toStdString();
+    const QStringList sortie = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(sortie.size(), 301);
+    const QStringList notices = erreurs.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(notices.size(), 300) << erreurs.toStdString();
+    for (const QString& n : notices)
+        EXPECT_EQ(n, QStringLiteral("vadrolines --batch: EConvertError '1.2.3' n'est pas une valeur numérique correcte"));
+    // The readable part of the cell still gives the redox column.
+    const QStringList entetes = sortie.at(0).split('\t');
+    const QStringList derniere = sortie.at(300).split('\t');
+    ASSERT_EQ(derniere.size(), entetes.size());
+    EXPECT_TRUE(derniere.at(entetes.indexOf(QStringLiteral("eH"))).startsWith(QStringLiteral("1.2.3 | ")));
+}
+
+// A header spanning two columns gives each of its cells one more tab; tabs, line breaks and
+// other controls in a cell never shift a row.
+TEST(batch, lignes_tsv_gardent_les_colonnes)
+{
+    grille_texte t(4, 3);
+    const QStringList entetes{"n", "A\tB", "C", "D"};
+    for (int c = 0; c < 4; ++c)
+        t.fixe_cellule(c, 0, entetes.at(c));
+    t.fixe_ligne(1, {"1", "x\ty", "a\nb\rc\td", "un texte assez long sans controle"});
+    t.fixe_ligne(2, {"2", "z", "\x01" "bip", QString()});
+    t.nb_analyses = 2;
+    const QStringList l = lignes_tsv(t);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l.at(0), QStringLiteral("n\tA\tB\tC\tD"));
+    EXPECT_EQ(l.at(1), QStringLiteral("1\tx\ty\ta b c d\tun texte assez long sans controle"));
+    EXPECT_EQ(l.at(2), QStringLiteral("2\tz\t\t\x01" "bip\t"));
+}
+
 TEST(batch, classeur_en_entree_et_en_sortie)
 {
     // A workbook in (told by its bytes, whatever its name), a workbook out, read back.
