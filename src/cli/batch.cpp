@@ -29,27 +29,9 @@
 #include <cstring>
 #include <cstdlib>
 
-
 namespace {
 
 bool est_xlsx(const QString& chemin) { return QFileInfo(chemin).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0; }
-
-// A workbook is told by what the file holds; its name only counts for a file that cannot
-// be read at all, so that it still gets the workbook reader's reason.
-bool est_classeur(const QString& chemin)
-{
-    switch (detecte_format_classeur(chemin)) {
-    case format_classeur::xls:
-    case format_classeur::xlsx:
-    case format_classeur::ods:
-    case format_classeur::chiffre:
-        return true;
-    default:
-        break;
-    }
-    const QString suffixe = QFileInfo(chemin).suffix().toLower();
-    return suffixe == QLatin1String("xls") || suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("ods");
-}
 
 void ecrit_erreur(const QString& texte)
 {

@@ -4,6 +4,7 @@
 #include "io/archive_classeur.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QFile>
 
@@ -198,4 +199,20 @@ QString reference_cellule(int ligne, int colonne)
     for (int c = colonne; c > 0; c = (c - 1) / 26)
         lettres.prepend(QChar(u'A' + (c - 1) % 26));
     return lettres + QString::number(ligne);
+}
+
+bool est_classeur(const QString& chemin)
+{
+    switch (detecte_format_classeur(chemin)) {
+    case format_classeur::xls:
+    case format_classeur::xlsx:
+    case format_classeur::ods:
+    case format_classeur::chiffre:
+        return true;
+    default:
+        break;
+    }
+    const QString suffixe = QFileInfo(chemin).suffix().toLower();
+    return suffixe == QLatin1String("xls") || suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("xlsm")
+           || suffixe == QLatin1String("ods");
 }

@@ -36,6 +36,9 @@ enum class format_classeur {
 
 // Looks at the first bytes (and, for a zip, at its table of contents).
 format_classeur detecte_format_classeur(const QString& chemin);
+// A workbook by what the file holds; a file that holds none of them still counts when its
+// name is a workbook's (xls, xlsx, xlsm, ods), so that its reader says what is wrong.
+bool est_classeur(const QString& chemin);
 
 // The interface every workbook reader implements.
 class lecteur_classeur {

@@ -11,6 +11,7 @@
 #include "io/classeur.h"
 #include "io/ecriture_xlsx.h"
 #include "io/import_classeur.h"
+#include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/fenetre_choix_feuille.h"
@@ -36,27 +37,6 @@
 namespace {
 
 bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
-
-bool est_dia(const QString& chemin)
-{
-    return QFileInfo(chemin).suffix().compare(QLatin1String("dia"), Qt::CaseInsensitive) == 0;
-}
-
-// A workbook by what it holds, or by a workbook name (its reader then says what is wrong).
-bool est_classeur(const QString& chemin)
-{
-    switch (detecte_format_classeur(chemin)) {
-    case format_classeur::xls:
-    case format_classeur::xlsx:
-    case format_classeur::ods:
-    case format_classeur::chiffre:
-        return true;
-    default:
-        break;
-    }
-    const QString s = QFileInfo(chemin).suffix().toUpper();
-    return s.startsWith(QLatin1Char('X')) || s == QLatin1String("ODS");
-}
 
 // The unit of several files at once: closing the question cancels.
 bool demande_unite(TForm1* f, const QStringList& fichiers, unite_import& unite)
@@ -217,7 +197,7 @@ struct commandes_classeurs {
             ecrire_parametre(QStringLiteral("rep_xls"), QFileInfo(chemin).absolutePath());
             ecrire_parametre(QStringLiteral("rep_dia"), QFileInfo(chemin).absolutePath());
             f->setWindowTitle(f->titre_de_base() + QFileInfo(chemin).fileName());
-            if (est_dia(chemin)) {
+            if (est_fichier_dia(chemin)) {
                 if (QFileInfo(chemin).size() == 0) {
                     affiche_information(chemin + QStringLiteral("\n\n") + texte_message(1128));
                     continue;
