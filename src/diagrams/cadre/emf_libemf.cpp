@@ -21,7 +21,13 @@ bool ecrit_emf(const std::string& chemin, int largeur, int hauteur, const std::u
     // The frame in hundredths of a millimetre: libEMF's reference device has 3.2 pixels a
     // millimetre (1024 x 768 on 320 x 240 mm), so the frame holds exactly the picture's pixels.
     RECT cadre{0, 0, static_cast<LONG>(largeur * 3125L / 100), static_cast<LONG>(hauteur * 3125L / 100)};
-    HDC dc = CreateEnhMetaFileWithFILEW(0, f, &cadre, large(description));
+    // The description is "program\0picture\0\0": the library looks for the double null, so
+    // it is spelled out here rather than left to the one that ends the string.
+    std::u16string descriptif = description;
+    if (descriptif.empty() || descriptif.back() != u'\0')
+        descriptif.push_back(u'\0');
+    descriptif.push_back(u'\0');
+    HDC dc = CreateEnhMetaFileWithFILEW(0, f, &cadre, large(descriptif));
     if (!dc) {
         std::fclose(f);
         return false;
