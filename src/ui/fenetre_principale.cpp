@@ -215,8 +215,17 @@ void TForm1::construit_cadre()
     auto* droite = new QVBoxLayout;
     zone_haut = new QWidget(centre);
     zone_haut->installEventFilter(filtre);
-    ligne_panneaux = new QHBoxLayout(zone_haut);
+    // Two rows: the panels that open the other windows, then navigation and search. One row
+    // for both clipped every caption once the diagram windows had added their panels.
+    auto* rangees = new QVBoxLayout(zone_haut);
+    rangees->setContentsMargins(0, 0, 0, 0);
+    rangees->setSpacing(2);
+    ligne_panneaux = new QHBoxLayout;
     ligne_panneaux->setContentsMargins(0, 0, 0, 0);
+    ligne_recherche = new QHBoxLayout;
+    ligne_recherche->setContentsMargins(0, 0, 0, 0);
+    rangees->addLayout(ligne_panneaux);
+    rangees->addLayout(ligne_recherche);
     droite->addWidget(zone_haut);
 
     pile_tableau = new QStackedWidget(centre);

@@ -49,7 +49,8 @@ public:
 
     // Where the windows built elsewhere add their own panels.
     QVBoxLayout* colonne_panneaux = nullptr;  // panels on the left of the table
-    QHBoxLayout* ligne_panneaux = nullptr;    // panels above the table
+    QHBoxLayout* ligne_panneaux = nullptr;    // panels above the table that open other windows
+    QHBoxLayout* ligne_recherche = nullptr;   // navigation and search, under them
 
     // The panels.
     panneau_calcul* calcul = nullptr;

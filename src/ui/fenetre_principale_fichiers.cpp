@@ -296,7 +296,7 @@ void TForm1::construit_fichiers()
     installEventFilter(new filtre_clic_fenetre(this));
     label_dossier_propose = new QLabel(this);
     label_dossier_propose->hide();
-    ligne_panneaux->addWidget(label_dossier_propose);
+    ligne_recherche->addWidget(label_dossier_propose);
     titre_fenetres = titres_par_defaut;
 
     lire_fichiers_recents();

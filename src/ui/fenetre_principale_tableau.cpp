@@ -251,7 +251,7 @@ void TForm1::construit_tableau()
     outils->sur_quitter = [this] { sortie(); };
 
     recherche = new barre_recherche(zone_haut);
-    ligne_panneaux->addWidget(recherche, 1);
+    ligne_recherche->addWidget(recherche, 1);
     recherche->sur_navigue = [this](const QString& quoi) { navigue(quoi); };
     recherche->sur_cherche = [this](bool suivant) {
         if (suivant)
