@@ -234,16 +234,18 @@ void fenetre_composition::defile(int dx, int dy)
 
 void fenetre_composition::keyPressEvent(QKeyEvent* e)
 {
-    const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape: tableau(); return;
     case Qt::Key_PageUp: zoom(false); return;
     case Qt::Key_PageDown: zoom(true); return;
     case Qt::Key_F4: redessine(); return;
-    case Qt::Key_Left: if (alt) { defile(-10, 0); return; } break;
-    case Qt::Key_Right: if (alt) { defile(10, 0); return; } break;
-    case Qt::Key_Up: if (alt) { defile(0, -10); return; } break;
-    case Qt::Key_Down: if (alt) { defile(0, 10); return; } break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (defile_par_fleche(m_defile, e))
+            return;
+        break;
     default: break;
     }
     fenetre_outil::keyPressEvent(e);

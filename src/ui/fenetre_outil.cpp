@@ -3,8 +3,11 @@
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 fenetre_outil::fenetre_outil(const QString& nom, QWidget* parent) : QWidget(parent, Qt::Window)
@@ -30,4 +33,21 @@ void fenetre_outil::closeEvent(QCloseEvent* e)
         f->activateWindow();
     }
     QWidget::closeEvent(e);
+}
+
+bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e)
+{
+    if (!zone || !(e->modifiers() & Qt::AltModifier))
+        return false;
+    int dx = 0, dy = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: dx = -10; break;
+    case Qt::Key_Right: dx = 10; break;
+    case Qt::Key_Up: dy = -10; break;
+    case Qt::Key_Down: dy = 10; break;
+    default: return false;
+    }
+    zone->horizontalScrollBar()->setValue(zone->horizontalScrollBar()->value() + dx);
+    zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->value() + dy);
+    return true;
 }

@@ -4,6 +4,8 @@
 // when it closes.
 #include <QWidget>
 
+class QAbstractScrollArea;
+class QKeyEvent;
 class QPushButton;
 
 class fenetre_outil : public QWidget {
@@ -18,3 +20,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
 };
+
+// Alt + an arrow moves a diagram's drawing by 10 pixels in its scroll area, the same in every
+// diagram window; true when the key was that.
+bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e);

@@ -872,7 +872,6 @@ void TForm3::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Alt)
         zone->setCursor(Qt::SizeAllCursor);
-    const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape:
         if (retour_tableau)
@@ -885,19 +884,8 @@ void TForm3::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (alt) {
-            QScrollBar* h = defilement->horizontalScrollBar();
-            QScrollBar* v = defilement->verticalScrollBar();
-            if (e->key() == Qt::Key_Left)
-                h->setValue(h->value() - 10);
-            else if (e->key() == Qt::Key_Right)
-                h->setValue(h->value() + 10);
-            else if (e->key() == Qt::Key_Up)
-                v->setValue(v->value() - 10);
-            else
-                v->setValue(v->value() + 10);
+        if (defile_par_fleche(defilement, e))
             return;
-        }
         break;
     default: break;
     }

@@ -1385,7 +1385,6 @@ void TForm2::relache_gauche(QPoint q, Qt::KeyboardModifiers m)
 
 void TForm2::keyPressEvent(QKeyEvent* e)
 {
-    const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape:
         hide();
@@ -1403,19 +1402,8 @@ void TForm2::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (alt) {
-            QScrollBar* h = defilement->horizontalScrollBar();
-            QScrollBar* v = defilement->verticalScrollBar();
-            if (e->key() == Qt::Key_Left)
-                h->setValue(h->value() - 10);
-            else if (e->key() == Qt::Key_Right)
-                h->setValue(h->value() + 10);
-            else if (e->key() == Qt::Key_Up)
-                v->setValue(v->value() - 10);
-            else
-                v->setValue(v->value() + 10);
+        if (defile_par_fleche(defilement, e))
             return;
-        }
         break;
     default: break;
     }
