@@ -66,9 +66,7 @@ TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent
     setWindowTitle(QStringLiteral("Korjinski"));
     ajoute_bouton_imprimer();
     const QScreen* ecran = QGuiApplication::primaryScreen();
-    const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - 80, 300, 1400) : 760;
-    image_ecran = QImage(cote, cote, QImage::Format_RGB32);
-    image_ecran.fill(Qt::white);
+    image_ecran = image_ecran_carree(80);
     // Opened at the main window's geometry, which may be wider than the screen: the panel
     // must stay in view.
     if (ecran)

@@ -5,9 +5,14 @@
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 fenetre_outil::fenetre_outil(const QString& nom, QWidget* parent) : QWidget(parent, Qt::Window)
@@ -50,4 +55,13 @@ bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e)
     zone->horizontalScrollBar()->setValue(zone->horizontalScrollBar()->value() + dx);
     zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->value() + dy);
     return true;
+}
+
+QImage image_ecran_carree(int marge)
+{
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - marge, 300, 1400) : 760;
+    QImage image(cote, cote, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
 }

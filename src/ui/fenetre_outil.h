@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractScrollArea;
+class QImage;
 class QKeyEvent;
 class QPushButton;
 
@@ -24,3 +25,7 @@ protected:
 // Alt + an arrow moves a diagram's drawing by 10 pixels in its scroll area, the same in every
 // diagram window; true when the key was that.
 bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e);
+
+// A white square screen image as tall as the primary screen allows, less `marge` pixels for
+// the window's frame (300 to 1400 pixels; 760 without a screen).
+QImage image_ecran_carree(int marge);

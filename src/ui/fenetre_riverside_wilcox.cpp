@@ -45,9 +45,7 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
     setWindowTitle(QStringLiteral("Graph_divers"));
     ajoute_bouton_imprimer();
     const QScreen* ecran = QGuiApplication::primaryScreen();
-    const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - 80, 300, 1400) : 760;
-    image_ecran = QImage(cote, cote, QImage::Format_RGB32);
-    image_ecran.fill(Qt::white);
+    image_ecran = image_ecran_carree(80);
     // Opened at the main window's geometry, which may be wider than the screen: the panel
     // must stay in view.
     if (ecran)

@@ -16,8 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -28,7 +26,6 @@
 
 namespace {
 constexpr double k_racine_dix = 3.162277660168379332;
-const int k_taille_ecran = 760;
 
 QString texte_point(double x)
 {
@@ -109,10 +106,7 @@ TForm9_pH::TForm9_pH(QWidget* parent) : fenetre_outil(QStringLiteral("TForm9_pH"
     setWindowTitle(QStringLiteral("Simulation de dosage"));
     ajoute_bouton_imprimer();
     // The drawing is square, as tall as the screen allows beside the panel.
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    const int cote = ecran ? std::clamp(ecran->availableGeometry().height() - 60, 300, 1400) : k_taille_ecran;
-    image_ecran = QImage(cote, cote, QImage::Format_RGB32);
-    image_ecran.fill(Qt::white);
+    image_ecran = image_ecran_carree(60);
     auto* principal = new QHBoxLayout(this);
     m_zone = new zone_dessin_titrage(this);
     auto* defile = new QScrollArea(this);
@@ -432,7 +426,7 @@ void TForm9_pH::redessine(bool par_dessus)
 {
     lit_controles();
     if (image_ecran.isNull())
-        image_ecran = QImage(k_taille_ecran, k_taille_ecran, QImage::Format_RGB32);
+        image_ecran = image_ecran_carree(60);
     titrage.par_dessus = par_dessus;
     {
         QPainter p(&image_ecran);
