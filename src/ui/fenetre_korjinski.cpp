@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,8 +22,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,11 +62,26 @@ private:
 namespace {
 QString texte_court(double v) { return nombre_en_texte(static_cast<long double>(v)); }
 QString texte_2(double v) { return format_fixe(15, 2, static_cast<long double>(v)).trimmed(); }
+
+// The rule of the fields, in the notation of the program, for the "Aide" button.
+const char* const k_regle_stable =
+    "Pour chaque minéral coché (x), à la température T choisie :\n"
+    "  log_Q := n_h4sio4 * log_H4SIO4 + n_na * log_Na_s_pH + n_k * log_K_s_pH\n"
+    "           + n_ca * log_Ca_s_pH + n_mg * log_Mg_s_pH - log_KT[T]\n"
+    "  si n_aloh4 <> 0 alors log_Q := log_Q / n_aloh4   { un atome d'Al pour base }\n"
+    "Les grandeurs de X, Y et Z prennent leurs valeurs, les autres valent 1E-20.\n"
+    "Le minéral stable est le premier de plus grand log_Q ;\n"
+    "si aucun log_Q ne dépasse 1E-20, le champ reste blanc.\n"
+    "n_... : nombres de Si, Al, Na, K, Ca et Mg lus dans la formule ;\n"
+    "H+ et l'eau n'entrent pas dans la somme.";
 }  // namespace
 
-TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent)
+TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLiteral("TForm8"), parent)
 {
     setWindowTitle(QStringLiteral("Korjinski"));
+    // Rows 35..100 get colours of their own in every window.
+    korjinski.palette = palette_mineraux(graine != 0 ? graine : QRandomGenerator::global()->generate());
+    korjinski.mineraux = table_mineraux_defaut(korjinski.palette);
     ajoute_bouton_imprimer();
     const QScreen* ecran = QGuiApplication::primaryScreen();
     image_ecran = image_ecran_carree(80);
@@ -158,6 +176,18 @@ TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent
                         QStringLiteral("Date")});
     afficher->setCurrentIndex(sigle_kor_numero);
     g->addWidget(afficher, 5, 3);
+    const auto taille = [&](int ligne, int colonne, const char* nom, const QString& texte, int valeur) {
+        g->addWidget(new QLabel(texte, panneau), ligne, colonne);
+        auto* b = new QSpinBox(panneau);
+        b->setObjectName(QString::fromUtf8(nom));
+        b->setRange(1, 200);
+        b->setValue(valeur);
+        g->addWidget(b, ligne, colonne + 1);
+        connect(b, &QSpinBox::editingFinished, this, [this] { Korjinski_graphe(); });
+        return b;
+    };
+    taille_noms = taille(6, 0, "taille_noms", QStringLiteral("taille minéraux"), korjinski.options.taille_noms);
+    taille_sigle = taille(6, 2, "taille_sigle", QStringLiteral("taille étiquettes"), korjinski.options.taille_sigle);
     c->addLayout(g);
 
     echelles = new QTableWidget(3, 5, panneau);
@@ -234,8 +264,46 @@ TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent
         if (quitter)
             quitter();
     });
+    auto* b3 = new QHBoxLayout;
+    fonte = bouton(b3, "Fonte", texte_message(720), [this] {
+        QFont f(korjinski.options.police.isEmpty() ? police_diagrammes() : korjinski.options.police, 12);
+        if (!choisit_police || !choisit_police(f))
+            return;
+        // Only the face is taken: the sizes are the window's fields.
+        korjinski.options.police = f.family();
+        fonte->setFont(QFont(f.family(), 12));
+        fonte->setText(f.family());
+        Korjinski_graphe();
+    });
+    couleur_sigle = bouton(b3, "couleur_sigle", QStringLiteral("couleur étiquettes"), [this] {
+        QColor choisie = korjinski.options.couleur_sigle;
+        if (!choisit_couleur_sigle || !choisit_couleur_sigle(choisie))
+            return;
+        korjinski.options.couleur_sigle = choisie;
+        montre_couleur_sigle();
+        Korjinski_graphe();
+    });
+    bouton_aide = bouton(b3, "Aide", QStringLiteral("Aide"), [this] { texte_aide->setVisible(!texte_aide->isVisible()); });
     c->addLayout(b1);
     c->addLayout(b2);
+    c->addLayout(b3);
+    texte_aide = new QLabel(QString::fromUtf8(k_regle_stable), panneau);
+    texte_aide->setObjectName(QStringLiteral("texte_aide"));
+    texte_aide->setFont(QFont(QStringLiteral("Monospace"), 8));
+    texte_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225); padding: 3px;"));
+    texte_aide->hide();
+    c->addWidget(texte_aide);
+    auto* boite_aide = new QWidget(panneau);
+    auto* la = new QVBoxLayout(boite_aide);
+    la->setContentsMargins(2, 2, 2, 2);
+    la->setSpacing(0);
+    for (int i = 0; i < 3; ++i) {
+        lignes_aide[i] = new QLabel(boite_aide);
+        lignes_aide[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
+        la->addWidget(lignes_aide[i]);
+    }
+    boite_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
+    c->addWidget(boite_aide);
     nom_fichier = new QLabel(panneau);
     pointeur = new QLabel(panneau);
     pointeur->setWordWrap(true);
@@ -260,7 +328,23 @@ TForm8::TForm8(QWidget* parent) : fenetre_outil(QStringLiteral("TForm8"), parent
                                             QStringLiteral("Fichier korjinski (kor*.txt);;") + texte_message(682)
                                                 + QStringLiteral(" (*)"));
     };
+    choisit_police = [this](QFont& f) {
+        bool ok = false;
+        const QFont choisie = QFontDialog::getFont(&ok, f, this);
+        if (ok)
+            f = choisie;
+        return ok;
+    };
+    choisit_couleur_sigle = [this](QColor& choisie) { return choisit_couleur(this, choisie); };
+    fonte->setText(police_diagrammes());
+    montre_couleur_sigle();
     table_vers_grille();
+}
+
+void TForm8::montre_couleur_sigle()
+{
+    const QColor c = korjinski.options.couleur_sigle;
+    couleur_sigle->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
 }
 
 void TForm8::table_vers_grille()
@@ -311,6 +395,8 @@ void TForm8::lit_controles()
     o.titre_x = titre_x->text();
     o.titre_y = titre_y->text();
     o.sigle = afficher->currentIndex();
+    o.taille_noms = taille_noms->value();
+    o.taille_sigle = taille_sigle->value();
     echelle_axe* axes[2] = {&o.x, &o.y};
     for (int r = 0; r < 2; ++r) {
         double* champs[3] = {&axes[r]->mini, &axes[r]->maxi, &axes[r]->pas};
@@ -382,8 +468,9 @@ void TForm8::clic_gauche(QPoint p)
     if (!m_point1) {
         m_p1 = d;
         m_point1 = true;
-        pointeur->setText(QStringLiteral("(") + texte_2(d.x()) + QStringLiteral(",") + texte_2(d.y()) + QStringLiteral(") ")
-                          + texte_message(576));
+        m_texte_point1 = QStringLiteral("(") + texte_2(d.x()) + QStringLiteral(",") + texte_2(d.y()) + QStringLiteral(") ")
+                         + texte_message(576);
+        pointeur->setText(m_texte_point1);
         return;
     }
     m_point1 = false;
@@ -401,11 +488,17 @@ void TForm8::clic_gauche(QPoint p)
 
 void TForm8::deplace(QPoint p)
 {
-    if (m_point1)
-        return;
+    for (int i = 0; i < 3; ++i)
+        lignes_aide[i]->setText(texte_message(577 + i));
     const QPointF d = donnees(p);
-    pointeur->setText(QStringLiteral("M1 = ( ") + texte_court(d.x()) + QStringLiteral(" , ") + texte_court(d.y())
-                      + QStringLiteral(" )"));
+    // "M2" while the first point of the line waits for its second; the first point's text
+    // stays under it.
+    const QString m = (m_point1 ? QStringLiteral("M2") : QStringLiteral("M1")) + QStringLiteral(" = ( ") + texte_court(d.x())
+                      + QStringLiteral(" , ") + texte_court(d.y()) + QStringLiteral(" )");
+    if (m_point1)
+        pointeur->setText(m_texte_point1 + QLatin1Char('\n') + m);
+    else
+        pointeur->setText(m);
 }
 
 void TForm8::fleche(int dx, int dy, bool etend)
@@ -436,7 +529,7 @@ bool TForm8::charge(const QString& chemin)
     QString message;
     bool tronque = false;
     table_mineraux t = korjinski.mineraux;
-    if (!charge_fichier_korjinski(chemin, t, message, tronque)) {
+    if (!charge_fichier_korjinski(chemin, t, message, tronque, korjinski.palette)) {
         affiche_information(message);
         return false;
     }
@@ -460,6 +553,14 @@ bool TForm8::enregistre(const QString& chemin)
     }
     nom_fichier->setText(QFileInfo(chemin).fileName());
     return true;
+}
+
+void TForm8::changeEvent(QEvent* e)
+{
+    // The rule is a reminder: it is put away whenever the window comes back.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        texte_aide->hide();
+    fenetre_outil::changeEvent(e);
 }
 
 void TForm8::keyPressEvent(QKeyEvent* e)

@@ -8,18 +8,23 @@
 #include <QImage>
 #include <QPointF>
 
+#include <cstdint>
 #include <functional>
 
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class zone_dessin_korjinski;
 
 class TForm8 : public fenetre_outil {
     Q_OBJECT
 public:
-    explicit TForm8(QWidget* parent = nullptr);
+    // `graine` draws the colours of rows 35..100; 0 takes a fresh one.
+    explicit TForm8(QWidget* parent = nullptr, std::uint32_t graine = 0);
 
     diagramme_korjinski korjinski;
     QImage image_ecran;
@@ -48,6 +53,9 @@ public:
     // Seams for the file dialogs (tests answer them): the chosen path, empty when cancelled.
     std::function<QString(const QString& dossier)> choisit_fichier_enregistrement;
     std::function<QString(const QString& dossier)> choisit_fichier_chargement;
+    // The font dialog, preset with `police`; false when cancelled.
+    std::function<bool(QFont& police)> choisit_police;
+    std::function<bool(QColor& couleur)> choisit_couleur_sigle;
 
     QTableWidget* table = nullptr;
     QTableWidget* echelles = nullptr;   // rows X, Y, Z; mini, maxi, pas, minLU, maxLU
@@ -65,9 +73,17 @@ public:
     QComboBox* afficher = nullptr;
     QLabel* nom_fichier = nullptr;
     QLabel* pointeur = nullptr;
+    QPushButton* fonte = nullptr;
+    QSpinBox* taille_noms = nullptr;    // mineral names
+    QSpinBox* taille_sigle = nullptr;   // labels of the analyses and silica lines
+    QPushButton* couleur_sigle = nullptr;
+    QPushButton* bouton_aide = nullptr;
+    QLabel* texte_aide = nullptr;       // the rule of the stable mineral, shown by "Aide"
+    QLabel* lignes_aide[3] = {};
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     zone_dessin_korjinski* m_zone = nullptr;
@@ -75,5 +91,7 @@ private:
     bool m_remplit = false;
     bool m_point1 = false;
     QPointF m_p1;
+    QString m_texte_point1;
     QPointF donnees(QPoint p) const;
+    void montre_couleur_sigle();
 };

@@ -1,6 +1,7 @@
 #include "ui/fenetre_riverside_wilcox.h"
 
 #include "app/dialogue.h"
+#include "app/messages.h"
 #include "base/nombre.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -24,6 +25,11 @@
 
 #include <algorithm>
 
+namespace {
+// The panel's width, and the width that shows every column of the group options grid.
+constexpr int k_largeur_panneau = 330, k_largeur_options = 620;
+}  // namespace
+
 class zone_dessin_riverside : public QWidget {
 public:
     explicit zone_dessin_riverside(TForm10* f) : QWidget(f), m_f(f) { setFixedSize(f->image_ecran.size()); }
@@ -34,7 +40,7 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, m_f->image_ecran);
     }
-    void mousePressEvent(QMouseEvent* e) override { m_f->clic(e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* e) override { m_f->clic(e->position().toPoint(), e->modifiers()); }
 
 private:
     TForm10* m_f;
@@ -58,8 +64,8 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
     defile->setMinimumWidth(400);
     principal->addWidget(defile, 1);
 
-    auto* panneau = new QWidget(this);
-    panneau->setFixedWidth(330);
+    panneau = new QWidget(this);
+    panneau->setFixedWidth(k_largeur_panneau);
     auto* c = new QVBoxLayout(panneau);
     c->setSpacing(3);
     const auto liste = [&](const char* nom, const QStringList& elements) {
@@ -114,6 +120,18 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
             redessine();
     });
 
+    auto* ligne_options = new QHBoxLayout;
+    options_groupes = new QPushButton(texte_message(749), panneau);
+    options_groupes->setObjectName(QStringLiteral("Options_groupes"));
+    options_groupes->setToolTip(texte_message(355) + QLatin1Char(' ') + texte_message(356));
+    connect(options_groupes, &QPushButton::clicked, this, &TForm10::bascule_options);
+    mode_legende = new QPushButton(QStringLiteral("Déplacement de la légende"), panneau);
+    mode_legende->setObjectName(QStringLiteral("Deplacement_legende"));
+    mode_legende->setCheckable(true);
+    mode_legende->setToolTip(QStringLiteral("Clic sur le dessin (ou Alt + clic) : la légende y est placée"));
+    ligne_options->addWidget(options_groupes);
+    ligne_options->addWidget(mode_legende);
+    c->addLayout(ligne_options);
     grille = new vue_options_groupes(grille_options_groupes(), panneau);
     grille->setObjectName(QStringLiteral("grille_options_groupes"));
     grille->setMinimumHeight(180);
@@ -234,8 +252,29 @@ void TForm10::redessine()
         affiche_information(irrigation.erreur);
 }
 
-void TForm10::clic(QPoint p)
+void TForm10::bascule_options()
 {
+    const bool large = panneau->width() < k_largeur_options;
+    panneau->setFixedWidth(large ? k_largeur_options : k_largeur_panneau);
+    QFont f = options_groupes->font();
+    f.setBold(large);
+    options_groupes->setFont(f);
+}
+
+void TForm10::clic(QPoint p, Qt::KeyboardModifiers m)
+{
+    if ((m & Qt::AltModifier) || mode_legende->isChecked()) {
+        const int W = image_ecran.width();
+        const int x = mid(p.x(), W), y = mid(p.y(), W);
+        if (x > 0 && x < 1000 && y > 0 && y < 1000) {
+            irrigation.options.legende_x = x;
+            irrigation.options.legende_y = y;
+            irrigation.options.legende_deplacee = true;
+            mode_legende->setChecked(false);
+            redessine();
+        }
+        return;
+    }
     const int ligne = irrigation.point_le_plus_proche(p.x(), p.y());
     if (ligne < 1) {
         etat_pointeur->clear();

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class vue_options_groupes;
@@ -30,8 +31,11 @@ public:
     void montre_options();
     // Redraw on the screen image; a stop of the drawing shows its message once.
     void redessine();
-    // A click on the drawing (pixels of the screen image): the nearest analysis.
-    void clic(QPoint p);
+    // A click on the drawing (pixels of the screen image): the nearest analysis; with Alt or
+    // in the legend mode it puts the legend there instead.
+    void clic(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier);
+    // "Options...": the panel widened so that the whole group options grid shows, or back.
+    void bascule_options();
 
     std::function<void(::diagramme*, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
@@ -52,6 +56,9 @@ public:
     QTableWidget* qualificatifs = nullptr;
     vue_options_groupes* grille = nullptr;
     QLabel* etat_pointeur = nullptr;
+    QPushButton* options_groupes = nullptr;  // "Options..."
+    QPushButton* mode_legende = nullptr;     // the next click places the legend
+    QWidget* panneau = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

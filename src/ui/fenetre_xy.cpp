@@ -11,6 +11,7 @@
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/operations_tableau.h"
+#include "ui/aides_xy.h"
 #include "ui/grille_groupes.h"
 #include "ui/textes_ui.h"
 
@@ -120,6 +121,31 @@ QLineEdit* ligne_texte(QWidget* parent, const char* nom, const QString& texte)
 }
 
 QString nombre(double v) { return nombre_en_texte_local(static_cast<long double>(v)); }
+
+// Input while the frequency classes are counted: Esc asks the count to stop, the rest is
+// dropped so that nothing re-enters the running loop.
+class filtre_comptage : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                etat().arret_demande = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 double lu(const QString& t) { return static_cast<double>(valeur_nombre(t)); }
 
 }  // namespace
@@ -148,6 +174,7 @@ TForm2::TForm2(QWidget* parent) : fenetre_outil(QStringLiteral("TForm2"), parent
     panneau_info->hide();
 
     construit_panneau();
+    installe_aides();
     Imprimer->raise();
     Imprimer->hide();
     init_comboBox12_liste1();
@@ -1196,8 +1223,31 @@ void TForm2::frequences()
     ey.axe = axe_xy{0, 100, 10, 0, false};
     o.titre_y = o.cumulee ? QStringLiteral("Fréq. cumulée") : QStringLiteral("Fréquence");
     QString erreur;
-    if (!xy.calcule_classes(tous_frequences->isChecked(), groupe_frequences->isChecked(), numero_frequences->text(), erreur)) {
-        affiche_information(erreur);
+    bool interrompu = false;
+    bool compte = false;
+    {
+        // The count lets events run after each analysis; only Esc gets through, to stop it.
+        filtre_comptage filtre;
+        qApp->installEventFilter(&filtre);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        etat().arret_demande = false;
+        progression p;
+        p.avance = [](int, int) {
+            QCoreApplication::processEvents();
+            return !etat().arret_demande;
+        };
+        compte = xy.calcule_classes(tous_frequences->isChecked(), groupe_frequences->isChecked(), numero_frequences->text(),
+                                    erreur, p, &interrompu);
+        etat().arret_demande = false;
+        QApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(&filtre);
+    }
+    if (!compte) {
+        // Stopped: the controls still hold the scale of before, which the next drawing reads.
+        if (interrompu)
+            resultat_frequences->setText(erreur);
+        else
+            affiche_information(erreur);
         return;
     }
     o.frequences = true;
@@ -1381,6 +1431,26 @@ void TForm2::relache_gauche(QPoint q, Qt::KeyboardModifiers m)
         panneau_info->hide();
         XY_graphe();
     }
+}
+
+void TForm2::installe_aides()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!aide_controle_xy(w->objectName()).isEmpty()) {
+            w->installEventFilter(this);
+            w->setAttribute(Qt::WA_Hover);
+        }
+}
+
+bool TForm2::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Enter || e->type() == QEvent::HoverEnter) {
+        const QStringList l = aide_controle_xy(o->objectName());
+        if (l.size() == 3)
+            for (int i = 0; i < 3; ++i)
+                lignes_aide[i]->setText(l[i]);
+    }
+    return fenetre_outil::eventFilter(o, e);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* e)

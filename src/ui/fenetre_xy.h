@@ -153,8 +153,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Every control that has help lines gets them when the pointer enters it.
+    void installe_aides();
     void construit_panneau();
     void colonne_choisie(bool axe_y);
     void remplit_echelles();

@@ -65,7 +65,9 @@ void Korjinski_tous(grille_texte& t, const QString& texte);
 class diagramme_korjinski : public diagramme {
 public:
     options_korjinski options;
-    table_mineraux mineraux = table_mineraux_defaut();
+    // Colours of rows that get none from the table or a file (rows 35..100 random per window).
+    QVector<QColor> palette = palette_mineraux(0);
+    table_mineraux mineraux = table_mineraux_defaut(palette);
     const grille_texte* table = nullptr;
     const grille_texte* groupes = nullptr;
 

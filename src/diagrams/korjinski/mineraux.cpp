@@ -5,6 +5,7 @@
 #include "base/nombre.h"
 
 #include <algorithm>
+#include <random>
 
 QString table_mineraux::cellule(int c, int r) const
 {
@@ -50,8 +51,36 @@ QColor couleur_mineral_defaut(int ligne)
     return QColor(v[0], v[1], v[2]);
 }
 
-table_mineraux table_mineraux_defaut()
+QVector<QColor> palette_mineraux(std::uint32_t graine)
 {
+    QVector<QColor> p(k_mineraux_max + 1);
+    p[0] = Qt::white;
+    // The engine's own output, not a distribution, so a seed gives the same colours everywhere.
+    std::mt19937 tirage(graine);
+    for (int r = 1; r <= k_mineraux_max; ++r) {
+        if (r <= 34) {
+            p[r] = couleur_mineral_defaut(r);
+            continue;
+        }
+        const int rouge = static_cast<int>(tirage() % 255), vert = static_cast<int>(tirage() % 255),
+                  bleu = static_cast<int>(tirage() % 255);
+        p[r] = QColor(rouge, vert, bleu);
+    }
+    return p;
+}
+
+namespace {
+QColor couleur_de_palette(const QVector<QColor>& palette, int ligne)
+{
+    if (ligne >= 0 && ligne < palette.size())
+        return palette[ligne];
+    return couleur_mineral_defaut(ligne);
+}
+}  // namespace
+
+table_mineraux table_mineraux_defaut(const QVector<QColor>& palette_donnee)
+{
+    const QVector<QColor> palette = palette_donnee.isEmpty() ? palette_mineraux(0) : palette_donnee;
     struct defaut {
         const char* nom;
         bool marque;
@@ -118,7 +147,7 @@ table_mineraux table_mineraux_defaut()
             l << QString::fromUtf8(k);
         l << QString() << QString() << QString::number(r);
         t.lignes.append(l);
-        t.couleurs.append(r <= 34 ? couleur_mineral_defaut(r) : QColor(128 + (r * 37) % 127, 128 + (r * 59) % 127, 128 + (r * 83) % 127));
+        t.couleurs.append(couleur_de_palette(palette, r));
         ++r;
     }
     return t;
@@ -258,7 +287,7 @@ bool enregistre_fichier_korjinski(const QString& chemin, const table_mineraux& t
 }
 
 bool lit_lignes_korjinski(const QStringList& lignes, const QString& nom_fichier, table_mineraux& t, QString& message,
-                          bool& tronque)
+                          bool& tronque, const QVector<QColor>& palette)
 {
     tronque = false;
     const QStringList e = entetes_mineraux();
@@ -289,7 +318,7 @@ bool lit_lignes_korjinski(const QStringList& lignes, const QString& nom_fichier,
                 c.replace(QLatin1Char(','), QLatin1Char('.'));
             cellules << c;
         }
-        QColor couleur = couleur_mineral_defaut(n.nb_mineraux() + 1);
+        QColor couleur = couleur_de_palette(palette, n.nb_mineraux() + 1);
         if (champs.size() > k_colonnes_mineraux) {
             const QStringList rgb = champs[k_colonnes_mineraux].split(QLatin1Char('#'));
             if (rgb.size() >= 5) {
@@ -308,7 +337,8 @@ bool lit_lignes_korjinski(const QStringList& lignes, const QString& nom_fichier,
     return true;
 }
 
-bool charge_fichier_korjinski(const QString& chemin, table_mineraux& t, QString& message, bool& tronque)
+bool charge_fichier_korjinski(const QString& chemin, table_mineraux& t, QString& message, bool& tronque,
+                              const QVector<QColor>& palette)
 {
     bool ok = false;
     const QStringList l = lire_lignes(chemin, &ok);
@@ -317,5 +347,5 @@ bool charge_fichier_korjinski(const QString& chemin, table_mineraux& t, QString&
         tronque = false;
         return false;
     }
-    return lit_lignes_korjinski(l, chemin, t, message, tronque);
+    return lit_lignes_korjinski(l, chemin, t, message, tronque, palette);
 }

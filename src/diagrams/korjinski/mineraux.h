@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <array>
+#include <cstdint>
 
 constexpr int k_colonnes_mineraux = 12;
 constexpr int k_mineraux_max = 100;
@@ -25,9 +26,13 @@ struct table_mineraux {
 
 QStringList entetes_mineraux();
 QString nom_temperature(int indice);  // "25 °C"...
-// The table at creation, with the default colours (rows past the defaults get `aleatoire`
-// colours when given, else grey).
-table_mineraux table_mineraux_defaut();
+// The field colours a row takes when nothing else gives one, entries 0..k_mineraux_max: white,
+// the fixed colours of rows 1..34, then rows 35..100 drawn at random (each component 0..254)
+// from `graine`, so that a test can repeat a window's colours.
+QVector<QColor> palette_mineraux(std::uint32_t graine);
+// The table at creation, coloured from `palette` (empty: the palette of seed 0).
+table_mineraux table_mineraux_defaut(const QVector<QColor>& palette = {});
+// The fixed colour of rows 1..34, white elsewhere.
 QColor couleur_mineral_defaut(int ligne);
 
 // Stoichiometric number of `symbole` in the formula (first occurrence, count after the symbol
@@ -56,7 +61,9 @@ void trier(table_mineraux& t, int colonne, bool croissant);
 QStringList lignes_fichier_korjinski(const table_mineraux& t);
 bool enregistre_fichier_korjinski(const QString& chemin, const table_mineraux& t);
 // Reads the lines into `t` (left as it was when the header is wrong: false and the message).
-// `tronque` is set when rows past k_mineraux_max were left out.
+// `tronque` is set when rows past k_mineraux_max were left out. A row without a readable
+// colour takes its entry of `palette` (empty: couleur_mineral_defaut).
 bool lit_lignes_korjinski(const QStringList& lignes, const QString& nom_fichier, table_mineraux& t, QString& message,
-                          bool& tronque);
-bool charge_fichier_korjinski(const QString& chemin, table_mineraux& t, QString& message, bool& tronque);
+                          bool& tronque, const QVector<QColor>& palette = {});
+bool charge_fichier_korjinski(const QString& chemin, table_mineraux& t, QString& message, bool& tronque,
+                              const QVector<QColor>& palette = {});

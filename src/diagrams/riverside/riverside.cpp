@@ -102,6 +102,15 @@ double ordonnee_sodium(int ordonnee, double na, double k, double ca, double mg)
     }
 }
 
+QPoint position_legende(const options_riverside& o)
+{
+    if (o.legende_deplacee)
+        return {o.legende_x, o.legende_y};
+    if (o.disposition == disposition_wilcox)
+        return {400, 590};
+    return {400, 110};
+}
+
 axes_irrigation axes_de(int disposition, int ordonnee)
 {
     axes_irrigation a{};
@@ -462,15 +471,16 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
     // 6. Legend.
     if (o.legende) {
         t.police(t.dim(o.taille_legende));
+        const QPoint pl = position_legende(o);
         int rang = 0;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
             const groupe_dessin& g = groupe_de(r);
             if (!g.options.affiche || g.options.legende.trimmed().isEmpty())
                 continue;
-            const int y = o.legende_y + o.taille_legende * rang;
+            const int y = pl.y() + o.taille_legende * rang;
             t.couleur_texte(couleur(g.stylo));
-            t.ecrire_texte(o.legende_x + 20, y, g.options.legende);
-            dessiner_symbole(p, t.point(o.legende_x, y + o.taille_legende / 2), g.options, g.stylo, g.pinceau, 0, os);
+            t.ecrire_texte(pl.x() + 20, y, g.options.legende);
+            dessiner_symbole(p, t.point(pl.x(), y + o.taille_legende / 2), g.options, g.stylo, g.pinceau, 0, os);
             ++rang;
         }
     }

@@ -7,6 +7,7 @@
 #include "groups/groupes.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 
@@ -36,7 +37,9 @@ struct options_riverside {
     bool titre2 = true;
     bool legende = true;
     int taille_legende = 25;
-    int legende_x = 230, legende_y = 120;
+    // Where the user put the legend (per mille); until then each layout has its own place.
+    bool legende_deplacee = false;
+    int legende_x = 400, legende_y = 110;
     int sigle = sigle_irrigation_numero;
     int taille_sigle = 25;
     int angle_sigle = 0;  // degrees
@@ -65,6 +68,11 @@ double sar(double na, double ca, double mg);
 double sodium_pourcent(double na, double k, double ca, double mg);
 double esp(double na, double ca, double mg);
 double ordonnee_sodium(int ordonnee, double na, double k, double ca, double mg);
+
+// Top-left corner of the legend (per mille): the user's place, else the layout's, off the
+// sloping class lines (above the highest sodium line in the log layouts; in "Wilcox" low in
+// the "Bonne" and "Médiocre" zones, above the usual low-sodium waters).
+QPoint position_legende(const options_riverside& o);
 
 // The axes of a layout: conductivity span, logarithmic or not, ordinate maximum and step.
 struct axes_irrigation {

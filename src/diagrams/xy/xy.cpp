@@ -301,13 +301,26 @@ regression_xy diagramme_xy::calcule_regression(bool tous, bool un_groupe, const 
     return derniere_regression;
 }
 
-bool diagramme_xy::calcule_classes(bool tous, bool un_groupe, const QString& groupe, QString& erreur)
+bool diagramme_xy::calcule_classes(bool tous, bool un_groupe, const QString& groupe, QString& erreur,
+                                   const progression& p, bool* interrompu)
 {
+    if (interrompu)
+        *interrompu = false;
     const grille_texte& t = table_analyses();
     const lecteur_axe lx(t, options, false);
+    const std::vector<int> lignes = lignes_retenues(tous, un_groupe, groupe, false);
+    const int n = static_cast<int>(lignes.size());
     std::vector<double> v;
-    for (int r : lignes_retenues(tous, un_groupe, groupe, false))
-        v.push_back(lx.valeur(r));
+    v.reserve(lignes.size());
+    for (int k = 0; k < n; ++k) {
+        v.push_back(lx.valeur(lignes[static_cast<size_t>(k)]));
+        if (!p.continuer(k + 1, n)) {
+            erreur = QStringLiteral("Comptage des fréquences interrompu");
+            if (interrompu)
+                *interrompu = true;
+            return false;
+        }
+    }
     return calcule_frequences(v, options.nb_classes, options.echelles[0].axe.maxi, options.cumulee, classes, erreur);
 }
 

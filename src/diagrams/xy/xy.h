@@ -3,6 +3,7 @@
 // its group's symbol, on linear or log axes, with the extra lines, the regression line and
 // the frequency classes. It paints on any surface; only the screen drawing records where each
 // point fell.
+#include "app/progression.h"
 #include "diagrams/cadre/cadre.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/xy/options_xy.h"
@@ -49,8 +50,10 @@ public:
     std::vector<int> lignes_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes) const;
     // The regression over those rows into row 5 of the lines table.
     regression_xy calcule_regression(bool tous, bool un_groupe, const QString& groupe);
-    // The X values of those rows into the classes.
-    bool calcule_classes(bool tous, bool un_groupe, const QString& groupe, QString& erreur);
+    // The X values of those rows into the classes; `p` is told after each analysis, and when
+    // it asks to stop the classes stay as they were (false, `interrompu` set).
+    bool calcule_classes(bool tous, bool un_groupe, const QString& groupe, QString& erreur, const progression& p = {},
+                         bool* interrompu = nullptr);
 
     void dimensionne_reperes(int n);
     void remet_etiquettes();
