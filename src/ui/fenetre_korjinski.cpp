@@ -68,8 +68,10 @@ const char* const k_regle_stable =
     "Pour chaque minéral coché (x), à la température T choisie :\n"
     "  log_Q := n_h4sio4 * log_H4SIO4 + n_na * log_Na_s_pH + n_k * log_K_s_pH\n"
     "           + n_ca * log_Ca_s_pH + n_mg * log_Mg_s_pH - log_KT[T]\n"
-    "  si n_aloh4 <> 0 alors log_Q := log_Q / n_aloh4   { un atome d'Al pour base }\n"
-    "Les grandeurs de X, Y et Z prennent leurs valeurs, les autres valent 1E-20.\n"
+    "  si n_aloh4 <> 0 alors log_Q := log_Q / n_aloh4\n"
+    "  { un atome d'Al pour base commune }\n"
+    "Les grandeurs de X, Y et Z prennent leurs valeurs,\n"
+    "les autres valent 1E-20.\n"
     "Le minéral stable est le premier de plus grand log_Q ;\n"
     "si aucun log_Q ne dépasse 1E-20, le champ reste blanc.\n"
     "n_... : nombres de Si, Al, Na, K, Ca et Mg lus dans la formule ;\n"
@@ -206,6 +208,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
 
     auto* b1 = new QHBoxLayout;
     auto* b2 = new QHBoxLayout;
+    auto* b3 = new QHBoxLayout;
     const auto bouton = [&](QHBoxLayout* l, const char* nom, const QString& texte, auto action) {
         auto* b = new QPushButton(texte, panneau);
         b->setObjectName(QString::fromUtf8(nom));
@@ -246,26 +249,25 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
             chemin += QStringLiteral(".txt");
         charge(chemin);
     });
-    bouton(b2, "Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {
+    bouton(b3, "Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {
         lit_controles();
         if (exporter_image)
             exporter_image(&korjinski, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
-    bouton(b2, "Presse_papier", QStringLiteral("Presse papier"), [this] {
+    bouton(b3, "Presse_papier", QStringLiteral("Presse papier"), [this] {
         lit_controles();
         if (exporter_image)
             exporter_image(&korjinski, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
-    bouton(b2, "Tableau", QStringLiteral("Tableau"), [this] {
+    bouton(b3, "Tableau", QStringLiteral("Tableau"), [this] {
         if (retour_tableau)
             retour_tableau();
     });
-    bouton(b2, "Quitter", QStringLiteral("Quitter"), [this] {
+    bouton(b3, "Quitter", QStringLiteral("Quitter"), [this] {
         if (quitter)
             quitter();
     });
-    auto* b3 = new QHBoxLayout;
-    fonte = bouton(b3, "Fonte", texte_message(720), [this] {
+    fonte = bouton(b2, "Fonte", texte_message(720), [this] {
         QFont f(korjinski.options.police.isEmpty() ? police_diagrammes() : korjinski.options.police, 12);
         if (!choisit_police || !choisit_police(f))
             return;
@@ -275,7 +277,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
         fonte->setText(f.family());
         Korjinski_graphe();
     });
-    couleur_sigle = bouton(b3, "couleur_sigle", QStringLiteral("couleur étiquettes"), [this] {
+    couleur_sigle = bouton(b2, "couleur_sigle", QStringLiteral("couleur étiquettes"), [this] {
         QColor choisie = korjinski.options.couleur_sigle;
         if (!choisit_couleur_sigle || !choisit_couleur_sigle(choisie))
             return;
@@ -283,7 +285,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
         montre_couleur_sigle();
         Korjinski_graphe();
     });
-    bouton_aide = bouton(b3, "Aide", QStringLiteral("Aide"), [this] { texte_aide->setVisible(!texte_aide->isVisible()); });
+    bouton_aide = bouton(b2, "Aide", QStringLiteral("Aide"), [this] { texte_aide->setVisible(!texte_aide->isVisible()); });
     c->addLayout(b1);
     c->addLayout(b2);
     c->addLayout(b3);

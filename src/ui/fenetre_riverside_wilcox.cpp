@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,7 +126,7 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
     options_groupes->setObjectName(QStringLiteral("Options_groupes"));
     options_groupes->setToolTip(texte_message(355) + QLatin1Char(' ') + texte_message(356));
     connect(options_groupes, &QPushButton::clicked, this, &TForm10::bascule_options);
-    mode_legende = new QPushButton(QStringLiteral("Déplacement de la légende"), panneau);
+    mode_legende = new QPushButton(QStringLiteral("Placer la légende"), panneau);
     mode_legende->setObjectName(QStringLiteral("Deplacement_legende"));
     mode_legende->setCheckable(true);
     mode_legende->setToolTip(QStringLiteral("Clic sur le dessin (ou Alt + clic) : la légende y est placée"));
@@ -141,11 +142,14 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
     etat_pointeur = new QLabel(panneau);
     etat_pointeur->setWordWrap(true);
     c->addWidget(etat_pointeur);
-    auto* boutons = new QHBoxLayout;
+    // Two rows, so that no caption is cut in the narrow panel.
+    auto* boutons = new QGridLayout;
+    int rang_bouton = 0;
     const auto bouton = [&](const char* nom, const QString& texte, auto action) {
         auto* b = new QPushButton(texte, panneau);
         b->setObjectName(QString::fromUtf8(nom));
-        boutons->addWidget(b);
+        boutons->addWidget(b, rang_bouton / 2, rang_bouton % 2);
+        ++rang_bouton;
         connect(b, &QPushButton::clicked, this, action);
     };
     bouton("Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {

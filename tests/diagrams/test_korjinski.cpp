@@ -221,3 +221,30 @@ TEST_F(korjinski_dessin, colonne_marquee_pour_toutes_les_analyses)
     dessine();
     EXPECT_TRUE(d.valeurs_lues);
 }
+
+TEST(korjinski, couleurs_des_lignes_35_a_100)
+{
+    const QVector<QColor> a = palette_mineraux(7), b = palette_mineraux(7), c = palette_mineraux(8);
+    ASSERT_EQ(a.size(), k_mineraux_max + 1);
+    // The same seed gives the same window colours; rows 1..34 are the fixed ones.
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a[8], QColor(10, 217, 255));
+    EXPECT_EQ(a[34], couleur_mineral_defaut(34));
+    EXPECT_NE(QVector<QColor>(a.mid(35)), QVector<QColor>(c.mid(35)));
+    for (int r = 35; r <= k_mineraux_max; ++r) {
+        const QColor& k = a[r];
+        EXPECT_TRUE(k.red() <= 254 && k.green() <= 254 && k.blue() <= 254) << r;
+    }
+    // The default table and a loaded row without a colour take the window's palette.
+    const table_mineraux t = table_mineraux_defaut(a);
+    EXPECT_EQ(t.couleurs[40], a[40]);
+    QStringList l = lignes_fichier_korjinski(t);
+    QStringList sans_couleur = l.mid(0, 36);
+    sans_couleur[35] = sans_couleur[35].section(QLatin1Char('\t'), 0, k_colonnes_mineraux - 1);
+    table_mineraux lu;
+    QString message;
+    bool tronque = false;
+    ASSERT_TRUE(lit_lignes_korjinski(sans_couleur, QStringLiteral("f"), lu, message, tronque, c));
+    EXPECT_EQ(lu.couleurs[35], c[35]);
+    EXPECT_EQ(lu.couleurs[34], a[34]);
+}

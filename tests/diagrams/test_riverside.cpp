@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(riverside, ordonnees_des_cas)
@@ -163,4 +164,38 @@ TEST_F(riverside_dessin, conductivites_refusees)
     dessine();
     EXPECT_TRUE(d.erreur.contains(QStringLiteral("cCALC")));
     EXPECT_TRUE(d.points.isEmpty());
+}
+
+TEST_F(riverside_dessin, legende_hors_des_lignes_de_classes)
+{
+    // Five legend rows of a long legend, on the drawing without points or legend: no class
+    // line or zone name may lie under it (the vertical class limits of "Wilcox" aside).
+    table.nb_analyses = 0;
+    d.options.legende = false;
+    for (int disposition : {disposition_riverside, disposition_wilcox_log, disposition_wilcox}) {
+        choisit_disposition(d.options, disposition);
+        QImage i(1000, 1000, QImage::Format_RGB32);
+        {
+            QPainter p(&i);
+            d.dessine_ecran(p, 1000, 1000);
+        }
+        const QPoint l = position_legende(d.options);
+        const axes_irrigation a = axes_de(disposition, d.options.ordonnee);
+        QVector<int> verticales;
+        if (disposition == disposition_wilcox)
+            verticales = {x_conductivite(a, 2000), x_conductivite(a, 2978)};
+        int sombres = 0;
+        for (int y = l.y(); y < l.y() + 5 * d.options.taille_legende; ++y)
+            for (int x = l.x(); x < std::min(1000, l.x() + 420); ++x) {
+                const bool limite = std::any_of(verticales.begin(), verticales.end(), [x](int v) { return std::abs(x - v) <= 2; });
+                if (!limite && qGray(i.pixel(x, y)) < 128)
+                    ++sombres;
+            }
+        EXPECT_EQ(sombres, 0) << nom_disposition(disposition).toStdString();
+    }
+    // A place the user chose wins over the layout's.
+    d.options.legende_deplacee = true;
+    d.options.legende_x = 50;
+    d.options.legende_y = 60;
+    EXPECT_EQ(position_legende(d.options), QPoint(50, 60));
 }

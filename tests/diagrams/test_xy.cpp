@@ -286,6 +286,20 @@ TEST_F(xy_table, regression_sur_les_points_gardes)
     ASSERT_TRUE(d.calcule_classes(true, false, QString(), erreur));
     EXPECT_EQ(d.classes.total, 3);
     EXPECT_EQ(d.classes.compte[2], 1);
+    // Told after each analysis; asked to stop at the second, the classes stay as they were.
+    int vus = 0;
+    progression p;
+    p.avance = [&vus](int fait, int) {
+        vus = fait;
+        return fait < 2;
+    };
+    bool interrompu = false;
+    d.options.nb_classes = 2;
+    EXPECT_FALSE(d.calcule_classes(true, false, QString(), erreur, p, &interrompu));
+    EXPECT_TRUE(interrompu);
+    EXPECT_EQ(vus, 2);
+    EXPECT_EQ(d.classes.nb_classes, 4);
+    EXPECT_EQ(d.classes.total, 3);
 }
 
 TEST_F(xy_table, zoom_tout_sans_etendue_garde_la_ligne)

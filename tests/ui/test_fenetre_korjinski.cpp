@@ -1,14 +1,19 @@
 #include "app/dialogue.h"
+#include "app/messages.h"
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_riverside_wilcox.h"
 #include "commun/environnement_test.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(fenetre_korjinski, fichier_tri_et_resolution)
@@ -56,5 +61,87 @@ TEST(fenetre_riverside, choix_de_disposition)
     EXPECT_EQ(f.ordonnee->currentIndex(), ordonnee_sar);
     EXPECT_FALSE(f.qualificatifs->isVisible());
     EXPECT_FALSE(f.case_zones->isVisible());
+    installe_afficheur_information(nullptr);
+}
+
+TEST(fenetre_korjinski, fonte_tailles_aide_et_outil_droite)
+{
+    installe_afficheur_information([](const QString&) {});
+    TForm8 f(nullptr, 5);
+    EXPECT_EQ(f.korjinski.mineraux.couleurs[40], palette_mineraux(5)[40]);
+    // The font dialog gives the face; the button shows it; the sizes and colour reach the drawing.
+    f.choisit_police = [](QFont& p) {
+        p.setFamily(QStringLiteral("Liberation Serif"));
+        return true;
+    };
+    f.choisit_couleur_sigle = [](QColor& c) {
+        c = QColor(200, 10, 20);
+        return true;
+    };
+    f.fonte->click();
+    f.couleur_sigle->click();
+    EXPECT_EQ(f.korjinski.options.police, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(f.fonte->text(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(f.korjinski.options.couleur_sigle, QColor(200, 10, 20));
+    f.taille_noms->setValue(44);
+    f.taille_sigle->setValue(12);
+    f.Korjinski_graphe();
+    EXPECT_EQ(f.korjinski.options.taille_noms, 44);
+    EXPECT_EQ(f.korjinski.options.taille_sigle, 12);
+
+    // "Aide" shows the rule and hides it again; coming back to the window puts it away.
+    f.show();
+    f.bouton_aide->click();
+    EXPECT_TRUE(f.texte_aide->isVisible());
+    EXPECT_TRUE(f.texte_aide->text().contains(QStringLiteral("log_Q")));
+    f.activateWindow();
+    if (QTest::qWaitForWindowActive(&f)) {
+        f.texte_aide->show();
+        QEvent e(QEvent::ActivationChange);
+        QApplication::sendEvent(&f, &e);
+        EXPECT_FALSE(f.texte_aide->isVisible());
+    }
+
+    // Moving on the drawing: the three help lines, "M1", then "M2" while the first point
+    // of the line waits for the second.
+    const QPoint p1(f.image_ecran.width() / 3, f.image_ecran.height() / 2);
+    const QPoint p2(f.image_ecran.width() * 2 / 3, f.image_ecran.height() / 3);
+    f.deplace(p1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.lignes_aide[i]->text(), texte_message(577 + i));
+    EXPECT_TRUE(f.pointeur->text().startsWith(QStringLiteral("M1 = ( ")));
+    f.clic_gauche(p1);
+    f.deplace(p2);
+    EXPECT_TRUE(f.pointeur->text().contains(texte_message(576)));
+    EXPECT_TRUE(f.pointeur->text().contains(QStringLiteral("M2 = ( ")));
+    f.clic_gauche(p2);
+    EXPECT_TRUE(f.pointeur->text().startsWith(QStringLiteral("Y="))) << f.pointeur->text().toStdString();
+    f.deplace(p2);
+    EXPECT_TRUE(f.pointeur->text().startsWith(QStringLiteral("M1")));
+    installe_afficheur_information(nullptr);
+}
+
+TEST(fenetre_riverside, options_elargies_et_legende_deplacee)
+{
+    installe_afficheur_information([](const QString&) {});
+    TForm10 f;
+    f.show();
+    const int largeur = f.panneau->width();
+    f.options_groupes->click();
+    EXPECT_GT(f.panneau->width(), largeur);
+    f.options_groupes->click();
+    EXPECT_EQ(f.panneau->width(), largeur);
+
+    // Alt + click, or a click in the legend mode, puts the legend there (per mille).
+    const int W = f.image_ecran.width();
+    const QPoint a(W / 4, W / 2);
+    f.clic(a, Qt::AltModifier);
+    EXPECT_TRUE(f.irrigation.options.legende_deplacee);
+    EXPECT_EQ(position_legende(f.irrigation.options), QPoint(mid(a.x(), W), mid(a.y(), W)));
+    f.mode_legende->setChecked(true);
+    const QPoint b(W / 2, W / 5);
+    f.clic(b);
+    EXPECT_EQ(position_legende(f.irrigation.options), QPoint(mid(b.x(), W), mid(b.y(), W)));
+    EXPECT_FALSE(f.mode_legende->isChecked());
     installe_afficheur_information(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "app/dialogue.h"
+#include "app/messages.h"
 #include "chem/ions.h"
 #include "commun/environnement_test.h"
 #include "groups/groupes.h"
@@ -7,11 +8,14 @@
 #include "table/operations_tableau.h"
 #include "ui/fenetre_xy.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,4 +101,40 @@ TEST_F(fenetre_xy, marque_xy_de_toute_la_colonne)
     EXPECT_EQ(t.cellule(c, t.nb_analyses), QStringLiteral("oui"));
     ASSERT_TRUE(XY_tous(t, QString()));
     EXPECT_TRUE(t.cellule(c, 3).isEmpty());
+}
+
+TEST_F(fenetre_xy, aide_des_controles_et_comptage_interrompu)
+{
+    f->lance();
+    // The pointer entering a control writes its three help lines.
+    const auto entre = [this](const char* nom) {
+        QWidget* w = f->findChild<QWidget*>(QString::fromUtf8(nom));
+        EXPECT_NE(w, nullptr) << nom;
+        QEvent e(QEvent::Enter);
+        if (w)
+            QApplication::sendEvent(w, &e);
+    };
+    entre("Valider");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f->lignes_aide[i]->text(), texte_message(358 + i));
+    entre("ComboBox_X");
+    EXPECT_TRUE(f->lignes_aide[0]->text().contains(QStringLiteral("abscisse")));
+    entre("isotope_1");
+    EXPECT_TRUE(f->lignes_aide[2]->text().contains(QStringLiteral("météorique")));
+    entre("titre_regression");
+    EXPECT_TRUE(f->lignes_aide[0]->text().contains(QStringLiteral("régression")));
+
+    // Esc pressed during the count stops it: the classes and the scale stay as they were.
+    // (18O: a column outside the ions, read as it stands in a table not yet calculated.)
+    f->show();
+    f->isotopes->button(iso_18O_2H)->click();
+    f->findChild<QPushButton*>(QStringLiteral("Frequences"))->click();
+    QCoreApplication::postEvent(f.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    f->frequences();
+    EXPECT_TRUE(f->resultat_frequences->text().contains(QStringLiteral("interrompu")));
+    EXPECT_EQ(f->xy.classes.total, 0);
+    EXPECT_TRUE(f->isVisible());  // Esc went to the count, not to "Tableau"
+    f->frequences();
+    EXPECT_EQ(f->xy.classes.total, tableau_principal().nb_analyses);
+    EXPECT_TRUE(f->resultat_frequences->text().contains(QStringLiteral("classes")));
 }
