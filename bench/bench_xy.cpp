@@ -1,10 +1,12 @@
 // Figures of the XY diagram: a full redraw of 10 500 points on linear axes and on log axes
-// with every label, and the regression over them.
+// with every label, the regression over them, and their frequency classes counted as the
+// window counts them (pending events run after each analysis).
 #include "chem/ions.h"
 #include "diagrams/xy/xy.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -76,4 +78,25 @@ void BM_xy_regression_10500_points(benchmark::State& etat)
     }
 }
 BENCHMARK(BM_xy_regression_10500_points)->Unit(benchmark::kMillisecond);
+
+void BM_xy_frequences_10500_points_evenements(benchmark::State& etat)
+{
+    diagramme_xy xy;
+    xy.table = &table_xy();
+    xy.options.mode_unites = unites_mg;
+    xy.options.echelles[0].axe.maxi = 100;
+    xy.options.nb_classes = 20;
+    progression p;
+    p.avance = [](int, int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    QString erreur;
+    for (auto _ : etat) {
+        const bool ok = xy.calcule_classes(true, false, QString(), erreur, p);
+        benchmark::DoNotOptimize(ok);
+    }
+    etat.counters["valeurs"] = xy.classes.total;
+}
+BENCHMARK(BM_xy_frequences_10500_points_evenements)->Unit(benchmark::kMillisecond);
 }  // namespace
