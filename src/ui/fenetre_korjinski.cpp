@@ -338,7 +338,6 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
         return ok;
     };
     choisit_couleur_sigle = [this](QColor& choisie) { return choisit_couleur(this, choisie); };
-    fonte->setText(police_diagrammes());
     montre_couleur_sigle();
     table_vers_grille();
 }
