@@ -1435,6 +1435,12 @@ void TForm2::relache_gauche(QPoint q, Qt::KeyboardModifiers m)
 
 void TForm2::installe_aides()
 {
+    // The group options grid says what each of its columns holds.
+    grille->aide = [this](const QString& a, const QString& b, const QString& c) {
+        lignes_aide[0]->setText(a);
+        lignes_aide[1]->setText(b);
+        lignes_aide[2]->setText(c);
+    };
     for (QWidget* w : findChildren<QWidget*>())
         if (!aide_controle_xy(w->objectName()).isEmpty()) {
             w->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "table/colonnes.h"
 #include "table/operations_tableau.h"
 #include "ui/fenetre_xy.h"
+#include "ui/grille_groupes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -123,10 +125,17 @@ TEST_F(fenetre_xy, aide_des_controles_et_comptage_interrompu)
     EXPECT_TRUE(f->lignes_aide[2]->text().contains(QStringLiteral("météorique")));
     entre("titre_regression");
     EXPECT_TRUE(f->lignes_aide[0]->text().contains(QStringLiteral("régression")));
+    // The group options grid gives the help of the column under the pointer ("Taille").
+    f->show();
+    f->findChild<QPushButton*>(QStringLiteral("Options"))->click();
+    const QRect cellule = f->grille->visualRect(f->grille->model()->index(0, opt_taille));
+    QMouseEvent survol(QEvent::MouseMove, QPointF(cellule.center()), f->grille->viewport()->mapToGlobal(QPointF(cellule.center())),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f->grille->viewport(), &survol);
+    EXPECT_EQ(f->lignes_aide[0]->text(), texte_message(659));
 
     // Esc pressed during the count stops it: the classes and the scale stay as they were.
     // (18O: a column outside the ions, read as it stands in a table not yet calculated.)
-    f->show();
     f->isotopes->button(iso_18O_2H)->click();
     f->findChild<QPushButton*>(QStringLiteral("Frequences"))->click();
     QCoreApplication::postEvent(f.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
