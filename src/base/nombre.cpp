@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -652,20 +653,77 @@ QString format_fixe_general(int largeur, int decimales, long double x)
 }
 
 namespace {
-// m / 10^k for k in 0..15: a division by a constant is a multiplication, where a division
-// by a variable is one of the slowest instructions; this runs once or twice per number.
-std::uint64_t divise_p10(std::uint64_t m, int k)
+// m / 10^k for m < 2^50 and k in 0..15, as a multiplication by a rounded-up reciprocal: a
+// division instruction costs ten times more, and this runs once or twice per number. With
+// 2^p >= 2^50 * 10^k the rounding error of the reciprocal never reaches the quotient.
+struct inverse_p10 {
+    std::uint64_t facteur;
+    int decalage;
+};
+constexpr std::array<inverse_p10, 16> inverses_p10()
 {
-    switch (k) {
-#define CAS(K) \
-    case K:    \
-        return m / k_p10[K];
-        CAS(0) CAS(1) CAS(2) CAS(3) CAS(4) CAS(5) CAS(6) CAS(7)
-        CAS(8) CAS(9) CAS(10) CAS(11) CAS(12) CAS(13) CAS(14) CAS(15)
-#undef CAS
-    default:
-        return m / k_p10[k];
+    std::array<inverse_p10, 16> t{};
+    for (int k = 0; k < 16; ++k) {
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < k_p10[k])
+            ++bits;
+        const int p = 50 + bits;
+        const unsigned __int128 deux_p = static_cast<unsigned __int128>(1) << p;
+        t[static_cast<size_t>(k)] = {static_cast<std::uint64_t>((deux_p + k_p10[k] - 1) / k_p10[k]), p};
     }
+    return t;
+}
+constexpr std::array<inverse_p10, 16> k_inverses_p10 = inverses_p10();
+
+inline std::uint64_t divise_p10(std::uint64_t m, int k)
+{
+    const inverse_p10& i = k_inverses_p10[static_cast<size_t>(k)];
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * i.facteur) >> i.decalage);
+}
+
+// "00" to "99", two characters per entry: digits are written two at a time.
+struct paires_chiffres {
+    char16_t c[200];
+    constexpr paires_chiffres() : c()
+    {
+        for (int i = 0; i < 100; ++i) {
+            c[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+            c[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr paires_chiffres k_paires{};
+
+// The n lowest digits of v (v < 10^n, zeros in front), written to end just before `fin`.
+inline void ecrit_chiffres(std::uint32_t v, int n, char16_t* fin)
+{
+    for (; n >= 2; n -= 2) {
+        const std::uint32_t r = v % 100;
+        v /= 100;
+        fin -= 2;
+        std::memcpy(fin, k_paires.c + 2 * r, 2 * sizeof(char16_t));
+    }
+    if (n == 1)
+        *--fin = static_cast<char16_t>(u'0' + v);
+}
+
+// The n lowest digits of N (n <= 20), zeros in front: two runs of eight digits and the rest
+// are written side by side rather than one long chain of divisions.
+inline void ecrit_chiffres_64(std::uint64_t N, int n, char16_t* fin)
+{
+    if (n <= 8) {
+        ecrit_chiffres(static_cast<std::uint32_t>(N), n, fin);
+        return;
+    }
+    const std::uint64_t haut = N / 100000000;
+    ecrit_chiffres(static_cast<std::uint32_t>(N - haut * 100000000), 8, fin);
+    if (n <= 16) {
+        ecrit_chiffres(static_cast<std::uint32_t>(haut), n - 8, fin - 8);
+        return;
+    }
+    const std::uint64_t tres_haut = haut / 100000000;
+    ecrit_chiffres(static_cast<std::uint32_t>(haut - tres_haut * 100000000), 8, fin - 8);
+    ecrit_chiffres(static_cast<std::uint32_t>(tres_haut), n - 16, fin - 16);
 }
 
 // format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
@@ -731,21 +789,14 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
         *p++ = u' ';
     if (negatif)
         *p++ = u'-';
-    // Digits from the last one back, the separator after `decimales` of them.
-    char16_t* fin = p + longueur - (negatif ? 1 : 0);
-    char16_t* q = fin;
-    const char16_t sep = separateur_decimal().unicode();
-    for (int i = 0; i < decimales; ++i) {
-        *--q = static_cast<char16_t>(u'0' + N % 10);
-        N /= 10;
+    // Every digit first, then the decimals move one place to make room for the separator.
+    const int chiffres = haut + 1 + decimales;
+    ecrit_chiffres_64(N, chiffres, p + chiffres);
+    if (decimales > 0) {
+        std::memmove(p + haut + 2, p + haut + 1, static_cast<size_t>(decimales) * sizeof(char16_t));
+        p[haut + 1] = separateur_decimal().unicode();
     }
-    if (decimales > 0)
-        *--q = sep;
-    while (q > p) {
-        *--q = static_cast<char16_t>(u'0' + N % 10);
-        N /= 10;
-    }
-    r.n = static_cast<int>(fin - r.c);
+    r.n = static_cast<int>(p + chiffres + (decimales > 0 ? 1 : 0) - r.c);
     return true;
 }
 } // namespace

@@ -17,7 +17,7 @@ texte_nombre F(int w, int d, long double v) { return fixe(w, d, v); }
 // "SI    |  10^SI"
 QString cellule_si(long double si)
 {
-    return F(5, 2, si) + QStringLiteral("    |  ") + F(5, 2, puissance(10, si));
+    return F(5, 2, si) + QStringLiteral("    |  ") + F(5, 2, puissance_dix(si));
 }
 
 void ecrit_si(sortie_ligne& s, int col, long double si)
@@ -118,20 +118,20 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     x.carbonates = false;
     if (a_hco3 > 0) {
         const long double W = la_hco3 - x.pH - x.lK1;
-        x.dix_w = puissance(10, W);
+        x.dix_w = puissance_dix(W);
         if (c.H2CO3_eq >= 0) {
             const long double m = x.dix_w * 1000;
             if (finis({m}))
                 s.ecrit(c.H2CO3_eq, F(5, 3, m) + QStringLiteral("    | ") + F(5, 2, n.masse[static_cast<size_t>(n.H2CO3)] * m));
         }
-        const long double pco2 = puissance(10, W - x.lK0);
+        const long double pco2 = puissance_dix(W - x.lK0);
         if (c.pCO2_eq >= 0) {
             if (finis({pco2, log10_sur(pco2)}))
                 s.ecrit(c.pCO2_eq, F(6, 5, pco2) + QStringLiteral(" | ") + F(5, 2, log10_sur(pco2)));
             else
                 s.vide(c.pCO2_eq);
         }
-        const long double cc = puissance(10, U) * 1000;
+        const long double cc = puissance_dix(U) * 1000;
         const long double v = n.masse[static_cast<size_t>(n.CO3)] * cc;
         if (c.CO3calc >= 0) {
             if (finis({cc, v}))
