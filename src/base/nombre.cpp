@@ -727,9 +727,10 @@ inline void ecrit_chiffres_64(std::uint64_t N, int n, char16_t* fin)
 }
 
 // format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
-// to the digits kept (halves to even) and the text of at most 19 digits. False when the
-// value needs the general path (scientific form, more digits, a value too near a tie).
-bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nombre& r)
+// to the digits kept (halves to even) and the text of at most 19 digits, written at o; null
+// when the value needs the general path (scientific form, more digits, a value too near a tie).
+// `sous_zero`: the value is below zero (a long double too small for a double keeps it here).
+char16_t* fixe_rapide(int largeur, int decimales, double xd, bool sous_zero, char16_t* o)
 {
     bool sans_remplissage = false;
     if (decimales < 0) {
@@ -737,19 +738,22 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
         sans_remplissage = true;
     }
     if (decimales > 19)
-        return false;
-    if (x < 0)
+        return nullptr;
+    if (sous_zero)
         largeur += 1;
     const int precision = std::clamp(largeur, 1, 15);
     const double a = std::fabs(xd);
-    std::uint64_t N = 0;   // the text's digits without separator: the value times 10^decimales
+    // The text's digits without separator (the value times 10^decimales) are those of
+    // `chiffres_q` followed by `zeros` zeros.
+    std::uint64_t chiffres_q = 0;
+    int zeros = 0;
     int haut = 0;          // place of the leading digit, 0 for values under 1
     bool negatif = false;
     if (a != 0) {
         std::uint64_t m = 0;
         int e = 0;
         if (!quinze_chiffres(a, m, e))
-            return false;
+            return nullptr;
         // Keeps g of the fifteen digits; the leading place moves up when 9.99 becomes 10.0.
         auto garde = [m](int g, std::uint64_t& q) {
             if (g >= 15) {
@@ -766,7 +770,7 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
         std::uint64_t q = 0;
         const bool monte_precision = garde(precision, q);
         if (monte_precision ? e + 2 > largeur : e + 1 > largeur)
-            return false;   // scientific form
+            return nullptr;   // scientific form
         const int g = std::min(precision, e + 1 + decimales);
         if (g >= 0) {
             const int G = std::min(g, 15);
@@ -774,8 +778,9 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
             const int decalage = e + 1 - G + decimales;   // >= 0 since G <= e + 1 + decimales
             if (q != 0) {
                 if (decalage > 19 || q >= k_p10[19 - decalage])
-                    return false;
-                N = q * k_p10[decalage];
+                    return nullptr;
+                chiffres_q = q;
+                zeros = decalage;
                 haut = std::max(0, e + (monte ? 1 : 0));
                 // a is not 0 here, so the sign of its double is the sign of x.
                 negatif = std::signbit(xd);
@@ -784,33 +789,59 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
     }
     const int longueur = (negatif ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
     const int paires = sans_remplissage ? 0 : std::clamp(largeur - longueur, 0, 40);
-    char16_t* p = r.c;
+    char16_t* p = o;
     for (int i = 0; i < 2 * paires; ++i)
         *p++ = u' ';
     if (negatif)
         *p++ = u'-';
-    // Every digit first, then the decimals move one place to make room for the separator.
-    const int chiffres = haut + 1 + decimales;
-    ecrit_chiffres_64(N, chiffres, p + chiffres);
-    if (decimales > 0) {
-        std::memmove(p + haut + 2, p + haut + 1, static_cast<size_t>(decimales) * sizeof(char16_t));
-        p[haut + 1] = separateur_decimal().unicode();
+    // The integer part and the decimals are written where they go, each from the last digit
+    // back: `dans_decimales` digits of chiffres_q fall among the decimals.
+    const int entiers = haut + 1;
+    const int dans_decimales = std::clamp(decimales - zeros, 0, decimales);
+    std::uint64_t q_entier = chiffres_q, q_decimal = 0;
+    if (dans_decimales >= 15) {
+        q_entier = chiffres_q / k_p10[15] / k_p10[dans_decimales - 15];
+        q_decimal = chiffres_q - q_entier * k_p10[15] * k_p10[dans_decimales - 15];
+    } else if (dans_decimales > 0) {
+        q_entier = divise_p10(chiffres_q, dans_decimales);
+        q_decimal = chiffres_q - q_entier * k_p10[dans_decimales];
     }
-    r.n = static_cast<int>(p + chiffres + (decimales > 0 ? 1 : 0) - r.c);
-    return true;
+    const int zeros_entiers = std::max(0, zeros - decimales);
+    ecrit_chiffres_64(q_entier, entiers - zeros_entiers, p + entiers - zeros_entiers);
+    for (int i = entiers - zeros_entiers; i < entiers; ++i)
+        p[i] = u'0';
+    if (decimales == 0)
+        return p + entiers;
+    p[entiers] = separateur_decimal().unicode();
+    char16_t* d = p + entiers + 1;
+    ecrit_chiffres_64(q_decimal, dans_decimales, d + dans_decimales);
+    for (int i = dans_decimales; i < decimales; ++i)
+        d[i] = u'0';
+    return d + decimales;
 }
 } // namespace
 
-texte_nombre fixe(int largeur, int decimales, long double x)
+char16_t* ecrit_fixe_double(int largeur, int decimales, double x, char16_t* o)
 {
-    texte_nombre r;
-    const double xd = static_cast<double>(x);
-    if (!std::isfinite(xd) || fixe_rapide(largeur, decimales, x, xd, r))
-        return r;
+    if (!std::isfinite(x))
+        return o;
+    if (char16_t* fin = fixe_rapide(largeur, decimales, x, x < 0, o))
+        return fin;
+    // The general path reads the value as a double and its sign, both kept by the widening.
+    const QString t = format_fixe_general(largeur, decimales, static_cast<long double>(x));
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
+}
+
+char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o)
+{
+    if (char16_t* fin = fixe_rapide(largeur, decimales, static_cast<double>(x), x < 0, o))
+        return fin;
     const QString t = format_fixe_general(largeur, decimales, x);
-    r.n = static_cast<int>(std::min<qsizetype>(t.size(), texte_nombre::capacite));
-    std::memcpy(r.c, t.constData(), static_cast<size_t>(r.n) * sizeof(char16_t));
-    return r;
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
 }
 
 QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }

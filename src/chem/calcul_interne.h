@@ -117,7 +117,24 @@ struct sortie_ligne {
         termine(col, debut, o + t.size());
     }
     void ecrit(int col, const QString& t) { ecrit(col, QStringView(t)); }
-    void ecrit(int col, const texte_nombre& t) { ecrit(col, t.vue()); }
+    void ecrit(int col, const texte_nombre& t)
+    {
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(t.n);
+        copie_texte_court(reinterpret_cast<char16_t*>(o), t.c, t.n);
+        termine(col, debut, o + t.n);
+    }
+    // One number in fixed notation, written where it goes.
+    void ecrit_fixe(int col, int largeur, int decimales, long double v)
+    {
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(texte_nombre::capacite);
+        termine(col, debut, ::ecrit_fixe(largeur, decimales, v, o));
+    }
     // A joined text is written where it goes, never built aside.
     template <typename A, typename B>
     void ecrit(int col, const QStringBuilder<A, B>& b)
