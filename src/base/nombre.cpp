@@ -395,9 +395,56 @@ QChar separateur_decimal()
 
 void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur; }
 
+namespace {
+// valeur_nombre for the most common cell, plain digits with at most one mark and no sign,
+// read in the same pass that checks it and with the same arithmetic as convertit; false
+// for anything else, which takes the general way.
+bool valeur_simple(QStringView texte, QChar sep, long double& x)
+{
+    const QChar* p = texte.constData();
+    const QChar* fin = p + texte.size();
+    while (p != fin && est_blanc(*p))
+        ++p;
+    std::uint64_t mantisse = 0;
+    int chiffres = 0, decimales = 0;
+    bool marque = false;
+    for (; p != fin; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++chiffres > 18)
+                return false;
+            mantisse = mantisse * 10 + (c - u'0');
+            decimales += marque ? 1 : 0;
+        } else if (!marque && (c == u'.' || c == u',' || c == sep.unicode())) {
+            marque = true;
+        } else {
+            break;
+        }
+    }
+    // What follows must be blanks only: a sign, an exponent or other text goes the long way.
+    for (; p != fin; ++p)
+        if (!est_blanc(*p))
+            return false;
+    if (chiffres == 0)
+        return false;
+    static const long double puissances[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    x = static_cast<long double>(mantisse) / puissances[decimales];
+    return true;
+}
+} // namespace
+
+bool lit_nombre_simple(QStringView texte, long double& x)
+{
+    const QChar sep = separateur_decimal();
+    return (sep == QLatin1Char('.') || sep == QLatin1Char(',')) && valeur_simple(texte, sep, x);
+}
+
 long double valeur_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
+    if (long double x = 0; (sep == QLatin1Char('.') || sep == QLatin1Char(',')) && valeur_simple(texte, sep, x))
+        return x;
     // Under "," or "." the other mark counts once, at its first place: the scan meets that
     // place before any later one, so decorated cells are not searched to their end.
     const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
@@ -441,7 +488,12 @@ long double valeur_nombre(QStringView texte)
 bool est_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
-    const qsizetype remplace = position_separateur(texte, sep);
+    // Under "." or "," the other mark counts at its first place only, which the scan meets
+    // first: one pass instead of a search for that place and a scan.
+    const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
+    const QChar autre = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    bool autre_vu = false;
+    const qsizetype remplace = au_passage ? -1 : position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
     sans_blancs(texte, i, n);
     if (i == n || (n - i == 1 && texte[i] == QLatin1Char('-')))
@@ -449,10 +501,16 @@ bool est_nombre(QStringView texte)
     int barres = 0;
     for (qsizetype j = i; j < n; ++j) {
         const QChar c = texte[j];
+        if (est_chiffre(c) || c == sep)
+            continue;
+        if (au_passage && c == autre && !autre_vu) {
+            autre_vu = true;
+            continue;
+        }
         if (c == QLatin1Char('/') && ++barres > 1)
             return false;
-        if (j == remplace || c == sep || est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-')
-            || c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('E'))
+        if (j == remplace || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*')
+            || c == QLatin1Char('/') || c == QLatin1Char('E'))
             continue;
         return false;
     }

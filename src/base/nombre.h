@@ -37,6 +37,10 @@ void fixe_separateur_decimal(QChar separateur);
 
 // Reads a cell: trims, drops one "<", keeps the longest numeric prefix; 0 when unreadable.
 long double valeur_nombre(QStringView texte);
+// The text is one plain number, blanks around digits with at most one "." or ",", and x its
+// value as valeur_nombre reads it (such a text is also est_nombre); false for anything else,
+// x then left as it was. One reading where a caller needs both.
+bool lit_nombre_simple(QStringView texte, long double& x);
 // The text looks like a number (digits, + - * / E and the separator).
 bool est_nombre(QStringView texte);
 // Cleans a number coming from a source file; " " when it is not a number.
