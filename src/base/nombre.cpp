@@ -904,9 +904,79 @@ char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o
 
 QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }
 
-QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
+namespace {
+// texte_general written at o for the usual values, those whose fifteen digits the integer way
+// finds and that need no exponent; null for the others.
+char16_t* general_rapide(long double x, char16_t sep, char16_t* o)
+{
+    const double xd = static_cast<double>(x);
+    if (xd == 0 || !std::isfinite(xd))
+        return nullptr;
+    std::uint64_t m = 0;
+    int e = 0;
+    if (!quinze_chiffres(std::fabs(xd), m, e) || e >= 15 || e < -5)
+        return nullptr;
+    // The digits without their trailing zeros: t holds n of them.
+    int n = 15;
+    std::uint64_t t = m;
+    while (t % 10 == 0) {
+        t /= 10;
+        --n;
+    }
+    char16_t* p = o;
+    // x is not 0 (nor a long double too small for a double), so the double's sign is its sign.
+    if (std::signbit(xd))
+        *p++ = u'-';
+    if (e >= 0) {
+        const int entiers = e + 1;
+        if (n <= entiers) {
+            ecrit_chiffres_64(t, n, p + n);
+            for (int i = n; i < entiers; ++i)
+                p[i] = u'0';
+            return p + entiers;
+        }
+        const int decimales = n - entiers;
+        const std::uint64_t haut = divise_p10(t, decimales);
+        ecrit_chiffres_64(haut, entiers, p + entiers);
+        p[entiers] = sep;
+        ecrit_chiffres_64(t - haut * k_p10[decimales], decimales, p + entiers + 1 + decimales);
+        return p + entiers + 1 + decimales;
+    }
+    // 0.000ddd: -e - 1 zeros after the separator, then the digits.
+    *p++ = u'0';
+    *p++ = sep;
+    for (int i = 0; i < -e - 1; ++i)
+        *p++ = u'0';
+    ecrit_chiffres_64(t, n, p + n);
+    return p + n;
+}
+} // namespace
 
-QString nombre_en_texte_local(long double x) { return texte_general(x, separateur_decimal()); }
+char16_t* ecrit_nombre_en_texte(long double x, QChar sep, char16_t* o)
+{
+    if (char16_t* fin = general_rapide(x, sep.unicode(), o))
+        return fin;
+    const QString t = texte_general(x, sep);
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
+}
+
+texte_nombre nombre_court(long double x)
+{
+    texte_nombre r;
+    r.n = static_cast<int>(ecrit_nombre_en_texte(x, QLatin1Char('.'), r.c) - r.c);
+    return r;
+}
+
+QString nombre_en_texte(long double x) { return nombre_court(x).texte(); }
+
+QString nombre_en_texte_local(long double x)
+{
+    texte_nombre r;
+    r.n = static_cast<int>(ecrit_nombre_en_texte(x, separateur_decimal(), r.c) - r.c);
+    return r.texte();
+}
 
 QString chiffres_seuls(QStringView texte)
 {

@@ -121,6 +121,10 @@ QString format_fixe_general(int largeur, int decimales, long double x);
 QString nombre_en_texte(long double x);
 // The same text with the system separator, as cells hold it.
 QString nombre_en_texte_local(long double x);
+// The text of nombre_en_texte (sep "."), or of nombre_en_texte_local, written at o with room
+// for texte_nombre::capacite characters; returns its end. nombre_court holds it on the stack.
+char16_t* ecrit_nombre_en_texte(long double x, QChar sep, char16_t* o);
+texte_nombre nombre_court(long double x);
 // Only the digits of the text.
 QString chiffres_seuls(QStringView texte);
 // FormatFloat-style pattern ("0.##", "0.####", "0 %", "#,##0.00"...), system separator,

@@ -599,9 +599,9 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
             activites_25(false);
         }
         if (c.H3O >= 0)
-            s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
+            s.ecrit_general(c.H3O, h_mg);
         if (c.OH >= 0)
-            s.ecrit(c.OH, nombre_en_texte_local(oh_mg));
+            s.ecrit_general(c.OH, oh_mg);
         const long double M_hco3 = masse(n.HCO3), M_h3o = masse(n.H3O);
         const int option = m.o->option_hco3;
         long double nouveau = NAN;

@@ -170,7 +170,7 @@ public:
         long double lu = 0;
         if (lit_nombre(texte_t, lu) && lu + 273.15L > 0) {
             t = lu;
-            ligne_(u"    temp      ", nombre_en_texte(t));
+            ligne_(u"    temp      ", nombre_court(t).vue());
         } else if (!texte_t.isEmpty()) {
             ecarte(QStringLiteral("T°C"), texte_t, false);
         }
@@ -190,7 +190,7 @@ public:
             }
         }
         if (avec_ph)
-            ligne_(u"    pH        ", nombre_en_texte(ph));
+            ligne_(u"    pH        ", nombre_court(ph).vue());
 
         // pe from the redox potential in mV; 4 when there is none.
         const QStringView texte_eh = premier_champ(m_t, k.eh, ligne);
@@ -207,7 +207,7 @@ public:
             }
         }
         if (avec_pe)
-            ligne_(u"    pe        ", nombre_en_texte(pe));
+            ligne_(u"    pe        ", nombre_court(pe).vue());
         ligne_(u"    redox     pe");
         ligne_(u"    units     mg/l");
 
@@ -282,7 +282,7 @@ private:
                 return;
             }
         }
-        ligne_(debut, nombre_en_texte(x), fin);
+        ligne_(debut, nombre_court(x).vue(), fin);
     }
 
     const grille_texte& m_t;
