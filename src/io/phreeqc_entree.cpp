@@ -48,7 +48,9 @@ bool sans_valeur(QStringView v)
 bool lit_nombre(QStringView texte, long double& x)
 {
     // Digits with at most one mark and no other sign are a number for est_nombre too, and read
-    // whole: the common cells skip its scan and the notice collection.
+    // whole: the common cells skip its scan and the notice collection, the plainest in one pass.
+    if (lit_nombre_simple(texte, x))
+        return true;
     bool chiffre = false, autre = false;
     int marques = 0;
     for (QChar c : texte) {
