@@ -429,7 +429,9 @@ bool valeur_simple(QStringView texte, QChar sep, long double& x)
         return false;
     static const long double puissances[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-    x = static_cast<long double>(mantisse) / puissances[decimales];
+    // A whole number is exact as it is: the division by 1 is spared.
+    x = decimales == 0 ? static_cast<long double>(mantisse)
+                       : static_cast<long double>(mantisse) / puissances[decimales];
     return true;
 }
 } // namespace
@@ -916,10 +918,23 @@ char16_t* general_rapide(long double x, char16_t sep, char16_t* o)
     int e = 0;
     if (!quinze_chiffres(std::fabs(xd), m, e) || e >= 15 || e < -5)
         return nullptr;
-    // The digits without their trailing zeros: t holds n of them.
+    // The digits without their trailing zeros (at most 14 of them, taken 8, 4, 2 and 1 at a
+    // time): t holds n digits.
     int n = 15;
     std::uint64_t t = m;
-    while (t % 10 == 0) {
+    if (t % 100000000 == 0) {
+        t /= 100000000;
+        n -= 8;
+    }
+    if (t % 10000 == 0) {
+        t /= 10000;
+        n -= 4;
+    }
+    if (t % 100 == 0) {
+        t /= 100;
+        n -= 2;
+    }
+    if (t % 10 == 0) {
         t /= 10;
         --n;
     }

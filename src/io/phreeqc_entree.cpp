@@ -249,10 +249,18 @@ public:
     }
 
 private:
-    // One line of the file, written straight into its text.
+    // One line of the file, written straight into its bytes: every piece is ASCII (names of
+    // letters and digits, numbers, fixed words), so each character is its own byte.
     void ligne_(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
     {
-        m_e.texte += a % b % c % d % QLatin1Char('\n');
+        QByteArray& t = m_e.texte;
+        const qsizetype debut = t.size();
+        t.resize(debut + a.size() + b.size() + c.size() + d.size() + 1);
+        char* o = t.data() + debut;
+        for (QStringView v : {a, b, c, d})
+            for (QChar ch : v)
+                *o++ = static_cast<char>(ch.unicode());
+        *o = '\n';
     }
 
     void ecarte(const QString& colonne, QStringView texte, bool negative)
@@ -405,11 +413,14 @@ entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int d
     return e;
 }
 
-QStringList entree_phreeqc::lignes() const { return texte.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+QStringList entree_phreeqc::lignes() const
+{
+    return QString::fromLatin1(texte).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 bool ecrit_entree_phreeqc(const QString& chemin, const entree_phreeqc& e)
 {
-    // Every line is ASCII by construction (names of letters and digits, numbers, fixed
-    // words), so its Latin-1 bytes are the file's bytes in any of the 8-bit encodings.
-    return ecrire_octets(chemin, e.texte.toLatin1());
+    // Every line is ASCII by construction, so its bytes are the file's bytes in any of the
+    // 8-bit encodings.
+    return ecrire_octets(chemin, e.texte);
 }
