@@ -123,7 +123,7 @@ long double decale(double a, int k)
 // the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
 // The same digits worked out exactly in 128-bit integers, halves to even as the text
 // conversion rounds them, for the usual magnitudes (10^-8 up to 10^15).
-bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
+[[gnu::always_inline]] inline bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
 {
     using u128 = unsigned __int128;
     std::uint64_t bits = 0;
@@ -755,7 +755,7 @@ struct paires_chiffres {
 constexpr paires_chiffres k_paires{};
 
 // The n lowest digits of v (v < 10^n, zeros in front), written to end just before `fin`.
-inline void ecrit_chiffres(std::uint32_t v, int n, char16_t* fin)
+[[gnu::always_inline]] inline void ecrit_chiffres(std::uint32_t v, int n, char16_t* fin)
 {
     for (; n >= 2; n -= 2) {
         const std::uint32_t r = v % 100;
@@ -769,7 +769,7 @@ inline void ecrit_chiffres(std::uint32_t v, int n, char16_t* fin)
 
 // The n lowest digits of N (n <= 20), zeros in front: two runs of eight digits and the rest
 // are written side by side rather than one long chain of divisions.
-inline void ecrit_chiffres_64(std::uint64_t N, int n, char16_t* fin)
+[[gnu::always_inline]] inline void ecrit_chiffres_64(std::uint64_t N, int n, char16_t* fin)
 {
     if (n <= 8) {
         ecrit_chiffres(static_cast<std::uint32_t>(N), n, fin);
