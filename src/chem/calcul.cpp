@@ -8,6 +8,7 @@
 #include "app/parametres.h"
 #include "chem/calcul_interne.h"
 #include "chem/constantes.h"
+#include "chem/corrections.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -321,12 +323,12 @@ struct modele_passe {
     int ion_al = 0;
     bool avec_h = true;
 
+    // Correction factor of each table column, found by header (1 where the grid has none).
+    std::vector<long double> facteurs;
     long double facteur(int col) const
     {
-        if (!o->facteurs_correctifs)
-            return 1;
-        const size_t f = static_cast<size_t>(col - c.Ca);
-        return f < o->facteurs.size() ? o->facteurs[f] : 1;
+        const size_t f = static_cast<size_t>(col);
+        return f < facteurs.size() ? facteurs[f] : 1;
     }
 };
 
@@ -576,8 +578,9 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
         long double nouveau = NAN;
         if (option == 0 && M_h3o > 0)
             nouveau = M_hco3 * h_mg / M_h3o;
-        else if (option == 1 && x.ion(n.CO2).mmol > 0)
-            nouveau = M_hco3 * quotient(x.ion(n.CO2).mmol * puissance(10, m.log_k1_25), h_mg / 1000 / M_h3o);
+        else if (option == 1 && x.ion(n.CO2).mmol > 0 && h_mg > 0 && M_h3o > 0)
+            // [H3O+] divides: a row without it keeps its HCO3.
+            nouveau = M_hco3 * x.ion(n.CO2).mmol * puissance(10, m.log_k1_25) / (h_mg / 1000 / M_h3o);
         else if (option == 3)
             nouveau = 0;
         if (std::isfinite(nouveau) && c.HCO3 >= 0) {
@@ -673,6 +676,15 @@ void passe::prepare()
     m.rp.temperature_defaut = valeur_nombre(o.temperature_defaut);
     m.rp.demi_vie_3h = o.demi_vie_3h;
     m.rp.c0_3h = o.c0_3h;
+
+    if (o.facteurs_correctifs) {
+        m.facteurs.assign(static_cast<size_t>(std::max(0, t.ColCount())), 1.0L);
+        for (const auto& [entete, f] : o.facteurs) {
+            const int col = cherche_colonne(t, entete);
+            if (col >= 0)
+                m.facteurs[static_cast<size_t>(col)] = f;
+        }
+    }
 
     const colonnes_calcul& c = m.c;
     if (c.Ca >= 0) {
@@ -871,7 +883,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
         calculs.push_back(std::make_unique<calcul_ligne>(m));
     // One thread works row by row in one set of buffers, which stays in the cache.
     const size_t capacite = fils == 1 ? 1 : static_cast<size_t>(std::min(nb, k_bloc));
-    const bool avec_correction = static_cast<bool>(o.correction_ligne);
+    std::optional<correction_bca> bca;
+    if (o.precipitation)
+        bca.emplace(t, o.bca);
+    const bool avec_correction = static_cast<bool>(o.correction_ligne) || (bca && bca->active());
     // Two sets of buffers: while the threads work out one block, this thread copies the block
     // before into the table and reads the block after.
     struct bloc {
@@ -934,8 +949,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cumule(s.bal, b.somme_bal, b.min_bal, b.max_bal);
             if (s.cc_calcule)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
-            if (avec_correction)
+            if (o.correction_ligne)
                 o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
+            if (bca && bca->active())
+                bca->applique(t, r, bl.contextes[static_cast<size_t>(j)]);
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;
@@ -1041,7 +1058,13 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (b.arrete || b.force_invalide)
         return b;
 
+    if (bca)
+        b.bca_incomplet = bca->incomplet;
     b.ligne3 = texte_message(968);
+    if (o.facteur_concentration && seule == 0 && !facteur_concentration(t, p)) {
+        b.arrete = true;
+        return b;
+    }
     if (o.fin_de_passe && !o.fin_de_passe(t, p)) {
         b.arrete = true;
         return b;

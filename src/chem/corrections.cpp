@@ -1,0 +1,273 @@
+#include "chem/corrections.h"
+
+#include "app/messages.h"
+#include "app/parametres.h"
+#include "base/nombre.h"
+#include "chem/ions.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+bool vide_ou_point(QStringView s)
+{
+    s = s.trimmed();
+    return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(",");
+}
+
+bool vrai(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("oui") || t == QLatin1String("1");
+}
+
+// Molar mass of Ca(HCO3)2 and the masses the model uses for its Ca and HCO3 shares.
+constexpr long double k_M_bicarbonate_ca = 162.1142L, k_M_ca_modele = 40.08L, k_M_hco3_modele = 61.0171L;
+} // namespace
+
+void lit_reglages_corrections(options_calcul& o)
+{
+    auto nombre = [](const char* cle, const char* defaut) {
+        return valeur_nombre(lire_parametre(QString::fromLatin1(cle), QString::fromLatin1(defaut)));
+    };
+    options_precipitation& p = o.bca;
+    p.coef = nombre("coef_085_TDS_EC", "0.85");
+    p.texte_limite = lire_parametre(QStringLiteral("limite_correction_TDS"), QStringLiteral("20")).trimmed();
+    p.limite_tds = valeur_nombre(p.texte_limite);
+    p.floutage_tds = nombre("floutage_gaussien", "20");
+    p.limite_balance = nombre("balance_limite_correction", "5");
+    p.floutage_balance = nombre("floutage_balance", "5");
+    p.graine = static_cast<quint64>(std::max<long double>(0, nombre("graine_precipitation", "1")));
+    o.facteur_concentration = vrai(lire_parametre(QStringLiteral("calcul_facteur_concentration"), QStringLiteral("false")));
+    o.tds_sans_sio2 = vrai(lire_parametre(QStringLiteral("TDS_sans_SiO2"), QStringLiteral("false")));
+}
+
+long double generateur_normal::uniforme()
+{
+    return static_cast<long double>(m_g() >> 11) * 0x1.0p-53L;
+}
+
+long double generateur_normal::tire(long double moyenne, long double ecart)
+{
+    long double u = 0, v = 0, s = 0;
+    do {
+        u = 2 * uniforme() - 1;
+        v = 2 * uniforme() - 1;
+        s = u * u + v * v;
+    } while (s >= 1 || s == 0);
+    return moyenne + ecart * u * std::sqrt(-2 * std::log(s) / s);
+}
+
+QStringList legendes_precipitation(const QString& limite)
+{
+    return {QStringLiteral("1-ca bic cter : TDS = .8 x cter => g1=OK"),
+            QStringLiteral("2-ca bic cter : TDS < de ") + limite + QStringLiteral("  BCa_.."),
+            QStringLiteral("3-ca bic cter : TDS > de ") + limite + QStringLiteral(" BCa_.."),
+            QStringLiteral("4-copier c25Lab sur c25°C (clab sur cter)..."),
+            QStringLiteral("5-cter? clab? mais tous les ions => cter=cCalc"),
+            QStringLiteral("6-cter? clab? ou TDS = 0"),
+            QStringLiteral("7-Bic vide parmis les anions, Ca<>0 "),
+            QStringLiteral("8-Ca vide parmis les cations, bic<>0 => BCa_ca"),
+            QStringLiteral("9-Bic et Ca vides")};
+}
+
+correction_bca::correction_bca(const grille_texte& t, const options_precipitation& o) : m_o(o), m_alea(o.graine)
+{
+    auto c = [&t](const char* nom) { return cherche_colonne(t, QString::fromUtf8(nom)); };
+    m_ca = c("BCa_ca");
+    m_bic = c("BCa_bic");
+    m_tds = c("BCa_tds");
+    m_c25 = c("c25°C");
+    m_lab = c("c25Lab");
+    m_groupe = c("Groupe");
+    m_col_ca = c("Ca");
+    m_col_hco3 = c("HCO3");
+    m_col_tds = c("TDS");
+    m_i_ca = indice_ion(QStringLiteral("Ca"));
+    m_i_mg = indice_ion(QStringLiteral("Mg"));
+    m_i_na = indice_ion(QStringLiteral("Na"));
+    m_i_hco3 = indice_ion(QStringLiteral("HCO3"));
+    const tableau_ions& ti = table_ions();
+    if (m_i_ca > 0)
+        m_M_ca = ti[static_cast<size_t>(m_i_ca)].masse_molaire;
+    if (m_i_hco3 > 0)
+        m_M_hco3 = ti[static_cast<size_t>(m_i_hco3)].masse_molaire;
+}
+
+int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
+{
+    if (!active())
+        return 0;
+    // A class that writes fewer cells than the last pass must not leave that pass's values.
+    for (int col : {m_ca, m_bic, m_tds})
+        t.ecrit_cellule(col, r, QStringView());
+
+    const calcul_ion& ca = x.ion(m_i_ca);
+    const calcul_ion& hco3 = x.ion(m_i_hco3);
+    const long double e_ca = ca.meq, e_mg = x.ion(m_i_mg).meq, e_na = x.ion(m_i_na).meq, e_hco3 = hco3.meq;
+    const long double bal = x.bal_calculee ? x.bal : 0;
+    const bool sans_c25 = vide_ou_point(t.cellule(m_c25, r)), sans_lab = vide_ou_point(t.cellule(m_lab, r));
+    long double c = 0;
+
+    int classe = 10;
+    if ((sans_c25 && sans_lab) || x.tds < 1) {
+        classe = 6;
+        if (e_ca != 0 && e_mg != 0 && e_na != 0 && e_hco3 != 0)
+            classe = 5;
+    } else if (sans_c25) {
+        classe = 4;
+    } else {
+        c = valeur_nombre(t.cellule(m_c25, r));
+        const long double g = x.tds - m_o.coef * c;
+        if (std::abs(g) <= m_o.limite_tds)
+            classe = 1;
+        else if (g < -m_o.limite_tds)
+            classe = 2;
+        else if (g > m_o.limite_tds)
+            classe = 3;
+        if (e_ca == 0 && e_hco3 != 0 && bal != -100)
+            classe = 8;
+        if (e_hco3 == 0 && e_ca != 0 && bal != 100)
+            classe = 7;
+        if ((e_hco3 == 0 && e_ca == 0) || std::abs(bal) > 99.9L)
+            classe = 9;
+    }
+    if (m_o.reaffecter)
+        t.ecrit_cellule(m_groupe, r, QString::number(classe));
+
+    if (ca.mmol == 0)
+        return classe;
+    long double tds = x.tds;
+    if (std::abs(bal) > m_o.limite_balance) {
+        // The balance is closed with extra HCO3 or Ca, blurred by f; only TDS keeps the result.
+        const long double f = 1 + m_alea.tire(0, m_o.floutage_balance / 100);
+        if (bal >= 0)
+            tds = tds - e_hco3 * m_M_hco3 + m_M_hco3 * (e_hco3 + x.cations - x.anions) * f;
+        else
+            tds = tds - ca.mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
+    }
+    const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
+    if (classe == 1) {
+        t.ecrit_cellule(m_ca, r, premier_champ(t.cellule(m_col_ca, r)));
+        t.ecrit_cellule(m_bic, r, premier_champ(t.cellule(m_col_hco3, r)));
+        t.ecrit_cellule(m_tds, r, premier_champ(t.cellule(m_col_tds, r)));
+    } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
+        const long double l = m_o.coef * c + n;
+        const long double exces = tds - l;   // mg/L of Ca(HCO3)2
+        t.ecrit_cellule(m_ca, r, format_fixe(4, 2, ca.mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele));
+        t.ecrit_cellule(m_bic, r,
+                        format_fixe(4, 2, hco3.mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele));
+        t.ecrit_cellule(m_tds, r, format_fixe(4, 2, l));
+    }
+    if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
+        t.ecrit_cellule(m_ca, r, format_fixe(4, 2, ca.mg));
+        t.ecrit_cellule(m_bic, r, format_fixe(4, 2, hco3.mg));
+        t.ecrit_cellule(m_tds, r, QStringLiteral(" | ") + texte_message(970));
+        incomplet = true;
+    }
+    return classe;
+}
+
+namespace {
+// The cell with `fc` as its fifth field: its first four fields kept as they are (missing ones
+// added empty), whatever followed them replaced.
+QString avec_cinquieme_champ(const QString& cellule, const QString& fc)
+{
+    qsizetype fin = -1;
+    int barres = 0;
+    for (qsizetype i = 0; i < cellule.size(); ++i)
+        if (cellule.at(i) == u'|' && ++barres == 4) {
+            fin = i;
+            break;
+        }
+    QString s = fin < 0 ? cellule : cellule.left(fin);
+    while (s.endsWith(u' ') && fin >= 0)
+        s.chop(1);
+    for (int b = barres; b < 3; ++b)
+        s += QStringLiteral(" | ");
+    return s + QStringLiteral(" | ") + fc;
+}
+} // namespace
+
+bool facteur_concentration(grille_texte& t, const progression_calcul& p)
+{
+    const int debut = cherche_colonne(t, QStringLiteral("Ca")), fin = cherche_colonne(t, QStringLiteral("H4SiO4"));
+    if (debut < 0 || fin < 0)
+        return true;
+    struct colonne {
+        int col;
+        long double M;
+    };
+    std::vector<colonne> colonnes;
+    const tableau_ions& ti = table_ions();
+    for (int col = debut; col <= fin; ++col) {
+        const int i = indice_ion(t.cellule(col, 0));
+        // The ion grid is editable: a molar mass of 0 gives no mmol/L to compare.
+        if (i > 0 && ti[static_cast<size_t>(i)].masse_molaire > 0)
+            colonnes.push_back({col, ti[static_cast<size_t>(i)].masse_molaire});
+    }
+    const int nb = t.nb_analyses;
+    const long long total = static_cast<long long>(colonnes.size()) * nb * 2;
+    if (total <= 0)
+        return true;
+    long long pas = 0;
+    auto avance = [&] {
+        ++pas;
+        if (pas % 20 == 0 && p && !p(static_cast<int>(pas * nb / total), nb))
+            return false;
+        return true;
+    };
+    std::vector<long double> mmol(static_cast<size_t>(nb) + 1);
+    std::vector<bool> vide(static_cast<size_t>(nb) + 1);
+    for (const colonne& c : colonnes) {
+        long double mini = std::numeric_limits<long double>::infinity();
+        for (int r = 1; r <= nb; ++r) {
+            const QString champ = premier_champ(t.cellule(c.col, r));
+            vide[static_cast<size_t>(r)] = champ.isEmpty();
+            mmol[static_cast<size_t>(r)] = champ.isEmpty() ? 0 : valeur_nombre(champ) / c.M;
+            if (mmol[static_cast<size_t>(r)] > 0 && mmol[static_cast<size_t>(r)] < mini)
+                mini = mmol[static_cast<size_t>(r)];
+            if (!avance())
+                return false;
+        }
+        for (int r = 1; r <= nb; ++r) {
+            if (!vide[static_cast<size_t>(r)]) {
+                const long double fc = std::isfinite(mini) ? mmol[static_cast<size_t>(r)] / mini : 0;
+                t.ecrit_cellule(c.col, r, avec_cinquieme_champ(t.cellule(c.col, r), format_fixe(4, 2, fc)));
+            }
+            if (!avance())
+                return false;
+        }
+    }
+    return true;
+}
+
+int copie_conductivites(grille_texte& t, copie_conductivite copie, bool si_vide)
+{
+    const int ccalc = cherche_colonne(t, QStringLiteral("cCALC")), c25 = cherche_colonne(t, QStringLiteral("c25°C")),
+              lab = cherche_colonne(t, QStringLiteral("c25Lab"));
+    int source = ccalc, cible = lab;
+    if (copie == copie_conductivite::ccalc_vers_c25)
+        cible = c25;
+    else if (copie == copie_conductivite::c25lab_vers_c25) {
+        source = lab;
+        cible = c25;
+    }
+    if (source < 0 || cible < 0)
+        return -1;
+    int copiees = 0;
+    for (int r = 1; r <= t.nb_analyses; ++r) {
+        const QString& s = t.cellule(source, r);
+        // An empty source would only erase a measured value.
+        if (s.trimmed().isEmpty())
+            continue;
+        if (si_vide && !t.cellule(cible, r).trimmed().isEmpty())
+            continue;
+        t.ecrit_cellule(cible, r, s);
+        ++copiees;
+    }
+    return copiees;
+}

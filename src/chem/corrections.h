@@ -1,0 +1,58 @@
+#pragma once
+// The corrections the pass may add to its results: the precipitation model that compares TDS
+// with the measured conductivity (columns "BCa_ca", "BCa_bic", "BCa_tds" and the diagnostic
+// classes), the concentration factor of every ion, and the conductivity copy between columns.
+#include "chem/calcul.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <random>
+
+class grille_texte;
+
+// Normal random numbers by the polar method, from one seeded generator: the same seed gives
+// the same draws on every machine (the standard distributions are not fixed by the library).
+class generateur_normal {
+public:
+    explicit generateur_normal(std::uint64_t graine) : m_g(graine) {}
+    long double tire(long double moyenne, long double ecart);
+
+private:
+    long double uniforme();   // in [0, 1)
+    std::mt19937_64 m_g;
+};
+
+// Legends of the diagnostic classes 1..9; `limite` is the TDS limit as its field shows it.
+QStringList legendes_precipitation(const QString& limite);
+
+// The precipitation model of one pass, applied to each row once the pass has written it.
+class correction_bca {
+public:
+    correction_bca(const grille_texte& t, const options_precipitation& o);
+    // False without the column "BCa_ca": the model does nothing.
+    bool active() const { return m_ca >= 0; }
+    // Class of the row (1..10), its "Groupe" cell with "Réaffecter", and the three BCa cells
+    // (emptied first, so a row never keeps the values of an earlier pass).
+    int applique(grille_texte& t, int r, const contexte_ligne& x);
+    bool incomplet = false;   // a row was left with " | " + message 970 (message 967)
+
+private:
+    options_precipitation m_o;
+    generateur_normal m_alea;
+    int m_ca = -1, m_bic = -1, m_tds = -1;   // the three output columns, found by header
+    int m_c25 = -1, m_lab = -1, m_groupe = -1, m_col_ca = -1, m_col_hco3 = -1, m_col_tds = -1;
+    int m_i_ca = 0, m_i_mg = 0, m_i_na = 0, m_i_hco3 = 0;
+    long double m_M_ca = 0, m_M_hco3 = 0;
+};
+
+// Writes the concentration factor (the ion's mmol/L over the smallest non-zero one of its
+// column) as the fifth field of every ion cell from "Ca" to "H4SiO4"; an empty cell stays
+// empty, a column without molar mass is left alone. False when the callback stops it.
+bool facteur_concentration(grille_texte& t, const progression_calcul& p = {});
+
+// Items of the group "Copie".
+enum class copie_conductivite { ccalc_vers_c25lab = 0, ccalc_vers_c25 = 1, c25lab_vers_c25 = 2 };
+// Copies the source cell of each analysis into the target cell (only into an empty one with
+// `si_vide`); the number of rows copied, -1 when a column is missing.
+int copie_conductivites(grille_texte& t, copie_conductivite copie, bool si_vide);
