@@ -886,7 +886,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::optional<correction_bca> bca;
     if (o.precipitation)
         bca.emplace(t, o.bca);
-    const bool avec_correction = static_cast<bool>(o.correction_ligne) || (bca && bca->active());
+    const bool avec_correction = static_cast<bool>(o.correction_ligne);
+    const bool avec_bca = bca && bca->active();
     // Two sets of buffers: while the threads work out one block, this thread copies the block
     // before into the table and reads the block after.
     struct bloc {
@@ -894,12 +895,14 @@ bilan_calcul passe::lance(const progression_calcul& p)
         std::vector<entree_ligne> entrees;
         std::vector<sortie_ligne> sorties;
         std::vector<contexte_ligne> contextes;
+        std::vector<mesure_bca> mesures;
     };
     bloc blocs[2];
     for (bloc& bl : blocs) {
         bl.entrees.resize(capacite);
         bl.sorties.resize(capacite);
         bl.contextes.resize(avec_correction ? capacite : 0);
+        bl.mesures.resize(avec_bca ? capacite : 0);
         // Sized here, so that the threads that work out the rows allocate nothing.
         for (sortie_ligne& s : bl.sorties)
             s.reserve(m.plage_activites.size());
@@ -925,6 +928,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
                 if (avec_correction)
                     bl.contextes[static_cast<size_t>(j)] = cl.x;
+                if (avec_bca)
+                    bl.mesures[static_cast<size_t>(j)] = bca->mesure(cl.x);
             }
         }
     };
@@ -951,8 +956,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
             if (o.correction_ligne)
                 o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
-            if (bca && bca->active())
-                bca->applique(t, r, bl.contextes[static_cast<size_t>(j)]);
+            if (avec_bca)
+                bca->applique(t, r, bl.mesures[static_cast<size_t>(j)]);
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;

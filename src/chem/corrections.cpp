@@ -7,8 +7,14 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <utility>
+#include <functional>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,7 +103,26 @@ correction_bca::correction_bca(const grille_texte& t, const options_precipitatio
         m_M_hco3 = ti[static_cast<size_t>(m_i_hco3)].masse_molaire;
 }
 
-int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
+mesure_bca correction_bca::mesure(const contexte_ligne& x) const
+{
+    mesure_bca m;
+    const calcul_ion &ca = x.ion(m_i_ca), &hco3 = x.ion(m_i_hco3);
+    m.ca_meq = ca.meq;
+    m.ca_mmol = ca.mmol;
+    m.ca_mg = ca.mg;
+    m.mg_meq = x.ion(m_i_mg).meq;
+    m.na_meq = x.ion(m_i_na).meq;
+    m.hco3_meq = hco3.meq;
+    m.hco3_mmol = hco3.mmol;
+    m.hco3_mg = hco3.mg;
+    m.tds = x.tds;
+    m.cations = x.cations;
+    m.anions = x.anions;
+    m.bal = x.bal_calculee ? x.bal : 0;
+    return m;
+}
+
+int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
 {
     if (!active())
         return 0;
@@ -105,10 +130,8 @@ int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
     for (int col : {m_ca, m_bic, m_tds})
         t.ecrit_cellule(col, r, QStringView());
 
-    const calcul_ion& ca = x.ion(m_i_ca);
-    const calcul_ion& hco3 = x.ion(m_i_hco3);
-    const long double e_ca = ca.meq, e_mg = x.ion(m_i_mg).meq, e_na = x.ion(m_i_na).meq, e_hco3 = hco3.meq;
-    const long double bal = x.bal_calculee ? x.bal : 0;
+    const long double e_ca = x.ca_meq, e_mg = x.mg_meq, e_na = x.na_meq, e_hco3 = x.hco3_meq;
+    const long double bal = x.bal;
     const bool sans_c25 = vide_ou_point(t.cellule(m_c25, r)), sans_lab = vide_ou_point(t.cellule(m_lab, r));
     long double c = 0;
 
@@ -135,10 +158,12 @@ int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
         if ((e_hco3 == 0 && e_ca == 0) || std::abs(bal) > 99.9L)
             classe = 9;
     }
-    if (m_o.reaffecter)
-        t.ecrit_cellule(m_groupe, r, QString::number(classe));
+    if (m_o.reaffecter) {
+        char16_t chiffres[2] = {static_cast<char16_t>(u'0' + classe / 10), static_cast<char16_t>(u'0' + classe % 10)};
+        t.ecrit_cellule(m_groupe, r, classe < 10 ? QStringView(chiffres + 1, 1) : QStringView(chiffres, 2));
+    }
 
-    if (ca.mmol == 0)
+    if (x.ca_mmol == 0)
         return classe;
     long double tds = x.tds;
     if (std::abs(bal) > m_o.limite_balance) {
@@ -147,24 +172,26 @@ int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
         if (bal >= 0)
             tds = tds - e_hco3 * m_M_hco3 + m_M_hco3 * (e_hco3 + x.cations - x.anions) * f;
         else
-            tds = tds - ca.mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
+            tds = tds - x.ca_mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
     }
     const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
     if (classe == 1) {
-        t.ecrit_cellule(m_ca, r, premier_champ(t.cellule(m_col_ca, r)));
-        t.ecrit_cellule(m_bic, r, premier_champ(t.cellule(m_col_hco3, r)));
-        t.ecrit_cellule(m_tds, r, premier_champ(t.cellule(m_col_tds, r)));
+        // Copied aside first: the target cell's write may not read the source's storage.
+        for (auto [cible, source] : {std::pair{m_ca, m_col_ca}, std::pair{m_bic, m_col_hco3}, std::pair{m_tds, m_col_tds}}) {
+            const QString champ = premier_champ(t.cellule(source, r));
+            t.ecrit_cellule(cible, r, champ);
+        }
     } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
         const long double l = m_o.coef * c + n;
         const long double exces = tds - l;   // mg/L of Ca(HCO3)2
-        t.ecrit_cellule(m_ca, r, format_fixe(4, 2, ca.mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele));
+        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele).vue());
         t.ecrit_cellule(m_bic, r,
-                        format_fixe(4, 2, hco3.mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele));
-        t.ecrit_cellule(m_tds, r, format_fixe(4, 2, l));
+                        fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele).vue());
+        t.ecrit_cellule(m_tds, r, fixe(4, 2, l).vue());
     }
     if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
-        t.ecrit_cellule(m_ca, r, format_fixe(4, 2, ca.mg));
-        t.ecrit_cellule(m_bic, r, format_fixe(4, 2, hco3.mg));
+        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mg).vue());
+        t.ecrit_cellule(m_bic, r, fixe(4, 2, x.hco3_mg).vue());
         t.ecrit_cellule(m_tds, r, QStringLiteral(" | ") + texte_message(970));
         incomplet = true;
     }
@@ -172,23 +199,31 @@ int correction_bca::applique(grille_texte& t, int r, const contexte_ligne& x)
 }
 
 namespace {
-// The cell with `fc` as its fifth field: its first four fields kept as they are (missing ones
-// added empty), whatever followed them replaced.
-QString avec_cinquieme_champ(const QString& cellule, const QString& fc)
+// Writes at `o` the cell with `fc` as its fifth field: its first four fields kept as they are
+// (missing ones added empty), whatever followed them replaced. Returns the end of the text.
+QChar* avec_cinquieme_champ(QStringView cellule, QStringView fc, QChar* o)
 {
-    qsizetype fin = -1;
+    qsizetype fin = cellule.size();
     int barres = 0;
     for (qsizetype i = 0; i < cellule.size(); ++i)
-        if (cellule.at(i) == u'|' && ++barres == 4) {
+        if (cellule[i] == u'|' && ++barres == 4) {
             fin = i;
+            // The blank before the old separator goes with it.
+            while (fin > 0 && cellule[fin - 1] == u' ')
+                --fin;
             break;
         }
-    QString s = fin < 0 ? cellule : cellule.left(fin);
-    while (s.endsWith(u' ') && fin >= 0)
-        s.chop(1);
-    for (int b = barres; b < 3; ++b)
-        s += QStringLiteral(" | ");
-    return s + QStringLiteral(" | ") + fc;
+    o = std::copy(cellule.begin(), cellule.begin() + fin, o);
+    const QStringView separateur(u" | ");
+    for (int b = std::min(barres, 3); b < 4; ++b)
+        o = std::copy(separateur.begin(), separateur.end(), o);
+    return std::copy(fc.begin(), fc.end(), o);
+}
+
+QStringView premier_champ_vue(QStringView cellule)
+{
+    const qsizetype barre = cellule.indexOf(u'|');
+    return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
 }
 } // namespace
 
@@ -200,6 +235,7 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
     struct colonne {
         int col;
         long double M;
+        long double mini = std::numeric_limits<long double>::infinity();
     };
     std::vector<colonne> colonnes;
     const tableau_ions& ti = table_ions();
@@ -210,37 +246,93 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
             colonnes.push_back({col, ti[static_cast<size_t>(i)].masse_molaire});
     }
     const int nb = t.nb_analyses;
-    const long long total = static_cast<long long>(colonnes.size()) * nb * 2;
-    if (total <= 0)
+    if (colonnes.empty() || nb <= 0)
         return true;
-    long long pas = 0;
-    auto avance = [&] {
-        ++pas;
-        if (pas % 20 == 0 && p && !p(static_cast<int>(pas * nb / total), nb))
-            return false;
-        return true;
-    };
-    std::vector<long double> mmol(static_cast<size_t>(nb) + 1);
-    std::vector<bool> vide(static_cast<size_t>(nb) + 1);
-    for (const colonne& c : colonnes) {
-        long double mini = std::numeric_limits<long double>::infinity();
-        for (int r = 1; r <= nb; ++r) {
-            const QString champ = premier_champ(t.cellule(c.col, r));
-            vide[static_cast<size_t>(r)] = champ.isEmpty();
-            mmol[static_cast<size_t>(r)] = champ.isEmpty() ? 0 : valeur_nombre(champ) / c.M;
-            if (mmol[static_cast<size_t>(r)] > 0 && mmol[static_cast<size_t>(r)] < mini)
-                mini = mmol[static_cast<size_t>(r)];
-            if (!avance())
-                return false;
-        }
-        for (int r = 1; r <= nb; ++r) {
-            if (!vide[static_cast<size_t>(r)]) {
-                const long double fc = std::isfinite(mini) ? mmol[static_cast<size_t>(r)] / mini : 0;
-                t.ecrit_cellule(c.col, r, avec_cinquieme_champ(t.cellule(c.col, r), format_fixe(4, 2, fc)));
+    const size_t n = static_cast<size_t>(nb) + 1;
+    // Work shared out over a few threads, one column at a time; they only read the table.
+    const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    auto en_parallele = [nb_fils](size_t nombre, const std::function<void(size_t)>& travail) {
+        std::atomic<size_t> suivante{0};
+        auto boucle = [&] {
+            collecte_notices_nombre notices;   // the pass has already reported unreadable cells
+            for (size_t c; (c = suivante.fetch_add(1)) < nombre;)
+                travail(c);
+        };
+        std::vector<std::thread> fils;
+        for (unsigned f = 1; f < nb_fils && f < nombre; ++f) {
+            try {
+                fils.emplace_back(boucle);
+            } catch (const std::system_error&) {
+                break;
             }
-            if (!avance())
-                return false;
         }
+        boucle();
+        for (std::thread& f : fils)
+            f.join();
+    };
+
+    // First sweep: the first field of every cell, copied row by row (the cells of a row lie
+    // side by side in memory), then read on a few threads: the mmol/L of every cell (NaN for
+    // an empty one) and each column's smallest non-zero value.
+    std::vector<std::vector<char16_t>> textes(colonnes.size());
+    std::vector<std::vector<qsizetype>> fins(colonnes.size(), std::vector<qsizetype>(n, 0));
+    for (int r = 1; r <= nb; ++r) {
+        const QStringList& ligne = t.ligne(r);
+        for (size_t c = 0; c < colonnes.size(); ++c) {
+            if (colonnes[c].col < ligne.size()) {
+                const QStringView f = premier_champ_vue(ligne.at(colonnes[c].col));
+                textes[c].insert(textes[c].end(), f.utf16(), f.utf16() + f.size());
+            }
+            fins[c][static_cast<size_t>(r)] = static_cast<qsizetype>(textes[c].size());
+        }
+    }
+    std::vector<long double> mmol(colonnes.size() * n, NAN);
+    en_parallele(colonnes.size(), [&](size_t c) {
+        colonne& k = colonnes[c];
+        for (size_t r = 1; r < n; ++r) {
+            const QStringView champ(textes[c].data() + fins[c][r - 1], fins[c][r] - fins[c][r - 1]);
+            if (champ.isEmpty())
+                continue;
+            const long double v = valeur_nombre(champ) / k.M;
+            mmol[c * n + r] = v;
+            if (v > 0 && v < k.mini)
+                k.mini = v;
+        }
+    });
+    textes.clear();
+    fins.clear();
+    if (p && !p(nb / 2, nb))
+        return false;
+
+    // Second sweep, row by row: each cell written once (in place when its text keeps its
+    // length); the views hear of the changes once, at the end.
+    const bool lot = !t.en_lot();
+    if (lot)
+        t.debut_lot();
+    struct fin_du_lot {
+        grille_texte& t;
+        bool lot;
+        ~fin_du_lot()
+        {
+            if (lot)
+                t.fin_lot();
+        }
+    } fin_lot{t, lot};
+    std::vector<QChar> texte;
+    for (int r = 1; r <= nb; ++r) {
+        for (size_t c = 0; c < colonnes.size(); ++c) {
+            const long double v = mmol[c * n + static_cast<size_t>(r)];
+            if (std::isnan(v))
+                continue;
+            const colonne& k = colonnes[c];
+            const texte_nombre fc = fixe(4, 2, std::isfinite(k.mini) ? v / k.mini : 0);
+            const QString& cellule = t.cellule(k.col, r);
+            texte.resize(static_cast<size_t>(cellule.size() + fc.n + 16));
+            const QChar* fin_texte = avec_cinquieme_champ(cellule, fc.vue(), texte.data());
+            t.ecrit_cellule(k.col, r, QStringView(texte.data(), fin_texte - texte.data()));
+        }
+        if (r % 256 == 0 && p && !p(nb / 2 + r / 2, nb))
+            return false;
     }
     return true;
 }

@@ -26,6 +26,13 @@ private:
 // Legends of the diagnostic classes 1..9; `limite` is the TDS limit as its field shows it.
 QStringList legendes_precipitation(const QString& limite);
 
+// What the model reads of a worked-out row, taken on the thread that worked it out.
+struct mesure_bca {
+    long double ca_meq = 0, ca_mmol = 0, ca_mg = 0, mg_meq = 0, na_meq = 0;
+    long double hco3_meq = 0, hco3_mmol = 0, hco3_mg = 0;
+    long double tds = 0, cations = 0, anions = 0, bal = 0;
+};
+
 // The precipitation model of one pass, applied to each row once the pass has written it.
 class correction_bca {
 public:
@@ -34,7 +41,9 @@ public:
     bool active() const { return m_ca >= 0; }
     // Class of the row (1..10), its "Groupe" cell with "Réaffecter", and the three BCa cells
     // (emptied first, so a row never keeps the values of an earlier pass).
-    int applique(grille_texte& t, int r, const contexte_ligne& x);
+    int applique(grille_texte& t, int r, const contexte_ligne& x) { return applique(t, r, mesure(x)); }
+    int applique(grille_texte& t, int r, const mesure_bca& x);
+    mesure_bca mesure(const contexte_ligne& x) const;
     bool incomplet = false;   // a row was left with " | " + message 970 (message 967)
 
 private:

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <cmath>
 
 namespace {
@@ -28,15 +31,68 @@ QStringView champ(QStringView cellule, int k)
     return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
 }
 
-// Per group (0 = every analysis), the statistics of one column; values read once.
+// The first "|" field of a cell without its blanks, found in one scan: decorated cells are
+// long and only their start is read.
+QStringView premier_champ(QStringView cellule)
+{
+    qsizetype debut = 0, fin = 0;
+    const qsizetype n = cellule.size();
+    while (debut < n && cellule[debut] == u' ')
+        ++debut;
+    fin = debut;
+    while (fin < n && cellule[fin] != u'|')
+        ++fin;
+    while (fin > debut && cellule[fin - 1].isSpace())
+        --fin;
+    return cellule.mid(debut, fin - debut);
+}
+
+// Per group (0 = every analysis), the statistics of one column.
 using par_groupe = std::array<statistiques_extraction, k_nb_groupes + 1>;
 
-par_groupe statistiques_par_groupe(const grille_texte& t, int col, const std::vector<int>& groupes)
+// The first fields of one column, copied on the calling thread, so that the threads that
+// read the numbers never touch the table.
+struct champs_colonne {
+    std::vector<char16_t> textes;
+    std::vector<qsizetype> fins;   // per row 0..nb: end of its field in `textes`
+    QStringView champ(size_t r) const
+    {
+        const qsizetype debut = r == 0 ? 0 : fins[r - 1];
+        return QStringView(textes.data() + debut, fins[r] - debut);
+    }
+};
+
+// Row by row: the cells of a row lie side by side in memory, those of a column do not.
+std::vector<champs_colonne> copie_champs(const grille_texte& t, const std::vector<int>& colonnes)
+{
+    std::vector<champs_colonne> champs(colonnes.size());
+    const int nb = t.nb_analyses;
+    for (champs_colonne& c : champs) {
+        c.fins.assign(static_cast<size_t>(nb) + 1, 0);
+        c.textes.reserve(static_cast<size_t>(nb) * 8);
+    }
+    for (int r = 1; r <= nb; ++r) {
+        const QStringList& ligne = t.ligne(r);
+        for (size_t k = 0; k < colonnes.size(); ++k) {
+            champs_colonne& c = champs[k];
+            const int col = colonnes[k];
+            if (col >= 0 && col < ligne.size()) {
+                const QStringView f = premier_champ(ligne.at(col));
+                c.textes.insert(c.textes.end(), f.utf16(), f.utf16() + f.size());
+            }
+            c.fins[static_cast<size_t>(r)] = static_cast<qsizetype>(c.textes.size());
+        }
+    }
+    return champs;
+}
+
+par_groupe statistiques_par_groupe(const champs_colonne& champs, const std::vector<int>& groupes)
 {
     par_groupe s{};
-    const int nb = t.nb_analyses;
-    std::vector<long double> valeurs(static_cast<size_t>(nb) + 1);
-    std::vector<char> lue(static_cast<size_t>(nb) + 1, 0);
+    collecte_notices_nombre notices;   // a field that is no number is skipped, not reported
+    const size_t nb = groupes.size() - 1;
+    std::vector<long double> valeurs(nb + 1);
+    std::vector<char> lue(nb + 1, 0);
     auto compte = [](statistiques_extraction& e, long double v) {
         // The extremes start from the first value: a column of negative values (isotopes,
         // saturation indices) has a negative maximum.
@@ -47,31 +103,58 @@ par_groupe statistiques_par_groupe(const grille_texte& t, int col, const std::ve
         e.somme += v;
         ++e.n;
     };
-    for (int r = 1; r <= nb; ++r) {
-        const QStringView f = champ(t.cellule(col, r), 1);
+    for (size_t r = 1; r <= nb; ++r) {
+        const QStringView f = champs.champ(r);
         if (f.isEmpty() || !commence_par_nombre(f))
             continue;
         const long double v = valeur_nombre(f);
-        valeurs[static_cast<size_t>(r)] = v;
-        lue[static_cast<size_t>(r)] = 1;
+        valeurs[r] = v;
+        lue[r] = 1;
         compte(s[0], v);
-        if (const int g = groupes[static_cast<size_t>(r)]; g > 0)
+        if (const int g = groupes[r]; g > 0)
             compte(s[static_cast<size_t>(g)], v);
     }
     std::array<long double, k_nb_groupes + 1> carres{};
     for (statistiques_extraction& e : s)
         e.moyenne = e.n > 0 ? e.somme / e.n : 0;
-    for (int r = 1; r <= nb; ++r) {
-        if (!lue[static_cast<size_t>(r)])
+    for (size_t r = 1; r <= nb; ++r) {
+        if (!lue[r])
             continue;
-        const long double v = valeurs[static_cast<size_t>(r)];
+        const long double v = valeurs[r];
         carres[0] += (v - s[0].moyenne) * (v - s[0].moyenne);
-        if (const int g = groupes[static_cast<size_t>(r)]; g > 0)
+        if (const int g = groupes[r]; g > 0)
             carres[static_cast<size_t>(g)] += (v - s[static_cast<size_t>(g)].moyenne) * (v - s[static_cast<size_t>(g)].moyenne);
     }
     for (size_t g = 0; g < s.size(); ++g)
         s[g].ecart_type = s[g].n > 0 ? std::sqrt(carres[g] / s[g].n) : 0;
     return s;
+}
+
+// The statistics of every marked column: the fields copied here, the numbers read and summed
+// on a few threads.
+std::vector<par_groupe> statistiques_colonnes(const grille_texte& t, const std::vector<int>& colonnes,
+                                              const std::vector<int>& groupes)
+{
+    const std::vector<champs_colonne> champs = copie_champs(t, colonnes);
+    std::vector<par_groupe> stats(colonnes.size());
+    std::atomic<size_t> suivante{0};
+    auto travail = [&] {
+        for (size_t c; (c = suivante.fetch_add(1)) < champs.size();)
+            stats[c] = statistiques_par_groupe(champs[c], groupes);
+    };
+    std::vector<std::thread> fils;
+    const size_t n_fils = std::min<size_t>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())), colonnes.size());
+    for (size_t f = 1; f < n_fils; ++f) {
+        try {
+            fils.emplace_back(travail);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    travail();
+    for (std::thread& f : fils)
+        f.join();
+    return stats;
 }
 
 QString legende_du_groupe(const grille_texte& legendes, int g)
@@ -96,10 +179,7 @@ QStringList extraction_calcul(const grille_texte& t, const grille_texte& legende
 {
     QStringList lignes;
     const std::vector<int> groupes = groupes_des_analyses(t);
-    std::vector<par_groupe> stats;
-    stats.reserve(o.colonnes.size());
-    for (int col : o.colonnes)
-        stats.push_back(statistiques_par_groupe(t, col, groupes));
+    const std::vector<par_groupe> stats = statistiques_colonnes(t, o.colonnes, groupes);
     auto F = [&o](long double x) { return format_fixe(o.largeur, o.decimales, x); };
     QString entetes;
     for (size_t i = 0; i < o.colonnes.size(); ++i)

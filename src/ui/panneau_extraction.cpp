@@ -102,6 +102,8 @@ struct panneau_extraction : QObject {
         }
         rafraichit();
         dock->show();
+        // As tall as its controls: the table keeps the rest of the window.
+        f->resizeDocks({dock}, {dock->widget()->sizeHint().height()}, Qt::Vertical);
         // "TDS" is the first column shown: the marks start there.
         if (const int tds = colonne_tds(); tds >= 0)
             selection->horizontalScrollBar()->setValue(tds);
