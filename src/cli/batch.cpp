@@ -644,14 +644,17 @@ void calcule_tableau(const options_batch& options)
     options_corrections_depuis(options.reglages, o, erreur);   // checked with the command line
     etat().arret_demande = false;
     grille_texte& table = tableau_principal();
+    bilan_calcul b;
     if (o.precipitation && o.bca.reaffecter) {
         reaffectation_groupes r(table, legendes_precipitation(o.bca.texte_limite));
-        calcul_general(table, o);
+        b = calcul_general(table, o);
         if (const int n = r.termine(table); n > 0)
             avis().append(QString::number(n) + QStringLiteral(" groups rewritten by reaffecter_groupes"));
     } else {
-        calcul_general(table, o);
+        b = calcul_general(table, o);
     }
+    if (b.bca_incomplet)
+        avis().append(texte_message(967));
 }
 
 int execute_batch(const options_batch& o)
