@@ -323,6 +323,12 @@ struct modele_passe {
     int ion_al = 0;
     bool avec_h = true;
 
+    // Concentration factor worked out with the rows: the smallest mmol/L of each column of
+    // the activity range, known before the first row (NaN: the column's cells are rewritten by
+    // the rows, so its factor waits for the end of the pass, with `fc_apres`).
+    std::vector<long double> fc_mini;
+    std::vector<int> fc_apres;
+    bool fc = false;
     // Correction factor of each table column, found by header (1 where the grid has none).
     std::vector<long double> facteurs;
     long double facteur(int col) const
@@ -507,12 +513,30 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         premier.assign(ancienne.begin(), ancienne.end());
         const QStringView copie(premier.data(), static_cast<qsizetype>(premier.size()));
         const qsizetype debut = s.textes.size();
-        QChar* o = s.place(longueur_max_cellule_decoree(copie));
+        const bool avec_fc = m.fc && !std::isnan(m.fc_mini[j]);
+        QChar* o = s.place(longueur_max_cellule_decoree(copie) + (avec_fc ? 3 + texte_nombre::capacite : 0));
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
             o = ecrit_cellule_decoree(copie, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite, o);
         else
             o = ecrit_cellule_decoree(copie, NAN, NAN, NAN, o);
+        if (avec_fc) {
+            // The fifth field; an empty cell stays without one.
+            const qsizetype barre = copie.indexOf(u'|');
+            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
+            if (!champ.isEmpty()) {
+                long double v = 0;
+                {
+                    // Its notices were raised when the row was read.
+                    collecte_notices_nombre deja_signalees;
+                    v = valeur_nombre(champ) / n.masse[i];
+                }
+                const texte_nombre fc = texte_facteur_concentration(v, m.fc_mini[j]);
+                const QStringView separateur(u" | ");
+                o = std::copy(separateur.begin(), separateur.end(), o);
+                o = std::copy(fc.vue().begin(), fc.vue().end(), o);
+            }
+        }
         s.termine(ci.col, debut, o);
     }
 }
@@ -703,6 +727,29 @@ void passe::prepare()
         }
     }
     constantes_debye_huckel(298.15L, m.A_25, m.B_25);
+
+    if (o.facteur_concentration && seule == 0) {
+        // Columns whose first field the rows rewrite take their factor at the end of the pass.
+        std::vector<int> reecrites = {c.H3O, c.OH, c.SiO2, c.H4SiO4, c.H3SiO4, c.H2SiO4};
+        if (m.avec_h && o.option_hco3 != 2)
+            reecrites.push_back(c.HCO3);
+        if (o.calcul_al && o.option_al != 2)
+            reecrites.push_back(c.Al);
+        std::vector<colonne_facteur> avant;
+        for (const colonne_facteur& cf : colonnes_facteur_concentration(t)) {
+            if (std::find(reecrites.begin(), reecrites.end(), cf.col) != reecrites.end())
+                m.fc_apres.push_back(cf.col);
+            else
+                avant.push_back(cf);
+        }
+        minima_concentration(t, avant);
+        m.fc_mini.assign(m.plage_activites.size(), NAN);
+        for (const colonne_facteur& cf : avant)
+            for (size_t j = 0; j < m.plage_activites.size(); ++j)
+                if (m.plage_activites[j].col == cf.col)
+                    m.fc_mini[j] = cf.mini;
+        m.fc = true;
+    }
 }
 
 namespace {
@@ -1066,7 +1113,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (bca)
         b.bca_incomplet = bca->incomplet;
     b.ligne3 = texte_message(968);
-    if (o.facteur_concentration && seule == 0 && !facteur_concentration(t, p)) {
+    if (m.fc && !m.fc_apres.empty() && !facteur_concentration(t, p, m.fc_apres)) {
         b.arrete = true;
         return b;
     }

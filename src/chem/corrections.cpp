@@ -225,19 +225,37 @@ QStringView premier_champ_vue(QStringView cellule)
     const qsizetype barre = cellule.indexOf(u'|');
     return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
 }
+
+// Work shared out over a few threads, one item at a time.
+void en_parallele(size_t nombre, const std::function<void(size_t)>& travail)
+{
+    const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> suivante{0};
+    auto boucle = [&] {
+        collecte_notices_nombre notices;   // the pass has already reported unreadable cells
+        for (size_t c; (c = suivante.fetch_add(1)) < nombre;)
+            travail(c);
+    };
+    std::vector<std::thread> fils;
+    for (unsigned f = 1; f < nb_fils && f < nombre; ++f) {
+        try {
+            fils.emplace_back(boucle);
+        } catch (const std::system_error&) {
+            break;   // the threads there are take the rest
+        }
+    }
+    boucle();
+    for (std::thread& f : fils)
+        f.join();
+}
 } // namespace
 
-bool facteur_concentration(grille_texte& t, const progression_calcul& p)
+std::vector<colonne_facteur> colonnes_facteur_concentration(const grille_texte& t)
 {
+    std::vector<colonne_facteur> colonnes;
     const int debut = cherche_colonne(t, QStringLiteral("Ca")), fin = cherche_colonne(t, QStringLiteral("H4SiO4"));
     if (debut < 0 || fin < 0)
-        return true;
-    struct colonne {
-        int col;
-        long double M;
-        long double mini = std::numeric_limits<long double>::infinity();
-    };
-    std::vector<colonne> colonnes;
+        return colonnes;
     const tableau_ions& ti = table_ions();
     for (int col = debut; col <= fin; ++col) {
         const int i = indice_ion(t.cellule(col, 0));
@@ -245,35 +263,15 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
         if (i > 0 && ti[static_cast<size_t>(i)].masse_molaire > 0)
             colonnes.push_back({col, ti[static_cast<size_t>(i)].masse_molaire});
     }
-    const int nb = t.nb_analyses;
-    if (colonnes.empty() || nb <= 0)
-        return true;
-    const size_t n = static_cast<size_t>(nb) + 1;
-    // Work shared out over a few threads, one column at a time; they only read the table.
-    const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    auto en_parallele = [nb_fils](size_t nombre, const std::function<void(size_t)>& travail) {
-        std::atomic<size_t> suivante{0};
-        auto boucle = [&] {
-            collecte_notices_nombre notices;   // the pass has already reported unreadable cells
-            for (size_t c; (c = suivante.fetch_add(1)) < nombre;)
-                travail(c);
-        };
-        std::vector<std::thread> fils;
-        for (unsigned f = 1; f < nb_fils && f < nombre; ++f) {
-            try {
-                fils.emplace_back(boucle);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        boucle();
-        for (std::thread& f : fils)
-            f.join();
-    };
+    return colonnes;
+}
 
-    // First sweep: the first field of every cell, copied row by row (the cells of a row lie
-    // side by side in memory), then read on a few threads: the mmol/L of every cell (NaN for
-    // an empty one) and each column's smallest non-zero value.
+void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& colonnes, std::vector<long double>* mmol)
+{
+    const int nb = std::max(0, t.nb_analyses);
+    const size_t n = static_cast<size_t>(nb) + 1;
+    // The first field of every cell, copied row by row (the cells of a row lie side by side
+    // in memory), then read on a few threads, which never touch the table.
     std::vector<std::vector<char16_t>> textes(colonnes.size());
     std::vector<std::vector<qsizetype>> fins(colonnes.size(), std::vector<qsizetype>(n, 0));
     for (int r = 1; r <= nb; ++r) {
@@ -286,21 +284,37 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
             fins[c][static_cast<size_t>(r)] = static_cast<qsizetype>(textes[c].size());
         }
     }
-    std::vector<long double> mmol(colonnes.size() * n, NAN);
+    if (mmol)
+        mmol->assign(colonnes.size() * n, NAN);
     en_parallele(colonnes.size(), [&](size_t c) {
-        colonne& k = colonnes[c];
+        colonne_facteur& k = colonnes[c];
+        k.mini = std::numeric_limits<long double>::infinity();
         for (size_t r = 1; r < n; ++r) {
             const QStringView champ(textes[c].data() + fins[c][r - 1], fins[c][r] - fins[c][r - 1]);
             if (champ.isEmpty())
                 continue;
             const long double v = valeur_nombre(champ) / k.M;
-            mmol[c * n + r] = v;
+            if (mmol)
+                (*mmol)[c * n + r] = v;
             if (v > 0 && v < k.mini)
                 k.mini = v;
         }
     });
-    textes.clear();
-    fins.clear();
+}
+
+bool facteur_concentration(grille_texte& t, const progression_calcul& p, const std::vector<int>& seules)
+{
+    std::vector<colonne_facteur> colonnes = colonnes_facteur_concentration(t);
+    if (!seules.empty())
+        std::erase_if(colonnes, [&](const colonne_facteur& c) {
+            return std::find(seules.begin(), seules.end(), c.col) == seules.end();
+        });
+    const int nb = t.nb_analyses;
+    if (colonnes.empty() || nb <= 0)
+        return true;
+    const size_t n = static_cast<size_t>(nb) + 1;
+    std::vector<long double> mmol;
+    minima_concentration(t, colonnes, &mmol);
     if (p && !p(nb / 2, nb))
         return false;
 
@@ -324,8 +338,8 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
             const long double v = mmol[c * n + static_cast<size_t>(r)];
             if (std::isnan(v))
                 continue;
-            const colonne& k = colonnes[c];
-            const texte_nombre fc = fixe(4, 2, std::isfinite(k.mini) ? v / k.mini : 0);
+            const colonne_facteur& k = colonnes[c];
+            const texte_nombre fc = texte_facteur_concentration(v, k.mini);
             const QString& cellule = t.cellule(k.col, r);
             texte.resize(static_cast<size_t>(cellule.size() + fc.n + 16));
             const QChar* fin_texte = avec_cinquieme_champ(cellule, fc.vue(), texte.data());
@@ -335,6 +349,11 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p)
             return false;
     }
     return true;
+}
+
+texte_nombre texte_facteur_concentration(long double mmol, long double mini)
+{
+    return fixe(4, 2, std::isfinite(mini) ? mmol / mini : 0);
 }
 
 int copie_conductivites(grille_texte& t, copie_conductivite copie, bool si_vide)

@@ -3,11 +3,13 @@
 // with the measured conductivity (columns "BCa_ca", "BCa_bic", "BCa_tds" and the diagnostic
 // classes), the concentration factor of every ion, and the conductivity copy between columns.
 #include "chem/calcul.h"
+#include "base/nombre.h"
 
 #include <QStringList>
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 class grille_texte;
 
@@ -55,10 +57,24 @@ private:
     long double m_M_ca = 0, m_M_hco3 = 0;
 };
 
+// The columns of the concentration factor: each table column from "Ca" to "H4SiO4" whose
+// header is an ion with a molar mass (the ion grid is editable: 0 would divide).
+struct colonne_facteur {
+    int col;
+    long double M;
+    long double mini = 0;   // smallest mmol/L > 0 of the column; infinity when none
+};
+std::vector<colonne_facteur> colonnes_facteur_concentration(const grille_texte& t);
+// Fills `mini` of each column from the first fields of its cells, and with `mmol` the mmol/L
+// of every cell (column-major, nb_analyses + 1 per column; NaN for an empty cell).
+void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& colonnes,
+                          std::vector<long double>* mmol = nullptr);
+// The factor's text: mmol / mini, 0 when the column has no value above 0.
+texte_nombre texte_facteur_concentration(long double mmol, long double mini);
 // Writes the concentration factor (the ion's mmol/L over the smallest non-zero one of its
-// column) as the fifth field of every ion cell from "Ca" to "H4SiO4"; an empty cell stays
-// empty, a column without molar mass is left alone. False when the callback stops it.
-bool facteur_concentration(grille_texte& t, const progression_calcul& p = {});
+// column) as the fifth field of every ion cell from "Ca" to "H4SiO4" (only of the columns
+// `seules` when given); an empty cell stays empty. False when the callback stops it.
+bool facteur_concentration(grille_texte& t, const progression_calcul& p = {}, const std::vector<int>& seules = {});
 
 // Items of the group "Copie".
 enum class copie_conductivite { ccalc_vers_c25lab = 0, ccalc_vers_c25 = 1, c25lab_vers_c25 = 2 };

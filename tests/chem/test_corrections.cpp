@@ -247,6 +247,20 @@ TEST_F(corrections, facteur_de_concentration)
         EXPECT_TRUE(premier_champ(cellule("Na", 3)).isEmpty());
         EXPECT_TRUE(champ_cellule(cellule("Na", 3), 5).isEmpty());
     }
+    // Worked out with the rows or after them, the same cells.
+    grille_texte apres;
+    apres.fixe_dimensions(t.ColCount(), t.RowCount());
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int c = 0; c < t.ColCount(); ++c)
+            apres.fixe_cellule(c, r, t.cellule(c, r));
+    apres.nb_analyses = t.nb_analyses;
+    o.facteur_concentration = false;
+    calcul_general(apres, o);
+    ASSERT_TRUE(facteur_concentration(apres));
+    for (int c = col("Ca"); c <= col("H4SiO4"); ++c)
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(apres.cellule(c, r), t.cellule(c, r)) << t.cellule(c, 0).toStdString() << " " << r;
+    o.facteur_concentration = true;
     // An older cell that grew at every pass comes back to five fields.
     t.fixe_cellule(col("Na"), 1, QStringLiteral("2 | 1 | 1 | 1 | 1.00 | 1.00 | 1.00"));
     ASSERT_TRUE(facteur_concentration(t));
