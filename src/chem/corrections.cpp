@@ -230,6 +230,7 @@ QStringView premier_champ_vue(QStringView cellule)
 void en_parallele(size_t nombre, const std::function<void(size_t)>& travail)
 {
     const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    separateur_decimal();   // the system's separator is looked up here, not by the threads
     std::atomic<size_t> suivante{0};
     auto boucle = [&] {
         collecte_notices_nombre notices;   // the pass has already reported unreadable cells

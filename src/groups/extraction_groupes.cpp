@@ -137,6 +137,7 @@ std::vector<par_groupe> statistiques_colonnes(const grille_texte& t, const std::
 {
     const std::vector<champs_colonne> champs = copie_champs(t, colonnes);
     std::vector<par_groupe> stats(colonnes.size());
+    separateur_decimal();   // the system's separator is looked up here, not by the threads
     std::atomic<size_t> suivante{0};
     auto travail = [&] {
         for (size_t c; (c = suivante.fetch_add(1)) < champs.size();)
