@@ -287,20 +287,28 @@ void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& c
     }
     if (mmol)
         mmol->assign(colonnes.size() * n, NAN);
-    en_parallele(colonnes.size(), [&](size_t c) {
-        colonne_facteur& k = colonnes[c];
-        k.mini = std::numeric_limits<long double>::infinity();
-        for (size_t r = 1; r < n; ++r) {
+    // Pieces of rows of each column, so that every thread has work even for a few columns
+    // (a full-precision H3O+ cell takes long to read); their minima are joined afterwards.
+    const size_t par_morceau = 1024, morceaux = (n + par_morceau - 1) / par_morceau;
+    std::vector<long double> minima(colonnes.size() * morceaux, std::numeric_limits<long double>::infinity());
+    en_parallele(colonnes.size() * morceaux, [&](size_t travail) {
+        const size_t c = travail / morceaux, debut = std::max<size_t>(1, travail % morceaux * par_morceau);
+        const colonne_facteur& k = colonnes[c];
+        long double& mini = minima[travail];
+        for (size_t r = debut; r < std::min(n, travail % morceaux * par_morceau + par_morceau); ++r) {
             const QStringView champ(textes[c].data() + fins[c][r - 1], fins[c][r] - fins[c][r - 1]);
             if (champ.isEmpty())
                 continue;
             const long double v = valeur_nombre(champ) / k.M;
             if (mmol)
                 (*mmol)[c * n + r] = v;
-            if (v > 0 && v < k.mini)
-                k.mini = v;
+            if (v > 0 && v < mini)
+                mini = v;
         }
     });
+    for (size_t c = 0; c < colonnes.size(); ++c)
+        colonnes[c].mini = *std::min_element(minima.begin() + static_cast<std::ptrdiff_t>(c * morceaux),
+                                             minima.begin() + static_cast<std::ptrdiff_t>((c + 1) * morceaux));
 }
 
 bool facteur_concentration(grille_texte& t, const progression_calcul& p, const std::vector<int>& seules)
