@@ -34,9 +34,10 @@ protected:
         initialise_table_ions();
         construit_table_constantes(constantes(), 25, QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b"));
         options_courantes() = options_calcul();
-        parametres().editeur_texte = QStringLiteral("true");
         init_table_groupes();
         f = std::make_unique<TForm1>();
+        // The window reads the settings at its creation: the editor that opens nothing comes after.
+        parametres().editeur_texte = QStringLiteral("true");
         installe_panneau_corrections(f.get());
         installe_panneau_extraction(f.get());
         grille_texte& t = f->table;
