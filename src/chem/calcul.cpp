@@ -328,6 +328,7 @@ struct modele_passe {
     // the rows, so its factor waits for the end of the pass, with `fc_apres`).
     std::vector<long double> fc_mini;
     std::vector<int> fc_apres;
+    std::vector<bool> fc_place;   // by table column: one of fc_apres
     bool fc = false;
     // Correction factor of each table column, found by header (1 where the grid has none).
     std::vector<long double> facteurs;
@@ -742,6 +743,9 @@ void passe::prepare()
             else
                 avant.push_back(cf);
         }
+        m.fc_place.assign(static_cast<size_t>(std::max(0, t.ColCount())), false);
+        for (int col : m.fc_apres)
+            m.fc_place[static_cast<size_t>(col)] = true;
         minima_concentration(t, avant);
         m.fc_mini.assign(m.plage_activites.size(), NAN);
         for (const colonne_facteur& cf : avant)
@@ -991,8 +995,20 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 affiche_information(notice);
             for (const QString& notice : s.notices)
                 affiche_information(notice);
-            for (const sortie_ligne::cellule& cl : s.cellules)
-                t.ecrit_cellule(cl.col, r, s.texte(cl));
+            for (const sortie_ligne::cellule& cl : s.cellules) {
+                const QStringView texte = s.texte(cl);
+                if (m.fc && static_cast<size_t>(cl.col) < m.fc_place.size() && m.fc_place[static_cast<size_t>(cl.col)]
+                    && QStringView(t.cellule(cl.col, r)) != texte) {
+                    // The factor comes at the end of the pass: its room is taken now, so that
+                    // the cell is not allocated twice.
+                    QString c;
+                    c.reserve(texte.size() + 3 + 12);
+                    c.append(texte);
+                    t.echange_cellule(cl.col, r, c);
+                } else {
+                    t.ecrit_cellule(cl.col, r, texte);
+                }
+            }
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;
