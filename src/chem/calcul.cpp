@@ -1180,7 +1180,11 @@ bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int lign
     une.fils_max = 1;
     passe ps(t, une);
     ps.seule = ligne;
-    return ps.lance({});
+    bilan_calcul b = ps.lance({});
+    // The row's new values may move the smallest of a column: every factor is written again.
+    if (b.termine && o.facteur_concentration)
+        facteur_concentration(t);
+    return b;
 }
 
 bilan_calcul calcul_general(const progression_calcul& p)

@@ -261,6 +261,13 @@ TEST_F(corrections, facteur_de_concentration)
         for (int r = 1; r <= 3; ++r)
             EXPECT_EQ(apres.cellule(c, r), t.cellule(c, r)) << t.cellule(c, 0).toStdString() << " " << r;
     o.facteur_concentration = true;
+    // One row calculated again after an edit: the factors follow its new value.
+    pose("Na", 2, "1");
+    calcul_une_ligne(t, o, 2);
+    EXPECT_EQ(champ_cellule(cellule("Na", 2), 5), QStringLiteral("1.00"));
+    EXPECT_EQ(champ_cellule(cellule("Na", 1), 5), QStringLiteral("2.00"));
+    pose("Na", 2, "4");
+    calcul_general(t, o);
     // An older cell that grew at every pass comes back to five fields.
     t.fixe_cellule(col("Na"), 1, QStringLiteral("2 | 1 | 1 | 1 | 1.00 | 1.00 | 1.00"));
     ASSERT_TRUE(facteur_concentration(t));
