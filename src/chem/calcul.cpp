@@ -329,6 +329,7 @@ struct modele_passe {
     std::vector<long double> fc_mini;
     std::vector<int> fc_apres;
     std::vector<bool> fc_place;   // by table column: one of fc_apres
+    std::vector<bool> fc_lue;     // by table column: its final text is read by the rows
     bool fc = false;
     // Correction factor of each table column, found by header (1 where the grid has none).
     std::vector<long double> facteurs;
@@ -521,6 +522,17 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             o = ecrit_cellule_decoree(copie, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite, o);
         else
             o = ecrit_cellule_decoree(copie, NAN, NAN, NAN, o);
+        if (m.fc && static_cast<size_t>(ci.col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(ci.col)]) {
+            // The first field is final: its mmol/L goes to the end of the pass.
+            const qsizetype barre = copie.indexOf(u'|');
+            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
+            long double v = NAN;
+            if (!champ.isEmpty()) {
+                collecte_notices_nombre deja_signalees;
+                v = valeur_nombre(champ) / n.masse[i];
+            }
+            s.facteurs.push_back({ci.col, v});
+        }
         if (avec_fc) {
             // The fifth field; an empty cell stays without one.
             const qsizetype barre = copie.indexOf(u'|');
@@ -746,6 +758,12 @@ void passe::prepare()
         m.fc_place.assign(static_cast<size_t>(std::max(0, t.ColCount())), false);
         for (int col : m.fc_apres)
             m.fc_place[static_cast<size_t>(col)] = true;
+        // The rows read the final text of these cells when they decorate them, except for SiO2
+        // (not decorated) and an HCO3 rewritten after its decoration.
+        m.fc_lue = m.fc_place;
+        for (int col : {c.SiO2, m.avec_h && o.option_hco3 == 4 ? c.HCO3 : -1})
+            if (col >= 0 && static_cast<size_t>(col) < m.fc_lue.size())
+                m.fc_lue[static_cast<size_t>(col)] = false;
         minima_concentration(t, avant);
         m.fc_mini.assign(m.plage_activites.size(), NAN);
         for (const colonne_facteur& cf : avant)
@@ -937,6 +955,11 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::optional<correction_bca> bca;
     if (o.precipitation)
         bca.emplace(t, o.bca);
+    // The mmol/L the rows read for the concentration factor of the end of the pass.
+    std::vector<mmol_colonne> fc_connues;
+    for (int col : m.fc_apres)
+        if (static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)])
+            fc_connues.push_back({col, std::vector<long double>(static_cast<size_t>(nb) + 1, NAN)});
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     const bool avec_bca = bca && bca->active();
     // Two sets of buffers: while the threads work out one block, this thread copies the block
@@ -1009,6 +1032,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
                     t.ecrit_cellule(cl.col, r, texte);
                 }
             }
+            for (const sortie_ligne::mmol_facteur& f : s.facteurs)
+                for (mmol_colonne& mc : fc_connues)
+                    if (mc.col == f.col)
+                        mc.mmol[static_cast<size_t>(r)] = f.mmol;
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;
@@ -1129,7 +1156,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (bca)
         b.bca_incomplet = bca->incomplet;
     b.ligne3 = texte_message(968);
-    if (m.fc && !m.fc_apres.empty() && !facteur_concentration(t, p, m.fc_apres)) {
+    if (m.fc && !m.fc_apres.empty() && !facteur_concentration(t, p, m.fc_apres, fc_connues)) {
         b.arrete = true;
         return b;
     }

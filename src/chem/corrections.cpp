@@ -311,7 +311,8 @@ void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& c
                                              minima.begin() + static_cast<std::ptrdiff_t>((c + 1) * morceaux));
 }
 
-bool facteur_concentration(grille_texte& t, const progression_calcul& p, const std::vector<int>& seules)
+bool facteur_concentration(grille_texte& t, const progression_calcul& p, const std::vector<int>& seules,
+                           const std::vector<mmol_colonne>& connues)
 {
     std::vector<colonne_facteur> colonnes = colonnes_facteur_concentration(t);
     if (!seules.empty())
@@ -322,8 +323,35 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p, const s
     if (colonnes.empty() || nb <= 0)
         return true;
     const size_t n = static_cast<size_t>(nb) + 1;
-    std::vector<long double> mmol;
-    minima_concentration(t, colonnes, &mmol);
+    std::vector<long double> mmol(colonnes.size() * n, NAN);
+    std::vector<colonne_facteur> a_lire;
+    std::vector<size_t> places;
+    for (size_t c = 0; c < colonnes.size(); ++c) {
+        const auto connue = std::find_if(connues.begin(), connues.end(),
+                                         [&](const mmol_colonne& m) { return m.col == colonnes[c].col; });
+        if (connue == connues.end() || connue->mmol.size() != n) {
+            a_lire.push_back(colonnes[c]);
+            places.push_back(c);
+            continue;
+        }
+        colonne_facteur& k = colonnes[c];
+        k.mini = std::numeric_limits<long double>::infinity();
+        for (size_t r = 1; r < n; ++r) {
+            const long double v = connue->mmol[r];
+            mmol[c * n + r] = v;
+            if (v > 0 && v < k.mini)
+                k.mini = v;
+        }
+    }
+    if (!a_lire.empty()) {
+        std::vector<long double> lues;
+        minima_concentration(t, a_lire, &lues);
+        for (size_t i = 0; i < a_lire.size(); ++i) {
+            colonnes[places[i]].mini = a_lire[i].mini;
+            std::copy(lues.begin() + static_cast<std::ptrdiff_t>(i * n), lues.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
+                      mmol.begin() + static_cast<std::ptrdiff_t>(places[i] * n));
+        }
+    }
     if (p && !p(nb / 2, nb))
         return false;
 

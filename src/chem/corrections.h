@@ -74,7 +74,14 @@ texte_nombre texte_facteur_concentration(long double mmol, long double mini);
 // Writes the concentration factor (the ion's mmol/L over the smallest non-zero one of its
 // column) as the fifth field of every ion cell from "Ca" to "H4SiO4" (only of the columns
 // `seules` when given); an empty cell stays empty. False when the callback stops it.
-bool facteur_concentration(grille_texte& t, const progression_calcul& p = {}, const std::vector<int>& seules = {});
+// `connues`: for some columns, the mmol/L of every row (index = row; NaN for an empty cell)
+// already read; the others are read from the table.
+struct mmol_colonne {
+    int col;
+    std::vector<long double> mmol;
+};
+bool facteur_concentration(grille_texte& t, const progression_calcul& p = {}, const std::vector<int>& seules = {},
+                           const std::vector<mmol_colonne>& connues = {});
 
 // Items of the group "Copie".
 enum class copie_conductivite { ccalc_vers_c25lab = 0, ccalc_vers_c25 = 1, c25lab_vers_c25 = 2 };

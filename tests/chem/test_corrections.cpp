@@ -290,6 +290,43 @@ TEST_F(corrections, facteur_de_concentration)
     EXPECT_EQ(appels, 0);
 }
 
+// Whatever the rows rewrite (H3O+, OH-, silica species, HCO3 by a rule), the factors written
+// with the rows are those the end of the pass would write.
+TEST_F(corrections, facteur_de_concentration_avec_les_regles)
+{
+    struct cas {
+        const QString& mode;
+        int hco3;
+    };
+    const cas table[] = {{k_sans_h, 2}, {k_avec_h, 2}, {k_avec_h, 1}, {k_avec_h, 4}};
+    for (const cas& c : table) {
+        lignes(3);
+        for (int r = 1; r <= 3; ++r) {
+            eau(r, r == 2 ? "40" : "20", "");
+            pose("SiO2", r, r == 3 ? "" : "12");
+            pose("CO2", r, "5");
+            pose("pH", r, r == 1 ? "6.5" : "8");
+        }
+        grille_texte apres;
+        apres.fixe_dimensions(t.ColCount(), t.RowCount());
+        for (int r = 0; r < t.RowCount(); ++r)
+            for (int j = 0; j < t.ColCount(); ++j)
+                apres.fixe_cellule(j, r, t.cellule(j, r));
+        apres.nb_analyses = t.nb_analyses;
+        o.mode_balance = c.mode;
+        o.option_hco3 = c.hco3;
+        o.facteur_concentration = true;
+        calcul_general(t, o);
+        o.facteur_concentration = false;
+        calcul_general(apres, o);
+        ASSERT_TRUE(facteur_concentration(apres));
+        for (int j = col("Ca"); j <= col("H4SiO4"); ++j)
+            for (int r = 1; r <= 3; ++r)
+                EXPECT_EQ(apres.cellule(j, r), t.cellule(j, r)) << t.cellule(j, 0).toStdString() << " " << r << " "
+                                                                 << c.hco3;
+    }
+}
+
 TEST_F(corrections, copie_des_conductivites)
 {
     lignes(3);
