@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,13 +116,19 @@ struct panneau_corrections : QObject {
     // One column per table column from "Ca" to "SiO2"; the factors typed stay with their header.
     void construit_grille()
     {
+        const grille_texte& t = f->table;
+        const int debut = cherche_colonne(t, QStringLiteral("Ca")), fin = cherche_colonne(t, QStringLiteral("SiO2"));
+        const int n = debut >= 0 && fin >= debut ? fin - debut + 1 : 0;
+        // Built again only when the table's columns changed.
+        bool memes = grille_facteurs->columnCount() == n;
+        for (int c = 0; memes && c < n; ++c)
+            memes = grille_facteurs->item(0, c) && grille_facteurs->item(0, c)->text() == t.cellule(debut + c, 0);
+        if (memes)
+            return;
         const QSignalBlocker bloque(grille_facteurs);
         for (int c = 0; c < grille_facteurs->columnCount(); ++c)
             if (grille_facteurs->item(0, c) && grille_facteurs->item(1, c))
                 facteurs.insert(grille_facteurs->item(0, c)->text(), grille_facteurs->item(1, c)->text());
-        const grille_texte& t = f->table;
-        const int debut = cherche_colonne(t, QStringLiteral("Ca")), fin = cherche_colonne(t, QStringLiteral("SiO2"));
-        const int n = debut >= 0 && fin >= debut ? fin - debut + 1 : 0;
         grille_facteurs->setColumnCount(n);
         for (int c = 0; c < n; ++c) {
             const QString entete = t.cellule(debut + c, 0);
@@ -246,7 +253,8 @@ struct panneau_corrections : QObject {
             if (it->row() != 1)
                 return;
             avec_h();
-            f->calcul_general_tableau();
+            // After the edit has ended: the pass may lay the grid out again.
+            QTimer::singleShot(0, this, [this] { f->calcul_general_tableau(); });
         });
 
         zone_bca = new QWidget(racine);

@@ -120,6 +120,7 @@ TEST_F(panneaux_corrections, facteur_tape_dans_la_grille)
             na = c;
     ASSERT_GE(na, 0);
     grille->item(1, na)->setText(QStringLiteral("2"));
+    QCoreApplication::processEvents();
     EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Cations[meq]", 1)) - avant), 1.0, 0.001);
     EXPECT_TRUE(f->calcul->CheckBox_avec_h->isChecked());
 }
