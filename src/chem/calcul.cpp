@@ -8,6 +8,7 @@
 #include "app/parametres.h"
 #include "chem/calcul_interne.h"
 #include "chem/constantes.h"
+#include "chem/corrections.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -328,12 +330,20 @@ struct modele_passe {
     int ion_al = 0;
     bool avec_h = true;
 
+    // Concentration factor worked out with the rows: the smallest mmol/L of each column of
+    // the activity range, known before the first row (NaN: the column's cells are rewritten by
+    // the rows, so its factor waits for the end of the pass, with `fc_apres`).
+    std::vector<long double> fc_mini;
+    std::vector<int> fc_apres;
+    std::vector<bool> fc_place;   // by table column: one of fc_apres
+    std::vector<bool> fc_lue;     // by table column: its final text is read by the rows
+    bool fc = false;
+    // Correction factor of each table column, found by header (1 where the grid has none).
+    std::vector<long double> facteurs;
     long double facteur(int col) const
     {
-        if (!o->facteurs_correctifs)
-            return 1;
-        const size_t f = static_cast<size_t>(col - c.Ca);
-        return f < o->facteurs.size() ? o->facteurs[f] : 1;
+        const size_t f = static_cast<size_t>(col);
+        return f < facteurs.size() ? facteurs[f] : 1;
     }
 };
 
@@ -536,12 +546,41 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         premier.assign(ancienne.begin(), ancienne.end());
         const QStringView copie(premier.data(), static_cast<qsizetype>(premier.size()));
         const qsizetype debut = s.textes.size();
-        QChar* o = s.place(longueur_max_cellule_decoree(copie));
+        const bool avec_fc = m.fc && !std::isnan(m.fc_mini[j]);
+        QChar* o = s.place(longueur_max_cellule_decoree(copie) + (avec_fc ? 3 + texte_nombre::capacite : 0));
         // Without a molar mass the ion has no meq/L nor activity to show.
         if (n.masse[i] > 0)
             o = ecrit_cellule_decoree(copie, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite, o);
         else
             o = ecrit_cellule_decoree(copie, NAN, NAN, NAN, o);
+        if (m.fc && static_cast<size_t>(ci.col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(ci.col)]) {
+            // The first field is final: its mmol/L goes to the end of the pass.
+            const qsizetype barre = copie.indexOf(u'|');
+            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
+            long double v = NAN;
+            if (!champ.isEmpty()) {
+                collecte_notices_nombre deja_signalees;
+                v = valeur_nombre(champ) / n.masse[i];
+            }
+            s.facteurs.push_back({ci.col, v});
+        }
+        if (avec_fc) {
+            // The fifth field; an empty cell stays without one.
+            const qsizetype barre = copie.indexOf(u'|');
+            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
+            if (!champ.isEmpty()) {
+                long double v = 0;
+                {
+                    // Its notices were raised when the row was read.
+                    collecte_notices_nombre deja_signalees;
+                    v = valeur_nombre(champ) / n.masse[i];
+                }
+                const texte_nombre fc = texte_facteur_concentration(v, m.fc_mini[j]);
+                const QStringView separateur(u" | ");
+                o = std::copy(separateur.begin(), separateur.end(), o);
+                o = std::copy(fc.vue().begin(), fc.vue().end(), o);
+            }
+        }
         s.termine(ci.col, debut, o);
     }
 }
@@ -607,8 +646,9 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
         long double nouveau = NAN;
         if (option == 0 && M_h3o > 0)
             nouveau = M_hco3 * h_mg / M_h3o;
-        else if (option == 1 && x.ion(n.CO2).mmol > 0)
-            nouveau = M_hco3 * quotient(x.ion(n.CO2).mmol * puissance_dix(m.log_k1_25), h_mg / 1000 / M_h3o);
+        else if (option == 1 && x.ion(n.CO2).mmol > 0 && h_mg > 0 && M_h3o > 0)
+            // [H3O+] divides: a row without it keeps its HCO3.
+            nouveau = M_hco3 * x.ion(n.CO2).mmol * puissance_dix(m.log_k1_25) / (h_mg / 1000 / M_h3o);
         else if (option == 3)
             nouveau = 0;
         if (std::isfinite(nouveau) && c.HCO3 >= 0) {
@@ -705,6 +745,15 @@ void passe::prepare()
     m.rp.demi_vie_3h = o.demi_vie_3h;
     m.rp.c0_3h = o.c0_3h;
 
+    if (o.facteurs_correctifs) {
+        m.facteurs.assign(static_cast<size_t>(std::max(0, t.ColCount())), 1.0L);
+        for (const auto& [entete, f] : o.facteurs) {
+            const int col = cherche_colonne(t, entete);
+            if (col >= 0)
+                m.facteurs[static_cast<size_t>(col)] = f;
+        }
+    }
+
     const colonnes_calcul& c = m.c;
     if (c.Ca >= 0) {
         const int fin_c = c.SiO2 < 0 ? -1 : (o.tds_sans_sio2 ? c.SiO2 - 1 : c.SiO2);
@@ -740,6 +789,38 @@ void passe::prepare()
         m.meme_coef[j] = premier;
     }
     m.oh_comme_h3o = m.n.H3O > 0 && m.n.OH > 0 && meme(m.n.H3O, m.n.OH);
+
+    if (o.facteur_concentration && seule == 0) {
+        // Columns whose first field the rows rewrite take their factor at the end of the pass.
+        std::vector<int> reecrites = {c.H3O, c.OH, c.SiO2, c.H4SiO4, c.H3SiO4, c.H2SiO4};
+        if (m.avec_h && o.option_hco3 != 2)
+            reecrites.push_back(c.HCO3);
+        if (o.calcul_al && o.option_al != 2)
+            reecrites.push_back(c.Al);
+        std::vector<colonne_facteur> avant;
+        for (const colonne_facteur& cf : colonnes_facteur_concentration(t)) {
+            if (std::find(reecrites.begin(), reecrites.end(), cf.col) != reecrites.end())
+                m.fc_apres.push_back(cf.col);
+            else
+                avant.push_back(cf);
+        }
+        m.fc_place.assign(static_cast<size_t>(std::max(0, t.ColCount())), false);
+        for (int col : m.fc_apres)
+            m.fc_place[static_cast<size_t>(col)] = true;
+        // The rows read the final text of these cells when they decorate them, except for SiO2
+        // (not decorated) and an HCO3 rewritten after its decoration.
+        m.fc_lue = m.fc_place;
+        for (int col : {c.SiO2, m.avec_h && o.option_hco3 == 4 ? c.HCO3 : -1})
+            if (col >= 0 && static_cast<size_t>(col) < m.fc_lue.size())
+                m.fc_lue[static_cast<size_t>(col)] = false;
+        minima_concentration(t, avant);
+        m.fc_mini.assign(m.plage_activites.size(), NAN);
+        for (const colonne_facteur& cf : avant)
+            for (size_t j = 0; j < m.plage_activites.size(); ++j)
+                if (m.plage_activites[j].col == cf.col)
+                    m.fc_mini[j] = cf.mini;
+        m.fc = true;
+    }
 }
 
 namespace {
@@ -920,7 +1001,16 @@ bilan_calcul passe::lance(const progression_calcul& p)
         calculs.push_back(std::make_unique<calcul_ligne>(m));
     // One thread works row by row in one set of buffers, which stays in the cache.
     const size_t capacite = fils == 1 ? 1 : static_cast<size_t>(std::min(nb, k_bloc));
+    std::optional<correction_bca> bca;
+    if (o.precipitation)
+        bca.emplace(t, o.bca);
+    // The mmol/L the rows read for the concentration factor of the end of the pass.
+    std::vector<mmol_colonne> fc_connues;
+    for (int col : m.fc_apres)
+        if (static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)])
+            fc_connues.push_back({col, std::vector<long double>(static_cast<size_t>(nb) + 1, NAN)});
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
+    const bool avec_bca = bca && bca->active();
     // Two sets of buffers: while the threads work out one block, this thread copies the block
     // before into the table and reads the block after.
     struct bloc {
@@ -928,12 +1018,14 @@ bilan_calcul passe::lance(const progression_calcul& p)
         std::vector<entree_ligne> entrees;
         std::vector<sortie_ligne> sorties;
         std::vector<contexte_ligne> contextes;
+        std::vector<mesure_bca> mesures;
     };
     bloc blocs[2];
     for (bloc& bl : blocs) {
         bl.entrees.resize(capacite);
         bl.sorties.resize(capacite);
         bl.contextes.resize(avec_correction ? capacite : 0);
+        bl.mesures.resize(avec_bca ? capacite : 0);
         // Sized here, so that the threads that work out the rows allocate nothing.
         for (sortie_ligne& s : bl.sorties)
             s.reserve(m.plage_activites.size());
@@ -959,6 +1051,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
                 if (avec_correction)
                     bl.contextes[static_cast<size_t>(j)] = cl.x;
+                if (avec_bca)
+                    bl.mesures[static_cast<size_t>(j)] = bca->mesure(cl.x);
             }
         }
     };
@@ -973,8 +1067,24 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 affiche_information(notice);
             for (const QString& notice : s.notices)
                 affiche_information(notice);
-            for (const sortie_ligne::cellule& cl : s.cellules)
-                t.ecrit_cellule(cl.col, r, s.texte(cl));
+            for (const sortie_ligne::cellule& cl : s.cellules) {
+                const QStringView texte = s.texte(cl);
+                if (m.fc && static_cast<size_t>(cl.col) < m.fc_place.size() && m.fc_place[static_cast<size_t>(cl.col)]
+                    && QStringView(t.cellule(cl.col, r)) != texte) {
+                    // The factor comes at the end of the pass: its room is taken now, so that
+                    // the cell is not allocated twice.
+                    QString c;
+                    c.reserve(texte.size() + 3 + 12);
+                    c.append(texte);
+                    t.echange_cellule(cl.col, r, c);
+                } else {
+                    t.ecrit_cellule(cl.col, r, texte);
+                }
+            }
+            for (const sortie_ligne::mmol_facteur& f : s.facteurs)
+                for (mmol_colonne& mc : fc_connues)
+                    if (mc.col == f.col)
+                        mc.mmol[static_cast<size_t>(r)] = f.mmol;
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;
@@ -983,8 +1093,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cumule(s.bal, b.somme_bal, b.min_bal, b.max_bal);
             if (s.cc_calcule)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
-            if (avec_correction)
+            if (o.correction_ligne)
                 o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
+            if (avec_bca)
+                bca->applique(t, r, bl.mesures[static_cast<size_t>(j)]);
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;
@@ -1090,7 +1202,13 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (b.arrete || b.force_invalide)
         return b;
 
+    if (bca)
+        b.bca_incomplet = bca->incomplet;
     b.ligne3 = texte_message(968);
+    if (m.fc && !m.fc_apres.empty() && !facteur_concentration(t, p, m.fc_apres, fc_connues)) {
+        b.arrete = true;
+        return b;
+    }
     if (o.fin_de_passe && !o.fin_de_passe(t, p)) {
         b.arrete = true;
         return b;
@@ -1138,7 +1256,11 @@ bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int lign
     une.fils_max = 1;
     passe ps(t, une);
     ps.seule = ligne;
-    return ps.lance({});
+    bilan_calcul b = ps.lance({});
+    // The row's new values may move the smallest of a column: every factor is written again.
+    if (b.termine && o.facteur_concentration)
+        facteur_concentration(t);
+    return b;
 }
 
 bilan_calcul calcul_general(const progression_calcul& p)

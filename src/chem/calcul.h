@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 class grille_texte;
@@ -35,6 +36,21 @@ inline const QString k_sans_h = QStringLiteral("sans H+");
 
 struct contexte_ligne;
 
+// The fields of the precipitation model, as the settings keep them.
+struct options_precipitation {
+    long double coef = 0.85L;              // "coef_085_TDS_EC": TDS = coef × EC
+    long double limite_tds = 20;           // "limite_correction_TDS"
+    long double floutage_tds = 20;         // "floutage_gaussien"
+    long double limite_balance = 5;        // "balance_limite_correction"
+    long double floutage_balance = 5;      // "floutage_balance"
+    QString texte_limite = QStringLiteral("20");   // the limit as its field shows it (legends)
+    bool groupes_2_et_3 = false;           // second item of "Calcul limité aux Groupe suivants"
+    bool reaffecter = false;               // "Réaffecter tous les Groupes"
+    // One generator draws every noise of a pass, from this seed ("graine_precipitation"), so
+    // that a run can be repeated.
+    quint64 graine = 1;
+};
+
 // Everything the pass reads besides the table. The main window keeps one (options_courantes);
 // tests and the batch command build their own. The pass only reads it: it never looks at the
 // settings file, nor at any other process-wide setting, while rows are worked out.
@@ -50,10 +66,15 @@ struct options_calcul {
 
     // Corrections and options of the lower-left panel; all off by default.
     bool facteurs_correctifs = false;
-    std::vector<long double> facteurs;     // per table column from "Ca" (index = column − col(Ca))
+    // (header, factor) of the correction-factor grid; a column is matched by its header, and
+    // one the grid does not name keeps its values (factor 1).
+    std::vector<std::pair<QString, long double>> facteurs;
     int option_hco3 = 2;                   // 2: "ne pas modifier"
     bool calcul_al = false;
     int option_al = 2;                     // 2: "ne pas modifier"
+    bool precipitation = false;            // "Calcul précipitation BCa"
+    options_precipitation bca;
+    bool facteur_concentration = false;    // "calcul du facteur de concentration"
     // Per-row correction run at the end of each row (precipitation model), and the end-of-pass
     // step (concentration factor); empty means not requested.
     std::function<void(grille_texte&, int ligne, const contexte_ligne&)> correction_ligne;
@@ -70,6 +91,10 @@ struct options_calcul {
 // Reads the settings of the pass ("T1/2", "CO"; "d3H" is added to the file when missing) into
 // `o`, on the calling thread, before a pass.
 void lit_reglages_calcul(options_calcul& o);
+// The settings of the corrections (the five precipitation fields, its seed,
+// "calcul_facteur_concentration", "TDS_sans_SiO2") into `o`; the main window reads its own
+// fields instead, which start from the same settings.
+void lit_reglages_corrections(options_calcul& o);
 
 // The main window's settings of the pass ("mode_balance", "temperature_defaut", ...).
 options_calcul& options_courantes();
@@ -90,6 +115,9 @@ struct bilan_calcul {
     QString texte_notice;
     long double somme_bal = 0, min_bal = 300000, max_bal = -300000;
     long double somme_cc = 0, min_cc = 300000, max_cc = -300000;
+    // The precipitation model left a row uncorrected (Ca or HCO3 below half of the ions):
+    // message 967.
+    bool bca_incomplet = false;
 };
 
 // ---- the pieces of the model ----

@@ -95,6 +95,13 @@ struct sortie_ligne {
     std::vector<cellule> cellules;
     tampon_texte textes;
     QStringList notices;   // number notices of the row, oldest first
+    // mmol/L read from the final text of the cells whose concentration factor waits for the
+    // end of the pass (NaN for an empty cell), so that the end of the pass reads them no more.
+    struct mmol_facteur {
+        int col;
+        long double mmol;
+    };
+    std::vector<mmol_facteur> facteurs;
     bool bal_calculee = false, cc_calcule = false, force_invalide = false;
     long double bal = 0, cc = 0;
 
@@ -164,12 +171,14 @@ struct sortie_ligne {
         cellules.reserve(ions + 96);
         textes.place(static_cast<qsizetype>(ions) * 100 + 8192);
         textes.clear();
+        facteurs.reserve(16);
     }
     void efface()
     {
         cellules.clear();
         textes.clear();
         notices.clear();
+        facteurs.clear();
         bal_calculee = cc_calcule = force_invalide = false;
         bal = cc = 0;
     }

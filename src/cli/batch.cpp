@@ -10,6 +10,10 @@
 #include "chem/calcul.h"
 #include "chem/classification.h"
 #include "chem/constantes.h"
+#include "chem/corrections.h"
+#include "groups/extraction_groupes.h"
+#include "groups/groupes.h"
+#include "groups/reaffectation_groupes.h"
 #include "io/document_dia.h"
 #include "io/phreeqc_execution.h"
 #include "io/classeur.h"
@@ -103,7 +107,7 @@ QString aide_batch()
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
         "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
         "                  [--picture NAME=FILE]... [--size PCT] [--xy X,Y]\n"
-        "                  [--option NAME=VALUE]... [--correlation FILE]\n"
+        "                  [--option NAME=VALUE]... [--correlation FILE] [--extract FILE]\n"
         "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
         "                   [--ordre-arbre]]\n"
         "Reads INPUT (a .dia data file, a .txt, .tsv or .csv text table, or the first sheet of an\n"
@@ -147,10 +151,15 @@ QString aide_batch()
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --xy X,Y         the two columns (headers) of --picture xy=FILE, bounds fitted to\n"
         "                   the data; default: the XY set-up kept in the data file\n"
-        "  --option NAME=VALUE  a field of the titration (titrage.NAME) or correlation\n"
-        "                   (correlation.NAME) window, repeatable; see the README\n"
+        "  --option NAME=VALUE  a field of the titration (titrage.NAME), correlation\n"
+        "                   (correlation.NAME) or extraction (extraction.NAME) window, or an\n"
+        "                   option of the calculation pass by its settings key\n"
+        "                   (coef_085_TDS_EC, calcul_precipitation, facteur.COLUMN, ...),\n"
+        "                   repeatable; see the README\n"
         "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
         "                   in \"Stat\" as tab-separated text\n"
+        "  --extract FILE   also writes the extraction by group of the completed table (the\n"
+        "                   extraction.NAME options) as tab-separated text\n"
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
@@ -388,6 +397,9 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (a == QLatin1String("--correlation")) {
             if (!valeur(i, o.correlation))
                 return false;
+        } else if (a == QLatin1String("--extract")) {
+            if (!valeur(i, o.extraction))
+                return false;
         } else if (a.startsWith(QLatin1String("--"))) {
             bool reconnue = false;
             if (!lit_option_phreeqc(arguments, i, o, reconnue, erreur))
@@ -406,6 +418,9 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     // Titration fields are checked before anything is read or written.
     options_titrage titrage;
     if (!options_titrage_depuis(o.reglages, titrage, erreur))
+        return false;
+    options_calcul corrections;
+    if (!options_corrections_depuis(o.reglages, corrections, erreur))
         return false;
     if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         o.format = options_batch::format_texte::csv;
@@ -624,8 +639,22 @@ void calcule_tableau(const options_batch& options)
     o.calcul_seul = false;
     o.lot_de_fichiers = true;
     lit_reglages_calcul(o);
+    lit_reglages_corrections(o);
+    QString erreur;
+    options_corrections_depuis(options.reglages, o, erreur);   // checked with the command line
     etat().arret_demande = false;
-    calcul_general(tableau_principal(), o);
+    grille_texte& table = tableau_principal();
+    bilan_calcul b;
+    if (o.precipitation && o.bca.reaffecter) {
+        reaffectation_groupes r(table, legendes_precipitation(o.bca.texte_limite));
+        b = calcul_general(table, o);
+        if (const int n = r.termine(table); n > 0)
+            avis().append(QString::number(n) + QStringLiteral(" groups rewritten by reaffecter_groupes"));
+    } else {
+        b = calcul_general(table, o);
+    }
+    if (b.bca_incomplet)
+        avis().append(texte_message(967));
 }
 
 int execute_batch(const options_batch& o)
@@ -742,6 +771,21 @@ int execute_batch(const options_batch& o)
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
         if (!ecrire_octets(o.correlation, texte_tsv_correlation(m).toUtf8(), true)) {
             ecrit_erreur(prefixe + o.correlation + QStringLiteral(": cannot be written"));
+            return batch_ecriture_impossible;
+        }
+    }
+    if (!o.extraction.isEmpty()) {
+        options_extraction oe;
+        QString erreur;
+        if (!options_extraction_depuis(o.reglages, table, oe, erreur)) {
+            ecrit_erreur(prefixe + erreur);
+            return batch_usage;
+        }
+        oe.nom_fichier = QFileInfo(o.entree).fileName();
+        const QStringList lignes = oe.colonne >= 0 ? extraction_par_groupe(table, grille_legendes(), oe)
+                                                   : extraction_calcul(table, grille_legendes(), oe);
+        if (!ecrire_octets(o.extraction, octets_table_texte(lignes), true)) {
+            ecrit_erreur(prefixe + o.extraction + QStringLiteral(": cannot be written"));
             return batch_ecriture_impossible;
         }
     }

@@ -55,6 +55,8 @@ struct options_batch {
     reglages_batch reglages;
     // --correlation FILE: the correlation matrix of the completed table, as TSV.
     QString correlation;
+    // --extract FILE: the extraction by group of the completed table, as TSV.
+    QString extraction;
     // --xy X,Y: the columns of the XY picture.
     QString colonnes_xy;
 };

@@ -1,6 +1,9 @@
 #include "cli/reglages_batch.h"
 
 #include "base/nombre.h"
+#include "table/colonnes.h"
+
+#include <algorithm>
 
 namespace {
 struct champ_nombre {
@@ -17,6 +20,14 @@ const char* const k_autres_titrage[] = {"pKa1", "pKa2", "pKa3", "gammaA", "gamma
                                         "epaisseur_courbe", "especes", "epaisseur_especes", "derivee",
                                         "gran", "virage1", "virage2", "titre", "taille_titre", "gras"};
 const char* const k_correlation[] = {"coef_minimum", "balance_maxi", "groupe", "type", "triangulaire", "toutes"};
+// Settings keys of the pass, and the choices of the panel that have no key.
+const char* const k_nombres_calcul[] = {"coef_085_TDS_EC", "limite_correction_TDS", "floutage_gaussien",
+                                        "balance_limite_correction", "floutage_balance", "graine_precipitation"};
+const char* const k_choix_calcul[] = {"calcul_facteur_concentration", "TDS_sans_SiO2", "calcul_precipitation",
+                                      "groupes_precipitation", "reaffecter_groupes", "calcul_HCO3", "calcul_Al"};
+const char* const k_extraction[] = {"statistique", "portee", "largeur", "decimales", "precision",
+                                    "colonnes", "colonne", "champ"};
+const QLatin1String k_facteur("facteur.");
 
 bool nombre(const QString& v, double& x)
 {
@@ -50,6 +61,13 @@ QStringList noms_reglages_batch()
         l << QStringLiteral("titrage.") + QLatin1String(n);
     for (const char* n : k_correlation)
         l << QStringLiteral("correlation.") + QLatin1String(n);
+    for (const char* n : k_nombres_calcul)
+        l << QLatin1String(n);
+    for (const char* n : k_choix_calcul)
+        l << QLatin1String(n);
+    l << k_facteur + QStringLiteral("COLUMN");
+    for (const char* n : k_extraction)
+        l << QStringLiteral("extraction.") + QLatin1String(n);
     return l;
 }
 
@@ -61,7 +79,8 @@ bool lit_reglage_batch(const QString& argument, reglages_batch& r, QString& erre
         return false;
     }
     const QString nom = argument.left(egal).trimmed();
-    if (!noms_reglages_batch().contains(nom)) {
+    const bool facteur = nom.startsWith(k_facteur) && nom.size() > k_facteur.size();
+    if (!facteur && !noms_reglages_batch().contains(nom)) {
         erreur = QStringLiteral("unknown --option name ") + nom;
         return false;
     }
@@ -173,4 +192,127 @@ options_correlation options_correlation_depuis(const reglages_batch& r)
     o.triangulaire = oui_non(r.value(QStringLiteral("correlation.triangulaire")), t) && t;
     o.toutes = oui_non(r.value(QStringLiteral("correlation.toutes")), t) && t;
     return o;
+}
+
+bool options_corrections_depuis(const reglages_batch& r, options_calcul& o, QString& erreur)
+{
+    options_precipitation& p = o.bca;
+    for (auto it = r.begin(); it != r.end(); ++it) {
+        const QString& n = it.key();
+        const QString& v = it.value();
+        bool ok = true;
+        double x = 0;
+        int k = 0;
+        if (n.startsWith(k_facteur)) {
+            if ((ok = nombre(v, x))) {
+                o.facteurs_correctifs = true;
+                o.facteurs.emplace_back(n.mid(k_facteur.size()), x);
+            }
+        } else if (n == QLatin1String("coef_085_TDS_EC")) {
+            ok = nombre(v, x);
+            p.coef = x;
+        } else if (n == QLatin1String("limite_correction_TDS")) {
+            ok = nombre(v, x);
+            p.limite_tds = x;
+            p.texte_limite = v.trimmed();
+        } else if (n == QLatin1String("floutage_gaussien")) {
+            ok = nombre(v, x) && x >= 0;
+            p.floutage_tds = x;
+        } else if (n == QLatin1String("balance_limite_correction")) {
+            ok = nombre(v, x);
+            p.limite_balance = x;
+        } else if (n == QLatin1String("floutage_balance")) {
+            ok = nombre(v, x) && x >= 0;
+            p.floutage_balance = x;
+        } else if (n == QLatin1String("graine_precipitation")) {
+            const qulonglong g = v.trimmed().toULongLong(&ok);
+            p.graine = g;
+        } else if (n == QLatin1String("calcul_facteur_concentration")) {
+            ok = oui_non(v, o.facteur_concentration);
+        } else if (n == QLatin1String("TDS_sans_SiO2")) {
+            ok = oui_non(v, o.tds_sans_sio2);
+        } else if (n == QLatin1String("calcul_precipitation")) {
+            ok = oui_non(v, o.precipitation);
+        } else if (n == QLatin1String("reaffecter_groupes")) {
+            ok = oui_non(v, p.reaffecter);
+        } else if (n == QLatin1String("groupes_precipitation")) {
+            // "groupe 2" or "groupe 2 et 3"
+            ok = v.trimmed() == QLatin1String("2") || v.trimmed() == QLatin1String("3");
+            p.groupes_2_et_3 = v.trimmed() == QLatin1String("3");
+        } else if (n == QLatin1String("calcul_HCO3")) {
+            k = v.trimmed().toInt(&ok);
+            ok = ok && k >= 0 && k <= 4;
+            o.option_hco3 = k;
+        } else if (n == QLatin1String("calcul_Al")) {
+            k = v.trimmed().toInt(&ok);
+            ok = ok && k >= 0 && k <= 3;
+            o.calcul_al = true;
+            o.option_al = k;
+        }
+        if (!ok) {
+            erreur = n + QStringLiteral(": value not accepted: ") + v;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool options_extraction_depuis(const reglages_batch& r, const grille_texte& t, options_extraction& o,
+                               QString& erreur)
+{
+    auto entier = [&](const char* nom, int mini, int maxi, int& cible) {
+        const QString cle = QStringLiteral("extraction.") + QLatin1String(nom);
+        if (!r.contains(cle))
+            return true;
+        bool ok = false;
+        const int k = r.value(cle).trimmed().toInt(&ok);
+        if (!ok || k < mini || k > maxi) {
+            erreur = cle + QStringLiteral(": value not accepted: ") + r.value(cle);
+            return false;
+        }
+        cible = k;
+        return true;
+    };
+    auto colonne = [&](const QString& nom, int& col) {
+        col = cherche_colonne(t, nom.trimmed());
+        if (col < 0)
+            erreur = QStringLiteral("extraction: no column ") + nom.trimmed() + QStringLiteral(" in the table");
+        return col >= 0;
+    };
+    const QString statistique = r.value(QStringLiteral("extraction.statistique"), QStringLiteral("moyenne")).trimmed();
+    const QString portee = r.value(QStringLiteral("extraction.portee"), QStringLiteral("groupes")).trimmed();
+    if (statistique != QLatin1String("moyenne") && statistique != QLatin1String("minmax")) {
+        erreur = QStringLiteral("extraction.statistique: moyenne or minmax, not ") + statistique;
+        return false;
+    }
+    if (portee != QLatin1String("groupes") && portee != QLatin1String("toutes")) {
+        erreur = QStringLiteral("extraction.portee: groupes or toutes, not ") + portee;
+        return false;
+    }
+    o.mini_maxi = statistique == QLatin1String("minmax");
+    o.par_groupe = portee == QLatin1String("groupes");
+    if (!entier("largeur", 1, 40, o.largeur) || !entier("decimales", 0, 20, o.decimales))
+        return false;
+    int champ = o.champ + 1;
+    if (!entier("champ", 1, 7, champ))
+        return false;
+    o.champ = champ - 1;
+    if (r.contains(QStringLiteral("extraction.precision")) && !oui_non(r.value(QStringLiteral("extraction.precision")), o.precision)) {
+        erreur = QStringLiteral("extraction.precision: oui or non");
+        return false;
+    }
+    o.colonnes.clear();
+    const QString liste = r.value(QStringLiteral("extraction.colonnes"));
+    for (const QString& nom : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int col = -1;
+        if (!colonne(nom, col))
+            return false;
+        o.colonnes.push_back(col);
+    }
+    std::sort(o.colonnes.begin(), o.colonnes.end());
+    o.colonnes.erase(std::unique(o.colonnes.begin(), o.colonnes.end()), o.colonnes.end());
+    o.colonne = -1;
+    if (r.contains(QStringLiteral("extraction.colonne")) && !colonne(r.value(QStringLiteral("extraction.colonne")), o.colonne))
+        return false;
+    return true;
 }

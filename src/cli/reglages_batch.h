@@ -1,9 +1,13 @@
 #pragma once
 // `--option NAME=VALUE` of the batch command: the fields of the windows that draw or compute
-// without the table's own settings (the titration, the correlation matrix). Each name is the
-// window's prefix, a dot and the field ("titrage.pKa1=4.75", "correlation.groupe=3").
+// without the table's own settings (the titration, the correlation matrix, the extraction).
+// Each name is the window's prefix, a dot and the field ("titrage.pKa1=4.75",
+// "correlation.groupe=3"); the options of the calculation pass go by their settings key
+// ("coef_085_TDS_EC=0.8") and the correction factors by column ("facteur.Na=2").
+#include "chem/calcul.h"
 #include "chem/correlation.h"
 #include "diagrams/titrage/titrage.h"
+#include "groups/extraction_groupes.h"
 
 #include <QMap>
 #include <QString>
@@ -19,3 +23,11 @@ bool lit_reglage_batch(const QString& argument, reglages_batch& r, QString& erre
 // cannot be used (as the window refuses it).
 bool options_titrage_depuis(const reglages_batch& r, options_titrage& o, QString& erreur);
 options_correlation options_correlation_depuis(const reglages_batch& r);
+
+// The options of the pass given on the command line, over those of the settings file already
+// in `o`; false with the first value that cannot be used.
+bool options_corrections_depuis(const reglages_batch& r, options_calcul& o, QString& erreur);
+// The "extraction." fields for --extract, the columns looked up in `t`; false with a reason
+// (a column that is not in the table, a value that is not accepted).
+bool options_extraction_depuis(const reglages_batch& r, const grille_texte& t, options_extraction& o,
+                               QString& erreur);

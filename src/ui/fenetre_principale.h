@@ -20,6 +20,7 @@ class QTableView;
 class QVBoxLayout;
 class QHBoxLayout;
 class grille_texte;
+struct options_calcul;
 class grille_analyses;
 class QAction;
 class QCheckBox;
@@ -229,6 +230,8 @@ public:
     bilan_calcul calcul_general_tableau();
     // Reads the calculation panel into options_courantes() (approximation, balance, temperature).
     void lit_options_calcul();
+    // The corrections panel reads its own controls into the options here, after the panel.
+    std::function<void(options_calcul&)> lit_options_corrections;
     // Shows the summary labels (the correction-factor grid shows them beside itself).
     void affiche_resume_calcul(bool visible);
     // Progress display of the pass. The long-operation panel may take it over by replacing

@@ -8,6 +8,8 @@
 #include "app/messages.h"
 #include "chem/calcul.h"
 #include "chem/constantes.h"
+#include "chem/corrections.h"
+#include "groups/reaffectation_groupes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
@@ -183,6 +185,8 @@ void TForm1::lit_options_calcul()
     o.mode_balance = p.mode_balance;
     o.temperature_defaut = p.temperature_defaut;
     lit_reglages_calcul(o);
+    if (lit_options_corrections)
+        lit_options_corrections(o);
 }
 
 void TForm1::temperature_depuis_constantes(const QString& texte)
@@ -233,7 +237,17 @@ bilan_calcul TForm1::calcul_general_tableau()
     const bool dans_operation = operation_en_cours();
     if (!dans_operation)
         debut_operation_longue();
-    const bilan_calcul b = calcul_general(table, options_courantes(), progression_calcul_gui);
+    const options_calcul& o = options_courantes();
+    bilan_calcul b;
+    int groupes_changes = 0;
+    if (o.precipitation && o.bca.reaffecter) {
+        // The classes replace the user's groups: the undo snapshot comes first.
+        reaffectation_groupes r(table, legendes_precipitation(o.bca.texte_limite));
+        b = calcul_general(table, o, progression_calcul_gui);
+        groupes_changes = r.termine(table);
+    } else {
+        b = calcul_general(table, o, progression_calcul_gui);
+    }
     if (!dans_operation)
         fin_operation_longue();
 
@@ -243,6 +257,10 @@ bilan_calcul TForm1::calcul_general_tableau()
     if (fin_calcul_gui)
         fin_calcul_gui(b);
     m_calcul_en_cours = false;
+    if (groupes_changes > 0)
+        affiche_information(QString::number(groupes_changes)
+                            + QStringLiteral(" groupe(s) remplacé(s) par les classes de « Réaffecter tous les Groupes »\r"
+                                             "« Annuler la dernière modification » des groupes les rétablit."));
     return b;
 }
 

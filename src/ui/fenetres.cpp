@@ -2,7 +2,9 @@
 
 #include "ui/commandes_classeurs.h"
 #include "ui/panneau_bdh.h"
+#include "ui/panneau_corrections.h"
 #include "ui/panneau_export.h"
+#include "ui/panneau_extraction.h"
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
@@ -132,6 +134,8 @@ fenetres_application& cree_fenetres()
     installe_aide_colonnes(*f.Form1);
     installe_commandes_classeurs(f.Form1, f.Form_choix_xls);
     installe_panneau_export(f.Form1);
+    installe_panneau_corrections(f.Form1);
+    installe_panneau_extraction(f.Form1);
     installe_panneau_bdh(f.Form1);
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });

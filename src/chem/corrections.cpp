@@ -1,0 +1,421 @@
+#include "chem/corrections.h"
+
+#include "app/messages.h"
+#include "app/parametres.h"
+#include "base/nombre.h"
+#include "chem/ions.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <utility>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+bool vide_ou_point(QStringView s)
+{
+    s = s.trimmed();
+    return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(",");
+}
+
+bool vrai(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("oui") || t == QLatin1String("1");
+}
+
+// Molar mass of Ca(HCO3)2 and the masses the model uses for its Ca and HCO3 shares.
+constexpr long double k_M_bicarbonate_ca = 162.1142L, k_M_ca_modele = 40.08L, k_M_hco3_modele = 61.0171L;
+} // namespace
+
+void lit_reglages_corrections(options_calcul& o)
+{
+    auto nombre = [](const char* cle, const char* defaut) {
+        return valeur_nombre(lire_parametre(QString::fromLatin1(cle), QString::fromLatin1(defaut)));
+    };
+    options_precipitation& p = o.bca;
+    p.coef = nombre("coef_085_TDS_EC", "0.85");
+    p.texte_limite = lire_parametre(QStringLiteral("limite_correction_TDS"), QStringLiteral("20")).trimmed();
+    p.limite_tds = valeur_nombre(p.texte_limite);
+    p.floutage_tds = nombre("floutage_gaussien", "20");
+    p.limite_balance = nombre("balance_limite_correction", "5");
+    p.floutage_balance = nombre("floutage_balance", "5");
+    p.graine = static_cast<quint64>(std::max<long double>(0, nombre("graine_precipitation", "1")));
+    o.facteur_concentration = vrai(lire_parametre(QStringLiteral("calcul_facteur_concentration"), QStringLiteral("false")));
+    o.tds_sans_sio2 = vrai(lire_parametre(QStringLiteral("TDS_sans_SiO2"), QStringLiteral("false")));
+}
+
+long double generateur_normal::uniforme()
+{
+    return static_cast<long double>(m_g() >> 11) * 0x1.0p-53L;
+}
+
+long double generateur_normal::tire(long double moyenne, long double ecart)
+{
+    long double u = 0, v = 0, s = 0;
+    do {
+        u = 2 * uniforme() - 1;
+        v = 2 * uniforme() - 1;
+        s = u * u + v * v;
+    } while (s >= 1 || s == 0);
+    return moyenne + ecart * u * std::sqrt(-2 * std::log(s) / s);
+}
+
+QStringList legendes_precipitation(const QString& limite)
+{
+    return {QStringLiteral("1-ca bic cter : TDS = .8 x cter => g1=OK"),
+            QStringLiteral("2-ca bic cter : TDS < de ") + limite + QStringLiteral("  BCa_.."),
+            QStringLiteral("3-ca bic cter : TDS > de ") + limite + QStringLiteral(" BCa_.."),
+            QStringLiteral("4-copier c25Lab sur c25°C (clab sur cter)..."),
+            QStringLiteral("5-cter? clab? mais tous les ions => cter=cCalc"),
+            QStringLiteral("6-cter? clab? ou TDS = 0"),
+            QStringLiteral("7-Bic vide parmis les anions, Ca<>0 "),
+            QStringLiteral("8-Ca vide parmis les cations, bic<>0 => BCa_ca"),
+            QStringLiteral("9-Bic et Ca vides")};
+}
+
+correction_bca::correction_bca(const grille_texte& t, const options_precipitation& o) : m_o(o), m_alea(o.graine)
+{
+    auto c = [&t](const char* nom) { return cherche_colonne(t, QString::fromUtf8(nom)); };
+    m_ca = c("BCa_ca");
+    m_bic = c("BCa_bic");
+    m_tds = c("BCa_tds");
+    m_c25 = c("c25°C");
+    m_lab = c("c25Lab");
+    m_groupe = c("Groupe");
+    m_col_ca = c("Ca");
+    m_col_hco3 = c("HCO3");
+    m_col_tds = c("TDS");
+    m_i_ca = indice_ion(QStringLiteral("Ca"));
+    m_i_mg = indice_ion(QStringLiteral("Mg"));
+    m_i_na = indice_ion(QStringLiteral("Na"));
+    m_i_hco3 = indice_ion(QStringLiteral("HCO3"));
+    const tableau_ions& ti = table_ions();
+    if (m_i_ca > 0)
+        m_M_ca = ti[static_cast<size_t>(m_i_ca)].masse_molaire;
+    if (m_i_hco3 > 0)
+        m_M_hco3 = ti[static_cast<size_t>(m_i_hco3)].masse_molaire;
+}
+
+mesure_bca correction_bca::mesure(const contexte_ligne& x) const
+{
+    mesure_bca m;
+    const calcul_ion &ca = x.ion(m_i_ca), &hco3 = x.ion(m_i_hco3);
+    m.ca_meq = ca.meq;
+    m.ca_mmol = ca.mmol;
+    m.ca_mg = ca.mg;
+    m.mg_meq = x.ion(m_i_mg).meq;
+    m.na_meq = x.ion(m_i_na).meq;
+    m.hco3_meq = hco3.meq;
+    m.hco3_mmol = hco3.mmol;
+    m.hco3_mg = hco3.mg;
+    m.tds = x.tds;
+    m.cations = x.cations;
+    m.anions = x.anions;
+    m.bal = x.bal_calculee ? x.bal : 0;
+    return m;
+}
+
+int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
+{
+    if (!active())
+        return 0;
+    // A class that writes fewer cells than the last pass must not leave that pass's values.
+    for (int col : {m_ca, m_bic, m_tds})
+        t.ecrit_cellule(col, r, QStringView());
+
+    const long double e_ca = x.ca_meq, e_mg = x.mg_meq, e_na = x.na_meq, e_hco3 = x.hco3_meq;
+    const long double bal = x.bal;
+    const bool sans_c25 = vide_ou_point(t.cellule(m_c25, r)), sans_lab = vide_ou_point(t.cellule(m_lab, r));
+    long double c = 0;
+
+    int classe = 10;
+    if ((sans_c25 && sans_lab) || x.tds < 1) {
+        classe = 6;
+        if (e_ca != 0 && e_mg != 0 && e_na != 0 && e_hco3 != 0)
+            classe = 5;
+    } else if (sans_c25) {
+        classe = 4;
+    } else {
+        c = valeur_nombre(t.cellule(m_c25, r));
+        const long double g = x.tds - m_o.coef * c;
+        if (std::abs(g) <= m_o.limite_tds)
+            classe = 1;
+        else if (g < -m_o.limite_tds)
+            classe = 2;
+        else if (g > m_o.limite_tds)
+            classe = 3;
+        if (e_ca == 0 && e_hco3 != 0 && bal != -100)
+            classe = 8;
+        if (e_hco3 == 0 && e_ca != 0 && bal != 100)
+            classe = 7;
+        if ((e_hco3 == 0 && e_ca == 0) || std::abs(bal) > 99.9L)
+            classe = 9;
+    }
+    if (m_o.reaffecter) {
+        char16_t chiffres[2] = {static_cast<char16_t>(u'0' + classe / 10), static_cast<char16_t>(u'0' + classe % 10)};
+        t.ecrit_cellule(m_groupe, r, classe < 10 ? QStringView(chiffres + 1, 1) : QStringView(chiffres, 2));
+    }
+
+    if (x.ca_mmol == 0)
+        return classe;
+    long double tds = x.tds;
+    if (std::abs(bal) > m_o.limite_balance) {
+        // The balance is closed with extra HCO3 or Ca, blurred by f; only TDS keeps the result.
+        const long double f = 1 + m_alea.tire(0, m_o.floutage_balance / 100);
+        if (bal >= 0)
+            tds = tds - e_hco3 * m_M_hco3 + m_M_hco3 * (e_hco3 + x.cations - x.anions) * f;
+        else
+            tds = tds - x.ca_mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
+    }
+    const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
+    if (classe == 1) {
+        // Copied aside first: the target cell's write may not read the source's storage.
+        for (auto [cible, source] : {std::pair{m_ca, m_col_ca}, std::pair{m_bic, m_col_hco3}, std::pair{m_tds, m_col_tds}}) {
+            const QString champ = premier_champ(t.cellule(source, r));
+            t.ecrit_cellule(cible, r, champ);
+        }
+    } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
+        const long double l = m_o.coef * c + n;
+        const long double exces = tds - l;   // mg/L of Ca(HCO3)2
+        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele).vue());
+        t.ecrit_cellule(m_bic, r,
+                        fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele).vue());
+        t.ecrit_cellule(m_tds, r, fixe(4, 2, l).vue());
+    }
+    if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
+        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mg).vue());
+        t.ecrit_cellule(m_bic, r, fixe(4, 2, x.hco3_mg).vue());
+        t.ecrit_cellule(m_tds, r, QStringLiteral(" | ") + texte_message(970));
+        incomplet = true;
+    }
+    return classe;
+}
+
+namespace {
+// Writes at `o` the cell with `fc` as its fifth field: its first four fields kept as they are
+// (missing ones added empty), whatever followed them replaced. Returns the end of the text.
+QChar* avec_cinquieme_champ(QStringView cellule, QStringView fc, QChar* o)
+{
+    qsizetype fin = cellule.size();
+    int barres = 0;
+    for (qsizetype i = 0; i < cellule.size(); ++i)
+        if (cellule[i] == u'|' && ++barres == 4) {
+            fin = i;
+            // The blank before the old separator goes with it.
+            while (fin > 0 && cellule[fin - 1] == u' ')
+                --fin;
+            break;
+        }
+    o = std::copy(cellule.begin(), cellule.begin() + fin, o);
+    const QStringView separateur(u" | ");
+    for (int b = std::min(barres, 3); b < 4; ++b)
+        o = std::copy(separateur.begin(), separateur.end(), o);
+    return std::copy(fc.begin(), fc.end(), o);
+}
+
+QStringView premier_champ_vue(QStringView cellule)
+{
+    const qsizetype barre = cellule.indexOf(u'|');
+    return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
+}
+
+// Work shared out over a few threads, one item at a time.
+void en_parallele(size_t nombre, const std::function<void(size_t)>& travail)
+{
+    const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    separateur_decimal();   // the system's separator is looked up here, not by the threads
+    std::atomic<size_t> suivante{0};
+    auto boucle = [&] {
+        collecte_notices_nombre notices;   // the pass has already reported unreadable cells
+        for (size_t c; (c = suivante.fetch_add(1)) < nombre;)
+            travail(c);
+    };
+    std::vector<std::thread> fils;
+    for (unsigned f = 1; f < nb_fils && f < nombre; ++f) {
+        try {
+            fils.emplace_back(boucle);
+        } catch (const std::system_error&) {
+            break;   // the threads there are take the rest
+        }
+    }
+    boucle();
+    for (std::thread& f : fils)
+        f.join();
+}
+} // namespace
+
+std::vector<colonne_facteur> colonnes_facteur_concentration(const grille_texte& t)
+{
+    std::vector<colonne_facteur> colonnes;
+    const int debut = cherche_colonne(t, QStringLiteral("Ca")), fin = cherche_colonne(t, QStringLiteral("H4SiO4"));
+    if (debut < 0 || fin < 0)
+        return colonnes;
+    const tableau_ions& ti = table_ions();
+    for (int col = debut; col <= fin; ++col) {
+        const int i = indice_ion(t.cellule(col, 0));
+        // The ion grid is editable: a molar mass of 0 gives no mmol/L to compare.
+        if (i > 0 && ti[static_cast<size_t>(i)].masse_molaire > 0)
+            colonnes.push_back({col, ti[static_cast<size_t>(i)].masse_molaire});
+    }
+    return colonnes;
+}
+
+void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& colonnes, std::vector<long double>* mmol)
+{
+    const int nb = std::max(0, t.nb_analyses);
+    const size_t n = static_cast<size_t>(nb) + 1;
+    // The first field of every cell, copied row by row (the cells of a row lie side by side
+    // in memory), then read on a few threads, which never touch the table.
+    std::vector<std::vector<char16_t>> textes(colonnes.size());
+    std::vector<std::vector<qsizetype>> fins(colonnes.size(), std::vector<qsizetype>(n, 0));
+    for (int r = 1; r <= nb; ++r) {
+        const QStringList& ligne = t.ligne(r);
+        for (size_t c = 0; c < colonnes.size(); ++c) {
+            if (colonnes[c].col < ligne.size()) {
+                const QStringView f = premier_champ_vue(ligne.at(colonnes[c].col));
+                textes[c].insert(textes[c].end(), f.utf16(), f.utf16() + f.size());
+            }
+            fins[c][static_cast<size_t>(r)] = static_cast<qsizetype>(textes[c].size());
+        }
+    }
+    if (mmol)
+        mmol->assign(colonnes.size() * n, NAN);
+    // Pieces of rows of each column, so that every thread has work even for a few columns
+    // (a full-precision H3O+ cell takes long to read); their minima are joined afterwards.
+    const size_t par_morceau = 1024, morceaux = (n + par_morceau - 1) / par_morceau;
+    std::vector<long double> minima(colonnes.size() * morceaux, std::numeric_limits<long double>::infinity());
+    en_parallele(colonnes.size() * morceaux, [&](size_t travail) {
+        const size_t c = travail / morceaux, debut = std::max<size_t>(1, travail % morceaux * par_morceau);
+        const colonne_facteur& k = colonnes[c];
+        long double& mini = minima[travail];
+        for (size_t r = debut; r < std::min(n, travail % morceaux * par_morceau + par_morceau); ++r) {
+            const QStringView champ(textes[c].data() + fins[c][r - 1], fins[c][r] - fins[c][r - 1]);
+            if (champ.isEmpty())
+                continue;
+            const long double v = valeur_nombre(champ) / k.M;
+            if (mmol)
+                (*mmol)[c * n + r] = v;
+            if (v > 0 && v < mini)
+                mini = v;
+        }
+    });
+    for (size_t c = 0; c < colonnes.size(); ++c)
+        colonnes[c].mini = *std::min_element(minima.begin() + static_cast<std::ptrdiff_t>(c * morceaux),
+                                             minima.begin() + static_cast<std::ptrdiff_t>((c + 1) * morceaux));
+}
+
+bool facteur_concentration(grille_texte& t, const progression_calcul& p, const std::vector<int>& seules,
+                           const std::vector<mmol_colonne>& connues)
+{
+    std::vector<colonne_facteur> colonnes = colonnes_facteur_concentration(t);
+    if (!seules.empty())
+        std::erase_if(colonnes, [&](const colonne_facteur& c) {
+            return std::find(seules.begin(), seules.end(), c.col) == seules.end();
+        });
+    const int nb = t.nb_analyses;
+    if (colonnes.empty() || nb <= 0)
+        return true;
+    const size_t n = static_cast<size_t>(nb) + 1;
+    std::vector<long double> mmol(colonnes.size() * n, NAN);
+    std::vector<colonne_facteur> a_lire;
+    std::vector<size_t> places;
+    for (size_t c = 0; c < colonnes.size(); ++c) {
+        const auto connue = std::find_if(connues.begin(), connues.end(),
+                                         [&](const mmol_colonne& m) { return m.col == colonnes[c].col; });
+        if (connue == connues.end() || connue->mmol.size() != n) {
+            a_lire.push_back(colonnes[c]);
+            places.push_back(c);
+            continue;
+        }
+        colonne_facteur& k = colonnes[c];
+        k.mini = std::numeric_limits<long double>::infinity();
+        for (size_t r = 1; r < n; ++r) {
+            const long double v = connue->mmol[r];
+            mmol[c * n + r] = v;
+            if (v > 0 && v < k.mini)
+                k.mini = v;
+        }
+    }
+    if (!a_lire.empty()) {
+        std::vector<long double> lues;
+        minima_concentration(t, a_lire, &lues);
+        for (size_t i = 0; i < a_lire.size(); ++i) {
+            colonnes[places[i]].mini = a_lire[i].mini;
+            std::copy(lues.begin() + static_cast<std::ptrdiff_t>(i * n), lues.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
+                      mmol.begin() + static_cast<std::ptrdiff_t>(places[i] * n));
+        }
+    }
+    if (p && !p(nb / 2, nb))
+        return false;
+
+    // Second sweep, row by row: each cell written once (in place when its text keeps its
+    // length); the views hear of the changes once, at the end.
+    const bool lot = !t.en_lot();
+    if (lot)
+        t.debut_lot();
+    struct fin_du_lot {
+        grille_texte& t;
+        bool lot;
+        ~fin_du_lot()
+        {
+            if (lot)
+                t.fin_lot();
+        }
+    } fin_lot{t, lot};
+    std::vector<QChar> texte;
+    for (int r = 1; r <= nb; ++r) {
+        for (size_t c = 0; c < colonnes.size(); ++c) {
+            const long double v = mmol[c * n + static_cast<size_t>(r)];
+            if (std::isnan(v))
+                continue;
+            const colonne_facteur& k = colonnes[c];
+            const texte_nombre fc = texte_facteur_concentration(v, k.mini);
+            const QString& cellule = t.cellule(k.col, r);
+            texte.resize(static_cast<size_t>(cellule.size() + fc.n + 16));
+            const QChar* fin_texte = avec_cinquieme_champ(cellule, fc.vue(), texte.data());
+            t.ecrit_cellule(k.col, r, QStringView(texte.data(), fin_texte - texte.data()));
+        }
+        if (r % 256 == 0 && p && !p(nb / 2 + r / 2, nb))
+            return false;
+    }
+    return true;
+}
+
+texte_nombre texte_facteur_concentration(long double mmol, long double mini)
+{
+    return fixe(4, 2, std::isfinite(mini) ? mmol / mini : 0);
+}
+
+int copie_conductivites(grille_texte& t, copie_conductivite copie, bool si_vide)
+{
+    const int ccalc = cherche_colonne(t, QStringLiteral("cCALC")), c25 = cherche_colonne(t, QStringLiteral("c25°C")),
+              lab = cherche_colonne(t, QStringLiteral("c25Lab"));
+    int source = ccalc, cible = lab;
+    if (copie == copie_conductivite::ccalc_vers_c25)
+        cible = c25;
+    else if (copie == copie_conductivite::c25lab_vers_c25) {
+        source = lab;
+        cible = c25;
+    }
+    if (source < 0 || cible < 0)
+        return -1;
+    int copiees = 0;
+    for (int r = 1; r <= t.nb_analyses; ++r) {
+        const QString& s = t.cellule(source, r);
+        // An empty source would only erase a measured value.
+        if (s.trimmed().isEmpty())
+            continue;
+        if (si_vide && !t.cellule(cible, r).trimmed().isEmpty())
+            continue;
+        t.ecrit_cellule(cible, r, s);
+        ++copiees;
+    }
+    return copiees;
+}

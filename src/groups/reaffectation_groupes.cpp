@@ -1,0 +1,42 @@
+#include "groups/reaffectation_groupes.h"
+
+#include "app/etat.h"
+#include "groups/annulation_groupes.h"
+#include "groups/groupes.h"
+#include "table/colonnes.h"
+
+reaffectation_groupes::reaffectation_groupes(const grille_texte& table, const QStringList& legendes)
+{
+    const instantane_groupes& s = instantane_des_groupes();
+    m_groupes_avant = s.groupes;
+    m_legendes_avant = s.legendes;
+    m_groupes_pris = s.groupes_pris;
+    m_legendes_pris = s.legendes_pris;
+    retient_groupes(table);
+    retient_legendes();
+    grille_texte& l = grille_legendes();
+    if (l.cellule(1, 1).trimmed().isEmpty()) {
+        for (int r = 1; r <= legendes.size() && r <= k_nb_groupes; ++r)
+            l.fixe_cellule(1, r, legendes.at(r - 1));
+        m_legendes_ecrites = !legendes.isEmpty();
+    }
+}
+
+int reaffectation_groupes::termine(const grille_texte& table)
+{
+    instantane_groupes& s = instantane_des_groupes();
+    const int c = cherche_colonne(table, QStringLiteral("Groupe"));
+    int changes = 0;
+    for (int r = 1; r <= table.nb_analyses && r <= s.groupes.size(); ++r)
+        if (table.cellule(c, r) != s.groupes.at(r - 1))
+            ++changes;
+    if (changes == 0 && !m_legendes_ecrites) {
+        s.groupes = m_groupes_avant;
+        s.legendes = m_legendes_avant;
+        s.groupes_pris = m_groupes_pris;
+        s.legendes_pris = m_legendes_pris;
+    } else {
+        etat().donnees_modifiees = true;
+    }
+    return changes;
+}
