@@ -12,6 +12,7 @@ struct fenetres_application;
 
 // "Grouper les échantillons": the compared column, the folding, the comparison, the target.
 class panneau_regroupement : public QGroupBox {
+    Q_OBJECT
 public:
     explicit panneau_regroupement(QWidget* parent = nullptr);
     options_regroupement options() const;
