@@ -15,6 +15,8 @@
 #include "ui/fenetre_xy.h"
 #include "ui/fenetres.h"
 
+#include <QLabel>
+
 #include <QPainter>
 
 #include <memory>
@@ -95,7 +97,10 @@ void relie_groupes_diagrammes(fenetres_application& f)
             a.lettre = a.lot ? QStringLiteral("X") : QStringLiteral(" ");
             a.options = &grille_options_groupes();
             a.zone = [xy, l] { return analyses_dans_zone(l->zone.masque, points_lot(xy->xy, xy->image_ecran.width())); };
-            a.redessine = [xy] { xy->XY_graphe(); };
+            a.redessine = [xy] {
+                xy->panneau_info->hide();
+                xy->XY_graphe();
+            };
             groupes->ouvre(a);
         };
     }

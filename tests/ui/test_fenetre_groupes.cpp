@@ -18,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -106,6 +108,15 @@ TEST_F(fenetre_groupes, par_nom_puis_annulation_de_chaque_commande)
     EXPECT_TRUE(etat().donnees_modifiees);
     bouton("Button_annuler_groupes")->click();
     EXPECT_EQ(groupe(1), QString());
+
+    // The right click on the "Groupe" header: 139 gives every analysis the selected group.
+    QHeaderView* entete = w->Form1->StringGrid1->horizontalHeader();
+    const int x = entete->sectionViewportPosition(col("Groupe")) + 3;
+    ASSERT_GE(x, 0);
+    emit entete->customContextMenuRequested(QPoint(x, 3));
+    const QString choisi = QString::number(std::max(1, w->Form1->legendes->StringGrid2->groupe_courant()));
+    EXPECT_EQ(groupe(1), choisi);
+    EXPECT_EQ(groupe(n), choisi);
 }
 
 TEST_F(fenetre_groupes, clic_droit_sur_le_piper)
