@@ -133,6 +133,8 @@ TForm7::TForm7(QWidget* parent) : fenetre_outil(QStringLiteral("TForm7"), parent
     resize(500, 480);
 }
 
+TForm7::~TForm7() { m_appel = appel_groupes{}; }
+
 grille_texte& TForm7::analyses() const { return table ? *table : tableau_principal(); }
 
 void TForm7::ouvre(const appel_groupes& a)

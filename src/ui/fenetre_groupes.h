@@ -33,6 +33,8 @@ class TForm7 : public fenetre_outil {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);
+    // Destroyed with the other windows: no diagram is redrawn any more.
+    ~TForm7() override;
 
     // Fills the window for this call and shows it.
     void ouvre(const appel_groupes& a);
