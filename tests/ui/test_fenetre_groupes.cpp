@@ -1,6 +1,7 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
 #include "commun/environnement_test.h"
+#include "diagrams/cadre/cadre.h"
 #include "diagrams/points_lot/points_lot.h"
 #include "groups/annulation_groupes.h"
 #include "groups/groupes.h"
@@ -222,4 +223,37 @@ TEST_F(fenetre_groupes, figure_seule_et_autres_diagrammes)
     w->Form7->choisit_ligne(8);
     w->Form7->valider_groupe();
     EXPECT_EQ(groupe(s.ligne), QStringLiteral("8"));
+}
+
+TEST_F(fenetre_groupes, zone_du_xy)
+{
+    TForm2* xy = w->Form2;
+    xy->show();
+    xy->lance();
+    xy->zoom_tout();
+    // A hidden group: its analyses are not drawn, so a zone over them changes nothing.
+    const int cache = 6;
+    t().fixe_cellule(col("Groupe"), cache, QStringLiteral("2"));
+    grille_options_groupes().fixe_cellule(opt_affiche, 2, QString());
+    xy->XY_graphe();
+    const int W = xy->image_ecran.width();
+    const int a = 3;
+    ASSERT_NE(numero_groupe(groupe(a)), 2);
+    const std::vector<points_analyse> points = points_lot(xy->xy, W);
+    ASSERT_EQ(points[a].n, 1);
+    EXPECT_EQ(points[cache].n, 0);
+    const QPoint pa = points[a].p[0];
+    const QPoint pc(dim(xy->xy.reperes[cache].x, W), dim(xy->xy.reperes[cache].y, W));
+    xy->presse_gauche(pa, Qt::ControlModifier);
+    xy->deplace(pc, Qt::LeftButton);
+    xy->relache_gauche(pc);
+    xy->clic_droit(QPoint(5, 5));
+    ASSERT_TRUE(w->Form7->isVisible());
+    ASSERT_TRUE(w->Form7->mode_lot());
+    EXPECT_EQ(w->Form7->Label_Form->text(), QStringLiteral("XY"));
+    w->Form7->choisit_ligne(11);
+    w->Form7->valider_groupe();
+    EXPECT_EQ(groupe(a), QStringLiteral("11"));
+    EXPECT_EQ(groupe(cache), QStringLiteral("2"));
+    grille_options_groupes().fixe_cellule(opt_affiche, 2, QStringLiteral("x"));
 }
