@@ -132,6 +132,7 @@ TEST_F(fenetre_groupes, clic_droit_sur_le_piper)
     const int a = p->piper.point_le_plus_proche(r.x, r.y).analyse;
     EXPECT_EQ(g->label_nom->text(), t().cellule(col("Nom"), a));
     EXPECT_EQ(g->groupe_choisi(), groupe(a));  // the row of its current group is selected
+    EXPECT_TRUE(g->bouton_afficher->isEnabled());
     g->choisit_ligne(5);
     const QImage avant = p->image_ecran;
     g->valider_groupe();
@@ -212,6 +213,8 @@ TEST_F(fenetre_groupes, figure_seule_et_autres_diagrammes)
     irr->presse(QPoint(q.x, q.y), Qt::LeftButton, Qt::NoModifier);
     ASSERT_TRUE(w->Form7->isVisible());
     EXPECT_EQ(w->Form7->Label_Form->text(), QStringLiteral("Riverside"));
+    // The table has no "Riverside" column: no label to switch.
+    EXPECT_FALSE(w->Form7->bouton_afficher->isEnabled());
     w->Form7->choisit_ligne(9);
     w->Form7->valider_groupe();
     EXPECT_EQ(groupe(q.ligne), QStringLiteral("9"));
