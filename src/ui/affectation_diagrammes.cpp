@@ -17,6 +17,7 @@
 
 #include <QLabel>
 
+#include <QEvent>
 #include <QPainter>
 
 #include <memory>
@@ -50,6 +51,32 @@ namespace {
 struct liaison_lot {
     zone_lot zone;
 };
+
+// Coming back to a diagram ends a batch left unfinished: its zone is drawn away and forgotten.
+class fin_de_lot_a_l_activation : public QObject {
+public:
+    fin_de_lot_a_l_activation(QWidget* fenetre, const QWidget* groupes, std::shared_ptr<liaison_lot> l,
+                              std::function<void()> redessine)
+        : QObject(fenetre), m_groupes(groupes), m_lot(std::move(l)), m_redessine(std::move(redessine))
+    {
+        fenetre->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // Not while the group window is open on that zone.
+        if (e->type() == QEvent::WindowActivate && !m_lot->zone.masque.est_vide() && !m_groupes->isVisible()
+            && m_redessine)
+            m_redessine();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const QWidget* m_groupes;
+    std::shared_ptr<liaison_lot> m_lot;
+    std::function<void()> m_redessine;
+};
 }  // namespace
 
 void relie_groupes_diagrammes(fenetres_application& f)
@@ -78,6 +105,7 @@ void relie_groupes_diagrammes(fenetres_application& f)
             a.redessine = [piper] { piper->piper_graphe(); };
             groupes->ouvre(a);
         };
+        new fin_de_lot_a_l_activation(piper, groupes, l, [piper] { piper->piper_graphe(); });
     }
 
     if (TForm2* xy = f.Form2) {
@@ -103,6 +131,7 @@ void relie_groupes_diagrammes(fenetres_application& f)
             };
             groupes->ouvre(a);
         };
+        new fin_de_lot_a_l_activation(xy, groupes, l, [xy] { xy->XY_graphe(); });
     }
 
     if (TForm10* irr = f.Form10) {
@@ -128,5 +157,6 @@ void relie_groupes_diagrammes(fenetres_application& f)
             a.redessine = [irr] { irr->redessine(); };
             groupes->ouvre(a);
         };
+        new fin_de_lot_a_l_activation(irr, groupes, l, [irr] { irr->redessine(); });
     }
 }
