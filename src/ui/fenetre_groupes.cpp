@@ -171,7 +171,9 @@ void TForm7::ouvre(const appel_groupes& a)
     const bool colonne_sigles = cherche_colonne(t, a.origine) >= 0;
     for (QPushButton* b : {bouton_afficher, bouton_effacer, bouton_tous_effacer, bouton_tous_afficher})
         b->setEnabled(colonne_sigles);
-    if (const QScreen* e = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    if (!place.isNull())
+        move(place);
+    else if (const QScreen* e = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect z = e->availableGeometry();
         move(z.x() + std::max(0, z.width() - width() * 3 / 2), z.y() + width() / 2);
     }

@@ -51,6 +51,8 @@ public:
 
     // The analysis table written; null: the process's.
     grille_texte* table = nullptr;
+    // Where the window opens (screen coordinates); null: near the screen's right edge.
+    QPoint place;
 
     QLabel* Label_Form = nullptr;  // hidden: "Piper", "XY" or "Riverside"
     QLabel* label_numero = nullptr;

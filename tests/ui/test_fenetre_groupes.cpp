@@ -141,9 +141,12 @@ TEST_F(fenetre_groupes, clic_droit_sur_le_piper)
     EXPECT_TRUE(etat().donnees_modifiees);
     EXPECT_NE(p->image_ecran, avant);  // redrawn with the new group
 
-    // "afficher" on the same point adds its letter to the "Piper" cell.
+    // "afficher" on the same point adds its letter to the "Piper" cell; table and diagram
+    // side by side, the group window opens at the option panel's left.
     t().fixe_cellule(col("Piper"), a, QStringLiteral("C"));
+    p->cote_a_cote();
     p->clic_droit(QPoint(r.x, r.y));
+    EXPECT_EQ(g->pos().x(), p->panneau_options->mapToGlobal(QPoint(0, 0)).x());
     g->valider_sigle(true);
     EXPECT_EQ(t().cellule(col("Piper"), a), QStringLiteral("CL"));
 }
