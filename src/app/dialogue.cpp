@@ -29,11 +29,11 @@ QChar dialogue_message(const QString& titre, const QString& mode, const QString&
 }
 
 QChar dialogue_message_nombres(const QString& titre, const QString& mode, const QString& texte,
-                               QString& premier, QString* second)
+                               QString& premier, QString* second, const libelles_nombres& libelles)
 {
     if (repondeurs().nombres)
-        return repondeurs().nombres(titre, mode, texte, premier, second);
-    return dialogue_message(titre, mode, texte);
+        return repondeurs().nombres(titre, mode, texte, premier, second, libelles);
+    return dialogue_message(titre, mode, texte, libelles.legende_non, libelles.legende_oui);
 }
 
 void affiche_information(const QString& texte)

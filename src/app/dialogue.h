@@ -11,11 +11,17 @@
 QChar dialogue_message(const QString& titre, const QString& mode, const QString& texte,
                        const QString& legende_non = {}, const QString& legende_oui = {});
 
+// Captions of the number question: its two buttons (empty: messages 287 and 286) and the
+// first field's label (empty: "modulo").
+struct libelles_nombres {
+    QString legende_non, legende_oui, libelle_premier;
+};
+
 // The same question with the message window's number fields shown: the first ("modulo")
 // preset with `premier`, the second ("sur ... caractères") with `*second` when given. What
 // the user typed comes back in them; without a window they are left as they were.
 QChar dialogue_message_nombres(const QString& titre, const QString& mode, const QString& texte,
-                               QString& premier, QString* second = nullptr);
+                               QString& premier, QString* second = nullptr, const libelles_nombres& libelles = {});
 
 // Plain information box.
 void affiche_information(const QString& texte);
@@ -28,7 +34,7 @@ using repondeur_dialogue = std::function<QChar(const QString& titre, const QStri
 using afficheur_information = std::function<void(const QString& texte)>;
 using repondeur_nombres = std::function<QChar(const QString& titre, const QString& mode,
                                               const QString& texte, QString& premier,
-                                              QString* second)>;
+                                              QString* second, const libelles_nombres& libelles)>;
 
 void installe_repondeur_dialogue(repondeur_dialogue r);
 void installe_afficheur_information(afficheur_information a);

@@ -11,8 +11,7 @@ issue_affectation affecte_classes(grille_texte& table, const std::vector<int>& c
         return issue_affectation::trop_de_classes;
     if (static_cast<int>(classes.size()) != table.nb_analyses)
         return issue_affectation::tableau_change;
-    retient_groupes(table);
-    retient_legendes();
+    prend_instantanes(table, true, true);
     const int c = cherche_colonne(table, QStringLiteral("Groupe"));
     table.debut_lot();
     for (size_t m = 0; m < classes.size(); ++m)
@@ -21,6 +20,7 @@ issue_affectation affecte_classes(grille_texte& table, const std::vector<int>& c
     grille_texte& l = grille_legendes();
     for (int r = 1; r <= k_nb_groupes; ++r)
         l.fixe_cellule(1, r, r <= k ? QStringLiteral("gr") + QString::number(r) : QString());
+    note_modifications(table);
     etat().donnees_modifiees = true;
     return issue_affectation::faite;
 }

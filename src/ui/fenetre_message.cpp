@@ -365,7 +365,7 @@ void installe_dialogues_graphiques()
         return Form9()->execute(titre, mode, texte, non, oui);
     });
     installe_repondeur_nombres([](const QString& titre, const QString& mode, const QString& texte,
-                                  QString& premier, QString* second) {
+                                  QString& premier, QString* second, const libelles_nombres& libelles) {
         std::unique_ptr<TForm9> autre;
         if (Form9()->en_cours())
             autre = std::make_unique<TForm9>();
@@ -374,7 +374,15 @@ void installe_dialogues_graphiques()
         if (second)
             f->Edit_caracteres->setText(*second);
         f->affiche_champs_nombres(true, second != nullptr);
-        const QChar r = f->execute(titre, mode, texte);
+        // The first field's own label for this question only; the language's one after it.
+        const QString libelle = f->Label_modulo->text();
+        if (!libelles.libelle_premier.isEmpty()) {
+            f->Label_modulo->setText(libelles.libelle_premier);
+            f->Label_modulo->adjustSize();
+        }
+        const QChar r = f->execute(titre, mode, texte, libelles.legende_non, libelles.legende_oui);
+        f->Label_modulo->setText(libelle);
+        f->Label_modulo->adjustSize();
         premier = f->Edit_modulo->text();
         if (second)
             *second = f->Edit_caracteres->text();

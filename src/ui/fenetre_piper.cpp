@@ -664,6 +664,8 @@ void TForm3::piper_graphe()
     analyse_choisie = 0;
     if (montre)
         QApplication::restoreOverrideCursor();
+    if (apres_dessin)
+        apres_dessin();
     if (piper.types_sans_exemple && (piper.options.types_avant || piper.options.types_apres) && montre)
         affiche_information(QStringLiteral(" Dans cette configuration il n'y a pas d'exemple de faciès ou de type d'eaux"));
 }
@@ -770,8 +772,9 @@ void TForm3::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
 {
     m_dernier = q;
     if ((m & Qt::ControlModifier) || mode_souris == souris_lot) {
+        m_peinture = true;
         if (peinture_lot)
-            peinture_lot(q);
+            peinture_lot(q, true);
         return;
     }
     if (mode_souris == souris_etiquettes) {
@@ -795,9 +798,14 @@ void TForm3::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
     }
 }
 
-void TForm3::deplace(QPoint q, Qt::MouseButtons)
+void TForm3::deplace(QPoint q, Qt::MouseButtons b)
 {
     const int W = image_ecran.width();
+    if (m_peinture && (b & (Qt::LeftButton | Qt::RightButton))) {
+        if (peinture_lot)
+            peinture_lot(q, false);
+    } else
+        m_peinture = false;
     lignes_aide[0]->setText(texte_message(351));
     lignes_aide[1]->setText(texte_message(352));
     lignes_aide[2]->setText(texte_message(353) + QStringLiteral("   X=") + QString::number(mid(q.x(), W))
@@ -814,6 +822,7 @@ void TForm3::deplace(QPoint q, Qt::MouseButtons)
 void TForm3::relache_gauche(QPoint q)
 {
     const int W = image_ecran.width();
+    m_peinture = false;
     if (m_glisse) {
         m_glisse = false;
         curseur_du_mode();

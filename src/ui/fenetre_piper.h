@@ -58,7 +58,11 @@ public:
     // window, the way back to the table, the end of the application.
     std::function<void(int ligne)> selectionne_ligne;
     std::function<void(int analyse, char lettre, bool lot)> ouvre_fenetre_groupes;
-    std::function<void(QPoint point)> peinture_lot;
+    // A dot of the batch zone at `point`: the first of a stroke, or the next one while the
+    // buttons stay down (joined to the one before).
+    std::function<void(QPoint point, bool debut)> peinture_lot;
+    // Every redraw of the screen image (a painted zone is gone with it).
+    std::function<void()> apres_dessin;
     std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
     std::function<void()> quitter;
@@ -137,6 +141,7 @@ private:
     int m_cle_sections = 0;
     QPoint m_dernier;
     bool m_glisse = false;
+    bool m_peinture = false;  // a batch stroke under way
     diagramme_piper::choix m_etiquette;
     QHash<QObject*, std::array<int, 3>> m_aides;
     bool m_lecture = false;

@@ -33,7 +33,11 @@ constexpr int k_largeur_panneau = 330, k_largeur_options = 620;
 
 class zone_dessin_riverside : public QWidget {
 public:
-    explicit zone_dessin_riverside(TForm10* f) : QWidget(f), m_f(f) { setFixedSize(f->image_ecran.size()); }
+    explicit zone_dessin_riverside(TForm10* f) : QWidget(f), m_f(f)
+    {
+        setFixedSize(f->image_ecran.size());
+        setMouseTracking(true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -41,7 +45,8 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, m_f->image_ecran);
     }
-    void mousePressEvent(QMouseEvent* e) override { m_f->clic(e->position().toPoint(), e->modifiers()); }
+    void mousePressEvent(QMouseEvent* e) override { m_f->presse(e->position().toPoint(), e->button(), e->modifiers()); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_f->deplace(e->position().toPoint(), e->buttons()); }
 
 private:
     TForm10* m_f;
@@ -138,6 +143,12 @@ TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), par
     grille->setMinimumHeight(180);
     c->addWidget(grille, 1);
     connect(grille, &vue_options_groupes::options_modifiees, this, [this] { redessine(); });
+
+    auto* lot = new QCheckBox(texte_message(549), panneau);
+    lot->setObjectName(QStringLiteral("Affectation_lot"));
+    lot->setToolTip(texte_message(786));
+    c->addWidget(lot);
+    connect(lot, &QCheckBox::toggled, this, [this](bool oui) { affectation_par_lot = oui; });
 
     etat_pointeur = new QLabel(panneau);
     etat_pointeur->setWordWrap(true);
@@ -252,6 +263,8 @@ void TForm10::redessine()
         irrigation.dessine_ecran(p, image_ecran.height(), image_ecran.width());
     }
     m_zone->update();
+    if (apres_dessin)
+        apres_dessin();
     if (!irrigation.erreur.isEmpty())
         affiche_information(irrigation.erreur);
 }
@@ -290,6 +303,36 @@ void TForm10::clic(QPoint p, Qt::KeyboardModifiers m)
                            + (c_nom >= 0 ? QStringLiteral("  ") + t.cellule(c_nom, ligne) : QString()));
     if (selectionne_ligne)
         selectionne_ligne(ligne);
+    if (ouvre_fenetre_groupes)
+        ouvre_fenetre_groupes(ligne, false);
+}
+
+QWidget* TForm10::zone_dessin() const { return m_zone; }
+
+void TForm10::presse(QPoint p, Qt::MouseButton bouton, Qt::KeyboardModifiers m)
+{
+    if ((m & Qt::ControlModifier) || (affectation_par_lot && bouton == Qt::LeftButton)) {
+        m_peinture = true;
+        if (peinture_lot)
+            peinture_lot(p, true);
+        return;
+    }
+    // After a painted zone, a right click opens the group window for the whole zone.
+    if (bouton == Qt::RightButton && zone_peinte && zone_peinte()) {
+        if (ouvre_fenetre_groupes)
+            ouvre_fenetre_groupes(0, true);
+        return;
+    }
+    clic(p, m);
+}
+
+void TForm10::deplace(QPoint p, Qt::MouseButtons boutons)
+{
+    if (m_peinture && (boutons & (Qt::LeftButton | Qt::RightButton))) {
+        if (peinture_lot)
+            peinture_lot(p, false);
+    } else
+        m_peinture = false;
 }
 
 void TForm10::keyPressEvent(QKeyEvent* e)

@@ -31,16 +31,28 @@ public:
     void montre_options();
     // Redraw on the screen image; a stop of the drawing shows its message once.
     void redessine();
-    // A click on the drawing (pixels of the screen image): the nearest analysis; with Alt or
+    // A click on the drawing (pixels of the screen image): the nearest analysis, whose group
+    // the group window then offers to change (batch mode once a zone is painted); with Alt or
     // in the legend mode it puts the legend there instead.
     void clic(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier);
     // "Options...": the panel widened so that the whole group options grid shows, or back.
     void bascule_options();
+    // Mouse on the drawing: Ctrl + left or right (or the left button in batch mode) paints
+    // the batch zone; a plain click picks a point (tests call them directly).
+    void presse(QPoint p, Qt::MouseButton bouton, Qt::KeyboardModifiers m);
+    void deplace(QPoint p, Qt::MouseButtons boutons);
+    bool affectation_par_lot = false;  // "Affectation par lot"
 
     std::function<void(::diagramme*, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
     std::function<void()> quitter;
     std::function<void(int ligne)> selectionne_ligne;
+    // The group window for the picked analysis (batch: the zone's analyses).
+    std::function<void(int analyse, bool lot)> ouvre_fenetre_groupes;
+    std::function<void(QPoint point, bool debut)> peinture_lot;
+    std::function<bool()> zone_peinte;
+    std::function<void()> apres_dessin;
+    QWidget* zone_dessin() const;
 
     QComboBox* type = nullptr;          // "Titre 2": Riverside, Wilcox log, Wilcox
     QComboBox* conductivite = nullptr;  // mesurée, calculée
@@ -66,4 +78,5 @@ protected:
 private:
     zone_dessin_riverside* m_zone = nullptr;
     bool m_lecture = false;
+    bool m_peinture = false;
 };

@@ -1088,6 +1088,8 @@ void TForm2::XY_graphe(char mode)
     }
     zone->setFixedSize(W, H);
     zone->update();
+    if (apres_dessin)
+        apres_dessin();
     defilement->horizontalScrollBar()->setValue(h_defil);
     defilement->verticalScrollBar()->setValue(v_defil);
     m_lecture = true;
@@ -1358,16 +1360,19 @@ void TForm2::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
             d.xt = pm.x();
             d.yt = pm.y();
             remplit_droites();
-        } else if (peinture_lot) {
-            peinture_lot(q);
+        } else {
+            m_peinture = true;
+            if (peinture_lot)
+                peinture_lot(q, true);
             return;
         }
         XY_graphe();
         return;
     }
     if (mode_souris == souris_xy_lot) {
+        m_peinture = true;
         if (peinture_lot)
-            peinture_lot(q);
+            peinture_lot(q, true);
         return;
     }
     if (mode_souris == souris_xy_etiquettes) {
@@ -1388,9 +1393,15 @@ void TForm2::presse_gauche(QPoint q, Qt::KeyboardModifiers m)
     }
 }
 
-void TForm2::deplace(QPoint q, Qt::MouseButtons)
+void TForm2::deplace(QPoint q, Qt::MouseButtons b)
 {
     const int W = image_ecran.width();
+    if (m_peinture && (b & (Qt::LeftButton | Qt::RightButton))) {
+        if (peinture_lot)
+            peinture_lot(q, false);
+        return;
+    }
+    m_peinture = false;
     const int x = mid(q.x(), W), y = mid(q.y(), W);
     lignes_aide[2]->setText(QStringLiteral("X=") + format_nombre(QStringLiteral("0.###"), valeur_x(xy.options.echelles[0].axe, x))
                             + QStringLiteral("  Y=") + format_nombre(QStringLiteral("0.###"), valeur_y(xy.options.echelles[1].axe, y)));
@@ -1406,6 +1417,7 @@ void TForm2::deplace(QPoint q, Qt::MouseButtons)
 void TForm2::relache_gauche(QPoint q, Qt::KeyboardModifiers m)
 {
     const int W = image_ecran.width();
+    m_peinture = false;
     const int x = mid(q.x(), W), y = mid(q.y(), W);
     if ((m & Qt::AltModifier) || mode_souris == souris_xy_legende) {
         m_glisse = false;

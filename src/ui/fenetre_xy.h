@@ -62,7 +62,10 @@ public:
 
     std::function<void(int ligne)> selectionne_ligne;
     std::function<void(int analyse, bool lot)> ouvre_fenetre_groupes;
-    std::function<void(QPoint point)> peinture_lot;
+    // A dot of the batch zone: the first of a stroke, or the next one while the buttons stay down.
+    std::function<void(QPoint point, bool debut)> peinture_lot;
+    // Every redraw of the screen image (a painted zone is gone with it).
+    std::function<void()> apres_dessin;
     std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
     std::function<void()> quitter;
@@ -170,6 +173,7 @@ private:
     int m_dernier_x = -1, m_dernier_y = -1;
     QPoint m_dernier;
     bool m_glisse = false;
+    bool m_peinture = false;  // a batch stroke under way
     int m_etiquette = -1;
     bool m_lecture = false;
     bool m_etiquettes_lues = false;

@@ -1,5 +1,7 @@
 #include "ui/fenetres.h"
 
+#include "ui/affectation_diagrammes.h"
+#include "ui/panneau_groupes.h"
 #include "ui/commandes_classeurs.h"
 #include "ui/panneau_bdh.h"
 #include "ui/panneau_corrections.h"
@@ -176,6 +178,8 @@ fenetres_application& cree_fenetres()
     relie_korjinski_et_irrigation(f);
     relie_compositions(f);
     relie_xy(f);
+    relie_groupes_diagrammes(f);
+    installe_commandes_groupes(f);
     return f;
 }
 

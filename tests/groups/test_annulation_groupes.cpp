@@ -80,11 +80,13 @@ TEST_F(annulation, sans_instantane_message_1134)
     EXPECT_FALSE(annule_derniere_modification(table));
     EXPECT_EQ(notices.size(), 1);
     EXPECT_EQ(questions, 0);
-    // The "Groupe" snapshot alone does not allow an undo that would empty the legends.
-    retient_groupes(table);
-    EXPECT_FALSE(annulation_possible());
-    retient_legendes();
+    // Each snapshot is undone on its own: the "Groupe" column alone can be put back.
+    prend_instantanes(table, true, false);
     EXPECT_TRUE(annulation_possible());
+    table.fixe_cellule(1, 1, QString());
+    EXPECT_TRUE(annule_derniere_modification(table));
+    EXPECT_EQ(table.cellule(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("légende 1"));
 }
 
 TEST_F(annulation, affectation_refusee)

@@ -554,8 +554,10 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
     const int n = std::max(0, std::min(tab.nb_analyses, tab.RowCount() - 1));
     nb_analyses = n;
     const bool ecran = t.ecran() && m_dessin_ecran;
-    if (ecran)
+    if (ecran) {
         dimensionne_reperes(n);
+        points_traces.fill(0, n + 1);
+    }
     const lecteur_axe lx(tab, o, false), ly(tab, o, true);
     const int c_groupe = cherche_colonne(tab, QStringLiteral("Groupe")), c_xy = cherche_colonne(tab, QStringLiteral("XY"));
     const char* const noms_sigles[] = {"", "Libellé", "Nom", "n"};
@@ -632,6 +634,8 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
         ++nb_dessines;
         if (o.frequences)
             continue;
+        if (ecran)
+            points_traces[r] = 1;
         const groupe_dessin& g = groupe_de(rg);
         const QPoint q = t.point(qx, qy);
         if (o.histogramme) {

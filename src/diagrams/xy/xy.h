@@ -21,6 +21,8 @@ public:
     const grille_texte* groupes = nullptr;
     // Entry i for analysis i (entry 0 unused); positions per mille.
     QVector<repere> reperes;
+    // Entry i set when the last screen drawing drew analysis i's symbol (batch zones test these).
+    QVector<char> points_traces;
     classes_frequence classes;
     regression_xy derniere_regression;
 
