@@ -735,6 +735,8 @@ void TForm3::lance()
     if (figure->currentIndex() == piper_ternaire)
         figure->setCurrentIndex(piper_global);
     cadre_ternaire->hide();
+    piper.ternaire.fichier.sans_echelle = false;
+    panneau_ternaire_->montre();
     piper_graphe();
 }
 

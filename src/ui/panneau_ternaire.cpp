@@ -256,15 +256,19 @@ void panneau_ternaire::construit()
         t->setMinimumHeight(120);
         le->addWidget(t);
         connect(t, &QTableWidget::cellChanged, this, [this, t](int r, int c) { cellule_modifiee(t, r, c); });
-        connect(t, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
+        connect(t, &QTableWidget::currentCellChanged, this, [this, t](int, int, int, int) {
             if (m_lecture)
                 return;
+            peint_courante(t);
             lit_controles();
             if (redessine)
                 redessine();
         });
     }
     grille_surfaces->horizontalHeader()->resizeSection(1, 80);
+    // A double click asks for the sort, so it does not open the cell.
+    grille_surfaces->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                     | QAbstractItemView::SelectedClicked);
     connect(grille_surfaces, &QTableWidget::cellDoubleClicked, this, [this](int, int c) { trie_surfaces(c); });
     l->addWidget(edition, 20);
     edition->hide();
@@ -516,6 +520,18 @@ void panneau_ternaire::cellule_modifiee(QTableWidget* g, int r, int c)
         m_lecture = false;
     }
     modifie();
+}
+
+void panneau_ternaire::peint_courante(QTableWidget* g)
+{
+    // The line or region being edited is the red one on the drawing too.
+    const bool avant = m_lecture;
+    m_lecture = true;
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < 2; ++c)
+            if (QTableWidgetItem* i = g->item(r, c))
+                i->setForeground(r == g->currentRow() ? QBrush(Qt::red) : QBrush());
+    m_lecture = avant;
 }
 
 void panneau_ternaire::peint_groupes()

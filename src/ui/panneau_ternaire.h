@@ -95,6 +95,7 @@ private:
     void ajuste_grilles();
     void cellule_modifiee(QTableWidget* g, int r, int c);
     void peint_groupes();
+    void peint_courante(QTableWidget* g);
     bool plusieurs_zones();
     void modifie();
     etat_ternaire& m_etat;

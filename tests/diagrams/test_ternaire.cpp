@@ -1,3 +1,4 @@
+#include "app/rep_programme.h"
 #include "base/fichier_texte.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/piper_essai.h"
@@ -166,8 +167,15 @@ TEST(ternaire, les_nombres_sont_bornes_et_les_rangees_s_arretent_a_la_cle_suivan
     EXPECT_EQ(h.nb_lignes, k_lignes_ternaire_max);
 }
 
-TEST(ternaire, fichier_absent_et_extension)
+TEST(ternaire, fichier_absent_extension_et_dernier_fichier)
 {
+    QTemporaryDir d;
+    const QString chemin = d.filePath(QStringLiteral("zones.ternaire.txt"));
+    retient_dernier_ternaire(chemin);
+    EXPECT_EQ(dernier_ternaire(), chemin);
+    EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("~vadrolines.~ter"))), QStringList{"zones.ternaire.txt"});
+    EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("~vadrolines.~t"))), QStringList{d.path()});
+
     EXPECT_FALSE(lire_ternaire(QStringLiteral("/nulle/part/x.ternaire.txt")));
     EXPECT_EQ(nom_avec_extension_ternaire(QStringLiteral("/d/zones")), QStringLiteral("/d/zones.ternaire.txt"));
     EXPECT_EQ(nom_avec_extension_ternaire(QStringLiteral("/d/zones.TERNAIRE.txt")), QStringLiteral("/d/zones.TERNAIRE.txt"));
