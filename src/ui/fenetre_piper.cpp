@@ -569,6 +569,8 @@ void TForm3::construit_panneau_ternaire()
     cadre->setVisible(false);
     cadre_ternaire = cadre;
     panneau_ternaire_->ferme = [cadre] { cadre->hide(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{panneau_ternaire_->epaisseur, panneau_ternaire_->taille})
+        aide(w, 375, 0, 0);
     panneau_ternaire_->redessine = [this] {
         if (isVisible())
             piper_graphe();

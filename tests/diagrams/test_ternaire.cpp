@@ -165,6 +165,13 @@ TEST(ternaire, les_nombres_sont_bornes_et_les_rangees_s_arretent_a_la_cle_suivan
     EXPECT_EQ(g.nb_surfaces, k_surfaces_ternaire_max);
     const fichier_ternaire h = fichier_ternaire_depuis_lignes({"& nombre", "40", "1", "1"});
     EXPECT_EQ(h.nb_lignes, k_lignes_ternaire_max);
+    // A publication or a legend list without its "#" ends at the next key.
+    const fichier_ternaire sans_diese =
+        fichier_ternaire_depuis_lignes({"& publication", "p1", "& grandeurs", "Ca", "& groupes", "un", "& inverse", "TRUE"});
+    EXPECT_EQ(sans_diese.publication, QStringList{"p1"});
+    EXPECT_EQ(sans_diese.grandeurs[0].colonne, QStringLiteral("Ca"));
+    EXPECT_EQ(sans_diese.legendes, QStringList{"un"});
+    EXPECT_TRUE(sans_diese.inverse);
 }
 
 TEST(ternaire, fichier_absent_extension_et_dernier_fichier)

@@ -188,3 +188,22 @@ TEST_F(panneau_ternaire_test, ctrl_clic_place_la_ligne_courante_en_edition)
     p->edite(false);
     EXPECT_FALSE(f->clic_ternaire(QPoint(10, 10), Qt::LeftButton, Qt::ControlModifier));
 }
+
+TEST_F(panneau_ternaire_test, une_colonne_absente_est_nommee_et_laisse_les_points_sans_dessin)
+{
+    QTemporaryDir d;
+    fichier_ternaire absente = *lire_ternaire(k_cations);
+    absente.grandeurs[2].colonne = QStringLiteral("Absente");
+    const QString chemin = d.filePath(QStringLiteral("absente.ternaire.txt"));
+    ASSERT_TRUE(sauve_ternaire(chemin, absente));
+    notices.clear();
+    ASSERT_TRUE(p->ouvre(chemin));
+    EXPECT_TRUE(notices.contains(QStringLiteral("grandeur 3 non trouvée <Absente>"))) << notices.join('|').toStdString();
+    EXPECT_EQ(p->colonnes[2]->currentIndex(), -1);
+    EXPECT_EQ(p->colonnes[0]->currentText(), QStringLiteral("Ca"));
+    // No point can be picked: none was drawn.
+    f->piper_graphe();
+    EXPECT_EQ(f->piper.point_le_plus_proche(f->image_ecran.width() / 2, f->image_ecran.height() / 2, 1LL << 40).analyse, -1);
+    // The last file is remembered for the next start.
+    EXPECT_EQ(dernier_ternaire(), chemin);
+}

@@ -54,7 +54,8 @@ public:
             return {};
         return m_lignes.at(i + k);
     }
-    // The lines after the key up to (not including) a line equal to "#", at most `max`.
+    // The lines after the key up to (not including) a line equal to "#", at most `max`; a file
+    // that lacks the "#" stops at the next key rather than take the sections after as text.
     QStringList jusqu_a_diese(const QString& cle, int max) const
     {
         QStringList r;
@@ -62,7 +63,8 @@ public:
         if (i < 0)
             return r;
         for (int k = i + 1; k < m_lignes.size() && r.size() < max; ++k) {
-            if (m_lignes.at(k).trimmed() == QLatin1String("#"))
+            const QString t = m_lignes.at(k).trimmed();
+            if (t == QLatin1String("#") || t.startsWith(QLatin1Char('&')))
                 break;
             r.append(m_lignes.at(k));
         }
