@@ -270,6 +270,10 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
         // "piper"; later diagrams add their case above.
         diagramme_piper piper;
         piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
+        // As the window opens: a data file saved on the ternary figure draws the Piper one
+        // ("ternaire" is its own picture).
+        if (piper.options.figure == piper_ternaire)
+            piper.options.figure = piper_global;
         QString raison;
         if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
             erreur = i.chemin + QStringLiteral(": ") + raison;
