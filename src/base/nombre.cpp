@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -122,7 +123,7 @@ long double decale(double a, int k)
 // the value lies within a hair of a tie: then (and out of range) the caller takes the text way.
 // The same digits worked out exactly in 128-bit integers, halves to even as the text
 // conversion rounds them, for the usual magnitudes (10^-8 up to 10^15).
-bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
+[[gnu::always_inline]] inline bool quinze_chiffres_exacts(double a, std::uint64_t& m, int& e)
 {
     using u128 = unsigned __int128;
     std::uint64_t bits = 0;
@@ -394,9 +395,58 @@ QChar separateur_decimal()
 
 void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur; }
 
+namespace {
+// valeur_nombre for the most common cell, plain digits with at most one mark and no sign,
+// read in the same pass that checks it and with the same arithmetic as convertit; false
+// for anything else, which takes the general way.
+bool valeur_simple(QStringView texte, QChar sep, long double& x)
+{
+    const QChar* p = texte.constData();
+    const QChar* fin = p + texte.size();
+    while (p != fin && est_blanc(*p))
+        ++p;
+    std::uint64_t mantisse = 0;
+    int chiffres = 0, decimales = 0;
+    bool marque = false;
+    for (; p != fin; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++chiffres > 18)
+                return false;
+            mantisse = mantisse * 10 + (c - u'0');
+            decimales += marque ? 1 : 0;
+        } else if (!marque && (c == u'.' || c == u',' || c == sep.unicode())) {
+            marque = true;
+        } else {
+            break;
+        }
+    }
+    // What follows must be blanks only: a sign, an exponent or other text goes the long way.
+    for (; p != fin; ++p)
+        if (!est_blanc(*p))
+            return false;
+    if (chiffres == 0)
+        return false;
+    static const long double puissances[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    // A whole number is exact as it is: the division by 1 is spared.
+    x = decimales == 0 ? static_cast<long double>(mantisse)
+                       : static_cast<long double>(mantisse) / puissances[decimales];
+    return true;
+}
+} // namespace
+
+bool lit_nombre_simple(QStringView texte, long double& x)
+{
+    const QChar sep = separateur_decimal();
+    return (sep == QLatin1Char('.') || sep == QLatin1Char(',')) && valeur_simple(texte, sep, x);
+}
+
 long double valeur_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
+    if (long double x = 0; (sep == QLatin1Char('.') || sep == QLatin1Char(',')) && valeur_simple(texte, sep, x))
+        return x;
     // Under "," or "." the other mark counts once, at its first place: the scan meets that
     // place before any later one, so decorated cells are not searched to their end.
     const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
@@ -440,7 +490,12 @@ long double valeur_nombre(QStringView texte)
 bool est_nombre(QStringView texte)
 {
     const QChar sep = separateur_decimal();
-    const qsizetype remplace = position_separateur(texte, sep);
+    // Under "." or "," the other mark counts at its first place only, which the scan meets
+    // first: one pass instead of a search for that place and a scan.
+    const bool au_passage = sep == QLatin1Char(',') || sep == QLatin1Char('.');
+    const QChar autre = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    bool autre_vu = false;
+    const qsizetype remplace = au_passage ? -1 : position_separateur(texte, sep);
     qsizetype i = 0, n = texte.size();
     sans_blancs(texte, i, n);
     if (i == n || (n - i == 1 && texte[i] == QLatin1Char('-')))
@@ -448,10 +503,16 @@ bool est_nombre(QStringView texte)
     int barres = 0;
     for (qsizetype j = i; j < n; ++j) {
         const QChar c = texte[j];
+        if (est_chiffre(c) || c == sep)
+            continue;
+        if (au_passage && c == autre && !autre_vu) {
+            autre_vu = true;
+            continue;
+        }
         if (c == QLatin1Char('/') && ++barres > 1)
             return false;
-        if (j == remplace || c == sep || est_chiffre(c) || c == QLatin1Char('+') || c == QLatin1Char('-')
-            || c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('E'))
+        if (j == remplace || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*')
+            || c == QLatin1Char('/') || c == QLatin1Char('E'))
             continue;
         return false;
     }
@@ -652,26 +713,84 @@ QString format_fixe_general(int largeur, int decimales, long double x)
 }
 
 namespace {
-// m / 10^k for k in 0..15: a division by a constant is a multiplication, where a division
-// by a variable is one of the slowest instructions; this runs once or twice per number.
-std::uint64_t divise_p10(std::uint64_t m, int k)
+// m / 10^k for m < 2^50 and k in 0..15, as a multiplication by a rounded-up reciprocal: a
+// division instruction costs ten times more, and this runs once or twice per number. With
+// 2^p >= 2^50 * 10^k the rounding error of the reciprocal never reaches the quotient.
+struct inverse_p10 {
+    std::uint64_t facteur;
+    int decalage;
+};
+constexpr std::array<inverse_p10, 16> inverses_p10()
 {
-    switch (k) {
-#define CAS(K) \
-    case K:    \
-        return m / k_p10[K];
-        CAS(0) CAS(1) CAS(2) CAS(3) CAS(4) CAS(5) CAS(6) CAS(7)
-        CAS(8) CAS(9) CAS(10) CAS(11) CAS(12) CAS(13) CAS(14) CAS(15)
-#undef CAS
-    default:
-        return m / k_p10[k];
+    std::array<inverse_p10, 16> t{};
+    for (int k = 0; k < 16; ++k) {
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < k_p10[k])
+            ++bits;
+        const int p = 50 + bits;
+        const unsigned __int128 deux_p = static_cast<unsigned __int128>(1) << p;
+        t[static_cast<size_t>(k)] = {static_cast<std::uint64_t>((deux_p + k_p10[k] - 1) / k_p10[k]), p};
     }
+    return t;
+}
+constexpr std::array<inverse_p10, 16> k_inverses_p10 = inverses_p10();
+
+inline std::uint64_t divise_p10(std::uint64_t m, int k)
+{
+    const inverse_p10& i = k_inverses_p10[static_cast<size_t>(k)];
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * i.facteur) >> i.decalage);
+}
+
+// "00" to "99", two characters per entry: digits are written two at a time.
+struct paires_chiffres {
+    char16_t c[200];
+    constexpr paires_chiffres() : c()
+    {
+        for (int i = 0; i < 100; ++i) {
+            c[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+            c[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr paires_chiffres k_paires{};
+
+// The n lowest digits of v (v < 10^n, zeros in front), written to end just before `fin`.
+[[gnu::always_inline]] inline void ecrit_chiffres(std::uint32_t v, int n, char16_t* fin)
+{
+    for (; n >= 2; n -= 2) {
+        const std::uint32_t r = v % 100;
+        v /= 100;
+        fin -= 2;
+        std::memcpy(fin, k_paires.c + 2 * r, 2 * sizeof(char16_t));
+    }
+    if (n == 1)
+        *--fin = static_cast<char16_t>(u'0' + v);
+}
+
+// The n lowest digits of N (n <= 20), zeros in front: two runs of eight digits and the rest
+// are written side by side rather than one long chain of divisions.
+[[gnu::always_inline]] inline void ecrit_chiffres_64(std::uint64_t N, int n, char16_t* fin)
+{
+    if (n <= 8) {
+        ecrit_chiffres(static_cast<std::uint32_t>(N), n, fin);
+        return;
+    }
+    const std::uint64_t haut = N / 100000000;
+    ecrit_chiffres(static_cast<std::uint32_t>(N - haut * 100000000), 8, fin);
+    if (n <= 16) {
+        ecrit_chiffres(static_cast<std::uint32_t>(haut), n - 8, fin - 8);
+        return;
+    }
+    const std::uint64_t tres_haut = haut / 100000000;
+    ecrit_chiffres(static_cast<std::uint32_t>(haut - tres_haut * 100000000), 8, fin - 8);
+    ecrit_chiffres(static_cast<std::uint32_t>(tres_haut), n - 16, fin - 16);
 }
 
 // format_fixe for the common case, entirely in integers: the fifteen digits, the rounding
-// to the digits kept (halves to even) and the text of at most 19 digits. False when the
-// value needs the general path (scientific form, more digits, a value too near a tie).
-bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nombre& r)
+// to the digits kept (halves to even) and the text of at most 19 digits, written at o; null
+// when the value needs the general path (scientific form, more digits, a value too near a tie).
+// `sous_zero`: the value is below zero (a long double too small for a double keeps it here).
+char16_t* fixe_rapide(int largeur, int decimales, double xd, bool sous_zero, char16_t* o)
 {
     bool sans_remplissage = false;
     if (decimales < 0) {
@@ -679,19 +798,22 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
         sans_remplissage = true;
     }
     if (decimales > 19)
-        return false;
-    if (x < 0)
+        return nullptr;
+    if (sous_zero)
         largeur += 1;
     const int precision = std::clamp(largeur, 1, 15);
     const double a = std::fabs(xd);
-    std::uint64_t N = 0;   // the text's digits without separator: the value times 10^decimales
+    // The text's digits without separator (the value times 10^decimales) are those of
+    // `chiffres_q` followed by `zeros` zeros.
+    std::uint64_t chiffres_q = 0;
+    int zeros = 0;
     int haut = 0;          // place of the leading digit, 0 for values under 1
     bool negatif = false;
     if (a != 0) {
         std::uint64_t m = 0;
         int e = 0;
         if (!quinze_chiffres(a, m, e))
-            return false;
+            return nullptr;
         // Keeps g of the fifteen digits; the leading place moves up when 9.99 becomes 10.0.
         auto garde = [m](int g, std::uint64_t& q) {
             if (g >= 15) {
@@ -708,7 +830,7 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
         std::uint64_t q = 0;
         const bool monte_precision = garde(precision, q);
         if (monte_precision ? e + 2 > largeur : e + 1 > largeur)
-            return false;   // scientific form
+            return nullptr;   // scientific form
         const int g = std::min(precision, e + 1 + decimales);
         if (g >= 0) {
             const int G = std::min(g, 15);
@@ -716,8 +838,9 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
             const int decalage = e + 1 - G + decimales;   // >= 0 since G <= e + 1 + decimales
             if (q != 0) {
                 if (decalage > 19 || q >= k_p10[19 - decalage])
-                    return false;
-                N = q * k_p10[decalage];
+                    return nullptr;
+                chiffres_q = q;
+                zeros = decalage;
                 haut = std::max(0, e + (monte ? 1 : 0));
                 // a is not 0 here, so the sign of its double is the sign of x.
                 negatif = std::signbit(xd);
@@ -726,47 +849,149 @@ bool fixe_rapide(int largeur, int decimales, long double x, double xd, texte_nom
     }
     const int longueur = (negatif ? 1 : 0) + haut + 1 + (decimales > 0 ? decimales + 1 : 0);
     const int paires = sans_remplissage ? 0 : std::clamp(largeur - longueur, 0, 40);
-    char16_t* p = r.c;
+    char16_t* p = o;
     for (int i = 0; i < 2 * paires; ++i)
         *p++ = u' ';
     if (negatif)
         *p++ = u'-';
-    // Digits from the last one back, the separator after `decimales` of them.
-    char16_t* fin = p + longueur - (negatif ? 1 : 0);
-    char16_t* q = fin;
-    const char16_t sep = separateur_decimal().unicode();
-    for (int i = 0; i < decimales; ++i) {
-        *--q = static_cast<char16_t>(u'0' + N % 10);
-        N /= 10;
+    // The integer part and the decimals are written where they go, each from the last digit
+    // back: `dans_decimales` digits of chiffres_q fall among the decimals.
+    const int entiers = haut + 1;
+    const int dans_decimales = std::clamp(decimales - zeros, 0, decimales);
+    std::uint64_t q_entier = chiffres_q, q_decimal = 0;
+    if (dans_decimales >= 15) {
+        q_entier = chiffres_q / k_p10[15] / k_p10[dans_decimales - 15];
+        q_decimal = chiffres_q - q_entier * k_p10[15] * k_p10[dans_decimales - 15];
+    } else if (dans_decimales > 0) {
+        q_entier = divise_p10(chiffres_q, dans_decimales);
+        q_decimal = chiffres_q - q_entier * k_p10[dans_decimales];
     }
-    if (decimales > 0)
-        *--q = sep;
-    while (q > p) {
-        *--q = static_cast<char16_t>(u'0' + N % 10);
-        N /= 10;
-    }
-    r.n = static_cast<int>(fin - r.c);
-    return true;
+    const int zeros_entiers = std::max(0, zeros - decimales);
+    ecrit_chiffres_64(q_entier, entiers - zeros_entiers, p + entiers - zeros_entiers);
+    for (int i = entiers - zeros_entiers; i < entiers; ++i)
+        p[i] = u'0';
+    if (decimales == 0)
+        return p + entiers;
+    p[entiers] = separateur_decimal().unicode();
+    char16_t* d = p + entiers + 1;
+    ecrit_chiffres_64(q_decimal, dans_decimales, d + dans_decimales);
+    for (int i = dans_decimales; i < decimales; ++i)
+        d[i] = u'0';
+    return d + decimales;
 }
 } // namespace
 
-texte_nombre fixe(int largeur, int decimales, long double x)
+char16_t* ecrit_fixe_double(int largeur, int decimales, double x, char16_t* o)
 {
-    texte_nombre r;
-    const double xd = static_cast<double>(x);
-    if (!std::isfinite(xd) || fixe_rapide(largeur, decimales, x, xd, r))
-        return r;
+    if (!std::isfinite(x))
+        return o;
+    if (char16_t* fin = fixe_rapide(largeur, decimales, x, x < 0, o))
+        return fin;
+    // The general path reads the value as a double and its sign, both kept by the widening.
+    const QString t = format_fixe_general(largeur, decimales, static_cast<long double>(x));
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
+}
+
+char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o)
+{
+    if (char16_t* fin = fixe_rapide(largeur, decimales, static_cast<double>(x), x < 0, o))
+        return fin;
     const QString t = format_fixe_general(largeur, decimales, x);
-    r.n = static_cast<int>(std::min<qsizetype>(t.size(), texte_nombre::capacite));
-    std::memcpy(r.c, t.constData(), static_cast<size_t>(r.n) * sizeof(char16_t));
-    return r;
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
 }
 
 QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }
 
-QString nombre_en_texte(long double x) { return texte_general(x, QLatin1Char('.')); }
+namespace {
+// texte_general written at o for the usual values, those whose fifteen digits the integer way
+// finds and that need no exponent; null for the others.
+char16_t* general_rapide(long double x, char16_t sep, char16_t* o)
+{
+    const double xd = static_cast<double>(x);
+    if (xd == 0 || !std::isfinite(xd))
+        return nullptr;
+    std::uint64_t m = 0;
+    int e = 0;
+    if (!quinze_chiffres(std::fabs(xd), m, e) || e >= 15 || e < -5)
+        return nullptr;
+    // The digits without their trailing zeros (at most 14 of them, taken 8, 4, 2 and 1 at a
+    // time): t holds n digits.
+    int n = 15;
+    std::uint64_t t = m;
+    if (t % 100000000 == 0) {
+        t /= 100000000;
+        n -= 8;
+    }
+    if (t % 10000 == 0) {
+        t /= 10000;
+        n -= 4;
+    }
+    if (t % 100 == 0) {
+        t /= 100;
+        n -= 2;
+    }
+    if (t % 10 == 0) {
+        t /= 10;
+        --n;
+    }
+    char16_t* p = o;
+    // x is not 0 (nor a long double too small for a double), so the double's sign is its sign.
+    if (std::signbit(xd))
+        *p++ = u'-';
+    if (e >= 0) {
+        const int entiers = e + 1;
+        if (n <= entiers) {
+            ecrit_chiffres_64(t, n, p + n);
+            for (int i = n; i < entiers; ++i)
+                p[i] = u'0';
+            return p + entiers;
+        }
+        const int decimales = n - entiers;
+        const std::uint64_t haut = divise_p10(t, decimales);
+        ecrit_chiffres_64(haut, entiers, p + entiers);
+        p[entiers] = sep;
+        ecrit_chiffres_64(t - haut * k_p10[decimales], decimales, p + entiers + 1 + decimales);
+        return p + entiers + 1 + decimales;
+    }
+    // 0.000ddd: -e - 1 zeros after the separator, then the digits.
+    *p++ = u'0';
+    *p++ = sep;
+    for (int i = 0; i < -e - 1; ++i)
+        *p++ = u'0';
+    ecrit_chiffres_64(t, n, p + n);
+    return p + n;
+}
+} // namespace
 
-QString nombre_en_texte_local(long double x) { return texte_general(x, separateur_decimal()); }
+char16_t* ecrit_nombre_en_texte(long double x, QChar sep, char16_t* o)
+{
+    if (char16_t* fin = general_rapide(x, sep.unicode(), o))
+        return fin;
+    const QString t = texte_general(x, sep);
+    const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);
+    std::memcpy(o, t.constData(), static_cast<size_t>(n) * sizeof(char16_t));
+    return o + n;
+}
+
+texte_nombre nombre_court(long double x)
+{
+    texte_nombre r;
+    r.n = static_cast<int>(ecrit_nombre_en_texte(x, QLatin1Char('.'), r.c) - r.c);
+    return r;
+}
+
+QString nombre_en_texte(long double x) { return nombre_court(x).texte(); }
+
+QString nombre_en_texte_local(long double x)
+{
+    texte_nombre r;
+    r.n = static_cast<int>(ecrit_nombre_en_texte(x, separateur_decimal(), r.c) - r.c);
+    return r.texte();
+}
 
 QString chiffres_seuls(QStringView texte)
 {

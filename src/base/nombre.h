@@ -37,6 +37,10 @@ void fixe_separateur_decimal(QChar separateur);
 
 // Reads a cell: trims, drops one "<", keeps the longest numeric prefix; 0 when unreadable.
 long double valeur_nombre(QStringView texte);
+// The text is one plain number, blanks around digits with at most one "." or ",", and x its
+// value as valeur_nombre reads it (such a text is also est_nombre); false for anything else,
+// x then left as it was. One reading where a caller needs both.
+bool lit_nombre_simple(QStringView texte, long double& x);
 // The text looks like a number (digits, + - * / E and the separator).
 bool est_nombre(QStringView texte);
 // Cleans a number coming from a source file; " " when it is not a number.
@@ -71,13 +75,56 @@ struct texte_nombre {
     QStringView vue() const { return QStringView(c, n); }
     QString texte() const { return QString(reinterpret_cast<const QChar*>(c), n); }
 };
-texte_nombre fixe(int largeur, int decimales, long double x);
+// The fixed text of a value read as a double (its sign included), and of a long double: the
+// number is handed over in a register, not through memory, and only a nonzero value too
+// small for a double, whose sign the double loses, takes the long way.
+char16_t* ecrit_fixe_double(int largeur, int decimales, double x, char16_t* o);
+char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o);
+// The same text written at `o`, which has room for texte_nombre::capacite characters (past
+// the end of the text they may be overwritten); returns the end of the text.
+inline char16_t* ecrit_fixe(int largeur, int decimales, long double x, char16_t* o)
+{
+    const double d = static_cast<double>(x);
+    if (d == 0 && x != 0)
+        return ecrit_fixe_long(largeur, decimales, x, o);
+    return ecrit_fixe_double(largeur, decimales, d, o);
+}
+inline QChar* ecrit_fixe(int largeur, int decimales, long double x, QChar* o)
+{
+    return reinterpret_cast<QChar*>(ecrit_fixe(largeur, decimales, x, reinterpret_cast<char16_t*>(o)));
+}
+inline texte_nombre fixe(int largeur, int decimales, long double x)
+{
+    texte_nombre r;
+    r.n = static_cast<int>(ecrit_fixe(largeur, decimales, x, r.c) - r.c);
+    return r;
+}
+// Copies a number's text (a few characters) without a call: a library copy costs more than
+// the copy itself at this size, and cells are made of hundreds of thousands of them.
+inline void copie_texte_court(char16_t* o, const char16_t* c, int n)
+{
+    for (; n >= 4; n -= 4, o += 4, c += 4)
+        std::memcpy(o, c, 4 * sizeof(char16_t));
+    if (n >= 2) {
+        std::memcpy(o, c, 2 * sizeof(char16_t));
+        o += 2;
+        c += 2;
+        n -= 2;
+    }
+    if (n == 1)
+        *o = *c;
+}
+
 // The digit-by-digit path of format_fixe, which the integer one falls back on.
 QString format_fixe_general(int largeur, int decimales, long double x);
 // Shortest general text (15 significant digits) with "." as separator.
 QString nombre_en_texte(long double x);
 // The same text with the system separator, as cells hold it.
 QString nombre_en_texte_local(long double x);
+// The text of nombre_en_texte (sep "."), or of nombre_en_texte_local, written at o with room
+// for texte_nombre::capacite characters; returns its end. nombre_court holds it on the stack.
+char16_t* ecrit_nombre_en_texte(long double x, QChar sep, char16_t* o);
+texte_nombre nombre_court(long double x);
 // Only the digits of the text.
 QString chiffres_seuls(QStringView texte);
 // FormatFloat-style pattern ("0.##", "0.####", "0 %", "#,##0.00"...), system separator,
@@ -99,7 +146,7 @@ struct QConcatenable<texte_nombre> {
     static qsizetype size(const texte_nombre& t) { return t.n; }
     static void appendTo(const texte_nombre& t, QChar*& out)
     {
-        std::memcpy(static_cast<void*>(out), t.c, static_cast<size_t>(t.n) * sizeof(char16_t));
+        copie_texte_court(reinterpret_cast<char16_t*>(out), t.c, t.n);
         out += t.n;
     }
 };

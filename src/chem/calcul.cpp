@@ -47,6 +47,8 @@ long double contexte_ligne::log_activite(int indice) const
 
 long double puissance(long double base, long double exposant)
 {
+    if (base == 10)
+        return puissance_dix(exposant);
     if (std::isnan(base) || std::isnan(exposant))
         return NAN;
     if (exposant == 0)
@@ -56,7 +58,7 @@ long double puissance(long double base, long double exposant)
     if (base == 0)
         return exposant > 0 ? 0 : NAN;
     // Past the long double range the value is infinite, never a wrapped or clamped figure.
-    const long double l = exposant * (base == 10 ? std::numbers::ln10_v<long double> : std::log(base));
+    const long double l = exposant * std::log(base);
     if (l > std::log(std::numeric_limits<long double>::max()))
         return INFINITY;
     return std::exp(l);
@@ -266,11 +268,11 @@ struct constantes_passe {
         k.Ka = log_k(la, T);
         k.K13 = log_k(l13, T);
         k.K14 = log_k(l14, T);
-        k.p0 = puissance(10, k.K0);
-        k.p1 = puissance(10, k.K1);
-        k.p2 = puissance(10, k.K2);
-        k.p13 = puissance(10, k.K13);
-        k.p14_13 = puissance(10, k.K14 - k.K13);
+        k.p0 = puissance_dix(k.K0);
+        k.p1 = puissance_dix(k.K1);
+        k.p2 = puissance_dix(k.K2);
+        k.p13 = puissance_dix(k.K13);
+        k.p14_13 = puissance_dix(k.K14 - k.K13);
         constantes_debye_huckel(T, k.A, k.B);
         return k;
     }
@@ -316,6 +318,11 @@ struct modele_passe {
     std::vector<colonne_ion> plage_activites;        // "Ca".."H4SiO4", without SiO2
     std::array<long double, 32> rayon{}, coef_b{}, cond_mol{};
     std::array<bool, 32> dans_activites{};   // the ion has a column in the activity range
+    // Per column of the activity range: the first column whose ion has the same coefficient
+    // (same charge squared, and the size and b that the approximation reads). A table holds
+    // about thirty ions but fewer than twenty distinct coefficients, each a power of ten.
+    std::vector<size_t> meme_coef;
+    bool oh_comme_h3o = false;   // H3O+ and OH- share their coefficient
     long double A_25 = 0, B_25 = 0;
     long double log_k1_25 = 0;
     int ion_al = 0;
@@ -355,6 +362,8 @@ private:
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
     long double dix_moins_ph = 0, dix_moins_poh = 0;   // 10^-pH and 10^-(14 - pH) of the row
     void activites_25(bool toutes);
+    // Coefficients and activities of the activity range at x.A, x.B and x.I.
+    void coefficients_activite();
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
@@ -433,26 +442,51 @@ void calcul_ligne::activites_25(bool toutes)
     x.B = m.B_25;
     if (!toutes) {
         // Between two rounds of the H3O+ and OH- loop only their own coefficients are read.
+        const calcul_ion* h3o = nullptr;
         for (const int i : {n.H3O, n.OH})
             if (i > 0 && m.dans_activites[static_cast<size_t>(i)]) {
                 calcul_ion& e = x.ions[static_cast<size_t>(i)];
-                e.log_gamma = coef_activite(m.rp.approximation, n.charge[static_cast<size_t>(i)], m.rayon[static_cast<size_t>(i)],
-                                            m.coef_b[static_cast<size_t>(i)], x.I, x.racine_I, x.A, x.B);
-                e.gamma = puissance(10, e.log_gamma);
+                if (h3o && m.oh_comme_h3o) {
+                    e.log_gamma = h3o->log_gamma;
+                    e.gamma = h3o->gamma;
+                } else {
+                    e.log_gamma = coef_activite(m.rp.approximation, n.charge[static_cast<size_t>(i)],
+                                                m.rayon[static_cast<size_t>(i)], m.coef_b[static_cast<size_t>(i)], x.I,
+                                                x.racine_I, x.A, x.B);
+                    e.gamma = puissance_dix(e.log_gamma);
+                }
                 e.activite = e.gamma * e.mmol;
+                h3o = &e;
             }
         return;
     }
     long double cond25 = x.cond25;
+    coefficients_activite();
     for (const colonne_ion& ci : m.plage_activites) {
         const size_t i = static_cast<size_t>(ci.ion);
-        calcul_ion& e = x.ions[i];
-        e.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
-        e.gamma = puissance(10, e.log_gamma);
-        e.activite = e.gamma * e.mmol;
+        const calcul_ion& e = x.ions[i];
         cond25 += std::abs(n.charge[i]) * e.activite * m.cond_mol[i] * 1.109L;
     }
     x.cond25 = cond25;
+}
+
+void calcul_ligne::coefficients_activite()
+{
+    for (size_t j = 0; j < m.plage_activites.size(); ++j) {
+        calcul_ion& e = x.ions[static_cast<size_t>(m.plage_activites[j].ion)];
+        const size_t k = m.meme_coef[j];
+        if (k < j) {
+            const calcul_ion& modele = x.ions[static_cast<size_t>(m.plage_activites[k].ion)];
+            e.log_gamma = modele.log_gamma;
+            e.gamma = modele.gamma;
+        } else {
+            const size_t i = static_cast<size_t>(m.plage_activites[j].ion);
+            e.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I,
+                                        x.A, x.B);
+            e.gamma = puissance_dix(e.log_gamma);
+        }
+        e.activite = e.gamma * e.mmol;
+    }
 }
 
 void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
@@ -485,15 +519,12 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
     // A row at 25 °C (every row without a temperature) already has these coefficients from
     // the conductivity round, with the same I and the same concentrations.
     const bool a_25 = x.A == m.A_25 && x.B == m.B_25;
+    if (!a_25)
+        coefficients_activite();
     for (size_t j = 0; j < m.plage_activites.size(); ++j) {
         const colonne_ion& ci = m.plage_activites[j];
         const size_t i = static_cast<size_t>(ci.ion);
-        calcul_ion& ion = x.ions[i];
-        if (!a_25) {
-            ion.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I, x.A, x.B);
-            ion.gamma = puissance(10, ion.log_gamma);
-            ion.activite = ion.gamma * ion.mmol;
-        }
+        const calcul_ion& ion = x.ions[i];
         // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
         // HCO3, Al) or as the table holds it. Copied aside, since the row's buffer grows.
         QStringView ancienne = e.texte(e.anciens[j]);
@@ -535,8 +566,8 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
     x.T = e.T;
     x.pH = e.pH;
     // Read by every round of the H3O+ and OH- loop and by the silica species.
-    dix_moins_ph = puissance(10, -x.pH);
-    dix_moins_poh = puissance(10, -(14 - x.pH));
+    dix_moins_ph = puissance_dix(-x.pH);
+    dix_moins_poh = puissance_dix(-(14 - x.pH));
     silice(e, s);
     mg = e.mg;
     conversions.resize(mg.size());
@@ -568,16 +599,16 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
             activites_25(false);
         }
         if (c.H3O >= 0)
-            s.ecrit(c.H3O, nombre_en_texte_local(h_mg));
+            s.ecrit_general(c.H3O, h_mg);
         if (c.OH >= 0)
-            s.ecrit(c.OH, nombre_en_texte_local(oh_mg));
+            s.ecrit_general(c.OH, oh_mg);
         const long double M_hco3 = masse(n.HCO3), M_h3o = masse(n.H3O);
         const int option = m.o->option_hco3;
         long double nouveau = NAN;
         if (option == 0 && M_h3o > 0)
             nouveau = M_hco3 * h_mg / M_h3o;
         else if (option == 1 && x.ion(n.CO2).mmol > 0)
-            nouveau = M_hco3 * quotient(x.ion(n.CO2).mmol * puissance(10, m.log_k1_25), h_mg / 1000 / M_h3o);
+            nouveau = M_hco3 * quotient(x.ion(n.CO2).mmol * puissance_dix(m.log_k1_25), h_mg / 1000 / M_h3o);
         else if (option == 3)
             nouveau = 0;
         if (std::isfinite(nouveau) && c.HCO3 >= 0) {
@@ -691,6 +722,24 @@ void passe::prepare()
         }
     }
     constantes_debye_huckel(298.15L, m.A_25, m.B_25);
+
+    // What each approximation reads of an ion besides its charge squared.
+    const int ap = m.rp.approximation;
+    const bool lit_rayon = ap != debye_huckel_simple && ap != guntelberg && ap != davies;
+    const bool lit_b = lit_rayon && ap != debye_huckel;
+    auto meme = [&](int i, int j) {
+        const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+        return m.n.charge[a] * m.n.charge[a] == m.n.charge[b] * m.n.charge[b]
+               && (!lit_rayon || m.rayon[a] == m.rayon[b]) && (!lit_b || m.coef_b[a] == m.coef_b[b]);
+    };
+    m.meme_coef.resize(m.plage_activites.size());
+    for (size_t j = 0; j < m.plage_activites.size(); ++j) {
+        size_t premier = 0;
+        while (premier < j && !meme(m.plage_activites[premier].ion, m.plage_activites[j].ion))
+            ++premier;
+        m.meme_coef[j] = premier;
+    }
+    m.oh_comme_h3o = m.n.H3O > 0 && m.n.OH > 0 && meme(m.n.H3O, m.n.OH);
 }
 
 namespace {

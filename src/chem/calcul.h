@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <numbers>
 #include <vector>
 
 class grille_texte;
@@ -93,6 +96,19 @@ struct bilan_calcul {
 // base^exposant, 0 for 0^positive, 1 for x^0; NaN where no real value exists (negative base,
 // 0^negative); +inf past the long double range.
 long double puissance(long double base, long double exposant);
+// The same value for base 10, written here so that the pass, which takes tens of them per
+// analysis, does not hand its operands over through memory.
+inline long double puissance_dix(long double exposant)
+{
+    if (std::isnan(exposant))
+        return NAN;
+    if (exposant == 0)
+        return 1;
+    const long double l = exposant * std::numbers::ln10_v<long double>;
+    if (l > std::log(std::numeric_limits<long double>::max()))
+        return INFINITY;
+    return std::exp(l);
+}
 // Debye-Hückel A and B at T (kelvin); the dielectric constant is held at 80.3.
 void constantes_debye_huckel(long double T_K, long double& A, long double& B);
 // log10 gamma of an ion of charge z, size rayon and coefficient b under an approximation.

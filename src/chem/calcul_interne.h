@@ -117,7 +117,34 @@ struct sortie_ligne {
         termine(col, debut, o + t.size());
     }
     void ecrit(int col, const QString& t) { ecrit(col, QStringView(t)); }
-    void ecrit(int col, const texte_nombre& t) { ecrit(col, t.vue()); }
+    void ecrit(int col, const texte_nombre& t)
+    {
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(t.n);
+        copie_texte_court(reinterpret_cast<char16_t*>(o), t.c, t.n);
+        termine(col, debut, o + t.n);
+    }
+    // One number in general notation (nombre_en_texte_local), written where it goes.
+    void ecrit_general(int col, long double v)
+    {
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(texte_nombre::capacite);
+        char16_t* fin = ecrit_nombre_en_texte(v, separateur_decimal(), reinterpret_cast<char16_t*>(o));
+        termine(col, debut, reinterpret_cast<QChar*>(fin));
+    }
+    // One number in fixed notation, written where it goes.
+    void ecrit_fixe(int col, int largeur, int decimales, long double v)
+    {
+        if (col < 0)
+            return;
+        const qsizetype debut = static_cast<qsizetype>(textes.size());
+        QChar* o = place(texte_nombre::capacite);
+        termine(col, debut, ::ecrit_fixe(largeur, decimales, v, o));
+    }
     // A joined text is written where it goes, never built aside.
     template <typename A, typename B>
     void ecrit(int col, const QStringBuilder<A, B>& b)

@@ -15,15 +15,10 @@ const QChar k_tab = QLatin1Char('\t');
 texte_nombre F(int w, int d, long double v) { return fixe(w, d, v); }
 
 // "SI    |  10^SI"
-QString cellule_si(long double si)
-{
-    return F(5, 2, si) + QStringLiteral("    |  ") + F(5, 2, puissance(10, si));
-}
-
 void ecrit_si(sortie_ligne& s, int col, long double si)
 {
     if (std::isfinite(si))
-        s.ecrit(col, cellule_si(si));
+        s.ecrit(col, F(5, 2, si) % QStringLiteral("    |  ") % F(5, 2, puissance_dix(si)));
     else
         s.vide(col);
 }
@@ -31,7 +26,7 @@ void ecrit_si(sortie_ligne& s, int col, long double si)
 void ecrit_nombre(sortie_ligne& s, int col, int w, int d, long double v)
 {
     if (std::isfinite(v))
-        s.ecrit(col, F(w, d, v));
+        s.ecrit_fixe(col, w, d, v);
     else
         s.vide(col);
 }
@@ -53,16 +48,24 @@ QString classe_ryznar(long double ri)
     return QStringLiteral("Très fortement corrosive");
 }
 
-QString joint(std::initializer_list<texte_nombre> parties)
+// The numbers joined by " | ", written into the row's cell.
+void ecrit_joint(sortie_ligne& s, int col, std::initializer_list<long double> valeurs)
 {
-    QString s;
-    s.reserve(static_cast<qsizetype>(parties.size()) * 12);
-    for (const texte_nombre& p : parties) {
-        if (!s.isEmpty())
-            s += QLatin1String(" | ");
-        s += p.vue();
+    if (col < 0)
+        return;
+    const qsizetype debut = s.textes.size();
+    QChar* o = s.place(static_cast<qsizetype>(valeurs.size()) * (texte_nombre::capacite + 3));
+    const QChar* const depart = o;
+    for (long double v : valeurs) {
+        // An empty first number leaves no separator, as joining texts did.
+        if (o != depart) {
+            *o++ = QLatin1Char(' ');
+            *o++ = QLatin1Char('|');
+            *o++ = QLatin1Char(' ');
+        }
+        o = ecrit_fixe(4, 3, v, o);
     }
-    return s;
+    s.termine(col, debut, o);
 }
 } // namespace
 
@@ -118,20 +121,20 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     x.carbonates = false;
     if (a_hco3 > 0) {
         const long double W = la_hco3 - x.pH - x.lK1;
-        x.dix_w = puissance(10, W);
+        x.dix_w = puissance_dix(W);
         if (c.H2CO3_eq >= 0) {
             const long double m = x.dix_w * 1000;
             if (finis({m}))
                 s.ecrit(c.H2CO3_eq, F(5, 3, m) + QStringLiteral("    | ") + F(5, 2, n.masse[static_cast<size_t>(n.H2CO3)] * m));
         }
-        const long double pco2 = puissance(10, W - x.lK0);
+        const long double pco2 = puissance_dix(W - x.lK0);
         if (c.pCO2_eq >= 0) {
             if (finis({pco2, log10_sur(pco2)}))
                 s.ecrit(c.pCO2_eq, F(6, 5, pco2) + QStringLiteral(" | ") + F(5, 2, log10_sur(pco2)));
             else
                 s.vide(c.pCO2_eq);
         }
-        const long double cc = puissance(10, U) * 1000;
+        const long double cc = puissance_dix(U) * 1000;
         const long double v = n.masse[static_cast<size_t>(n.CO3)] * cc;
         if (c.CO3calc >= 0) {
             if (finis({cc, v}))
@@ -194,7 +197,7 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
     auto e = [&x](int i) { return x.ion(i).meq; };
     const long double durete = 10 * (m(n.Ca) + m(n.Mg));
     if (durete > 0)
-        s.ecrit(c.durete, F(3, 0, durete));
+        s.ecrit_fixe(c.durete, 3, 0, durete);
     else
         s.vide(c.durete);
 
@@ -202,7 +205,7 @@ void ecrit_indices(sortie_ligne& s, contexte_ligne& x, const colonnes_calcul& c,
         if (col < 0)
             return;
         if (condition && std::isfinite(v))
-            s.ecrit(col, F(w, d, v));
+            s.ecrit_fixe(col, w, d, v);
         else
             s.vide(col);
     };
@@ -315,12 +318,12 @@ void ecrit_isotopes_redox(sortie_ligne& s, const contexte_ligne& x, const colonn
     const long double ds = -21, dc = 0;
     const long double d_o = (e0 + ds) * a0 + (-e1 + ds) * a1 + (e2 + ds) * a2;
     const long double d_go = delta - (e0 * a0 - e1 * a1 + e2a * a2);
-    s.ecrit(c.C13Ouvert, joint({F(4, 3, d_o), F(4, 3, d_go), F(4, 3, e0), F(4, 3, e1), F(4, 3, e2a), F(4, 3, e2), F(4, 3, e3)}));
+    ecrit_joint(s, c.C13Ouvert, {d_o, d_go, e0, e1, e2a, e2, e3});
     const long double d_f = (0.5L * a1 + a0 + 0.5L * a2) * (ds + e0) + (0.5L * a1 + 0.5L * a2) * (dc + e2);
     const long double d_gf = quotient(delta * CT - (0.5L * c1 + 0.5L * c2) * (dc + e2), 0.5L * c1 + c0 + 0.5L * c2) - e0;
     if (c.C13Ferme >= 0) {
         if (finis({d_f, d_gf}))
-            s.ecrit(c.C13Ferme, joint({F(4, 3, d_f), F(4, 3, d_gf), F(4, 3, c0), F(4, 3, c1), F(4, 3, c2), F(4, 3, CT)}));
+            ecrit_joint(s, c.C13Ferme, {d_f, d_gf, c0, c1, c2, CT});
         else
             s.vide(c.C13Ferme);
     }

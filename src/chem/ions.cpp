@@ -275,7 +275,6 @@ QChar* ecrit_cellule_decoree(QStringView ancienne, long double meq_ou_mmol, long
             blancs_avant = 2 * (4 - p);
     }
     const qsizetype blancs_apres = std::max<qsizetype>(0, 2 * (10 - (blancs_avant + t.size())));
-    const texte_nombre a = fixe(5, 5, meq_ou_mmol), g = fixe(5, 5, gamma), c = fixe(5, 5, activite);
     auto blancs = [&o](qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
             *o++ = QLatin1Char(' ');
@@ -288,12 +287,11 @@ QChar* ecrit_cellule_decoree(QStringView ancienne, long double meq_ou_mmol, long
     copie(t);
     blancs(blancs_apres);
     copie(u" | ");
-    copie(a.vue());
+    o = ecrit_fixe(5, 5, meq_ou_mmol, o);
     copie(u"  | ");
-    copie(g.vue());
+    o = ecrit_fixe(5, 5, gamma, o);
     copie(u"  | ");
-    copie(c.vue());
-    return o;
+    return ecrit_fixe(5, 5, activite, o);
 }
 
 QString cellule_decoree(const QString& ancienne, long double meq_ou_mmol, long double gamma, long double activite)

@@ -48,7 +48,9 @@ bool sans_valeur(QStringView v)
 bool lit_nombre(QStringView texte, long double& x)
 {
     // Digits with at most one mark and no other sign are a number for est_nombre too, and read
-    // whole: the common cells skip its scan and the notice collection.
+    // whole: the common cells skip its scan and the notice collection, the plainest in one pass.
+    if (lit_nombre_simple(texte, x))
+        return true;
     bool chiffre = false, autre = false;
     int marques = 0;
     for (QChar c : texte) {
@@ -170,7 +172,7 @@ public:
         long double lu = 0;
         if (lit_nombre(texte_t, lu) && lu + 273.15L > 0) {
             t = lu;
-            ligne_(u"    temp      ", nombre_en_texte(t));
+            ligne_(u"    temp      ", nombre_court(t).vue());
         } else if (!texte_t.isEmpty()) {
             ecarte(QStringLiteral("T°C"), texte_t, false);
         }
@@ -190,7 +192,7 @@ public:
             }
         }
         if (avec_ph)
-            ligne_(u"    pH        ", nombre_en_texte(ph));
+            ligne_(u"    pH        ", nombre_court(ph).vue());
 
         // pe from the redox potential in mV; 4 when there is none.
         const QStringView texte_eh = premier_champ(m_t, k.eh, ligne);
@@ -207,7 +209,7 @@ public:
             }
         }
         if (avec_pe)
-            ligne_(u"    pe        ", nombre_en_texte(pe));
+            ligne_(u"    pe        ", nombre_court(pe).vue());
         ligne_(u"    redox     pe");
         ligne_(u"    units     mg/l");
 
@@ -247,10 +249,18 @@ public:
     }
 
 private:
-    // One line of the file, written straight into its text.
+    // One line of the file, written straight into its bytes: every piece is ASCII (names of
+    // letters and digits, numbers, fixed words), so each character is its own byte.
     void ligne_(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
     {
-        m_e.texte += a % b % c % d % QLatin1Char('\n');
+        QByteArray& t = m_e.texte;
+        const qsizetype debut = t.size();
+        t.resize(debut + a.size() + b.size() + c.size() + d.size() + 1);
+        char* o = t.data() + debut;
+        for (QStringView v : {a, b, c, d})
+            for (QChar ch : v)
+                *o++ = static_cast<char>(ch.unicode());
+        *o = '\n';
     }
 
     void ecarte(const QString& colonne, QStringView texte, bool negative)
@@ -282,7 +292,7 @@ private:
                 return;
             }
         }
-        ligne_(debut, nombre_en_texte(x), fin);
+        ligne_(debut, nombre_court(x).vue(), fin);
     }
 
     const grille_texte& m_t;
@@ -403,11 +413,14 @@ entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int d
     return e;
 }
 
-QStringList entree_phreeqc::lignes() const { return texte.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+QStringList entree_phreeqc::lignes() const
+{
+    return QString::fromLatin1(texte).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 bool ecrit_entree_phreeqc(const QString& chemin, const entree_phreeqc& e)
 {
-    // Every line is ASCII by construction (names of letters and digits, numbers, fixed
-    // words), so its Latin-1 bytes are the file's bytes in any of the 8-bit encodings.
-    return ecrire_octets(chemin, e.texte.toLatin1());
+    // Every line is ASCII by construction, so its bytes are the file's bytes in any of the
+    // 8-bit encodings.
+    return ecrire_octets(chemin, e.texte);
 }

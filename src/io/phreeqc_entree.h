@@ -2,6 +2,7 @@
 // The PHREEQC input "in.pqi": one SOLUTION block per marked analysis. Every value is read as
 // a number and written again in "." form, and names keep only letters and digits, so nothing
 // typed into a cell can start a line, a keyword or an option of its own.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +46,7 @@ struct options_entree_phreeqc {
 };
 
 struct entree_phreeqc {
-    QString texte;                    // the file, each line ended by LF
+    QByteArray texte;                 // the file, each line ended by LF; ASCII by construction
     QStringList lignes() const;
     std::vector<int> lignes_tableau;  // solution k (from 1) comes from table row lignes_tableau[k - 1]
     QStringList noms;                 // sanitised name of solution k, at k - 1

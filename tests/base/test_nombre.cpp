@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <iomanip>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -288,3 +289,58 @@ TEST_P(nombre_sous_separateur, nombre_source)
 INSTANTIATE_TEST_SUITE_P(separateurs, nombre_sous_separateur,
                          ::testing::Values(QChar(QLatin1Char(',')), QChar(QLatin1Char('.'))),
                          [](const auto& cas) { return cas.param == QLatin1Char(',') ? "virgule" : "point"; });
+
+// Texts the result cells have always held, kept as they are: halves at the last place kept
+// (to even), carries into a new leading digit and into the scientific form, negative values
+// that round to zero, negative zero, values past either end of the double range, NaN and
+// infinities (no text), and values on the way to the general path.
+TEST_P(nombre_sous_separateur, textes_fixes_tenus)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+    struct cas {
+        int largeur, decimales;
+        long double x;
+        const char* attendu;
+    };
+    const cas table[] = {
+        {5, 2, 0.125L, "  0,12"},        {5, 2, 0.375L, "  0,38"},           {5, 2, -0.125L, "  -0,12"},
+        {5, 0, 0.5L, "        0"},      {5, 0, 1.5L, "        2"},         {5, 0, -2.5L, "        -2"},
+        {4, 2, -0.0L, "0,00"},           {4, 3, -0.0004L, "0,000"},          {5, 5, 0.0L, "0,00000"},
+        {5, 5, 1e-300L, "0,00000"},      {5, 5, -1e-300L, "0,00000"},        {5, 2, 1e300L, "1E300"},
+        {5, 2, -1e300L, "-1E300"},       {5, 5, 1e-20L, "0,00000"},
+        {9, 8, 123456.78901234567L, "123456,78900000"},                     {6, 5, 99999.999995L, "100000,00000"},
+        {5, 2, 99999.995L, "    1E5"},   {3, 0, 999.5L, "1E3"},              {3, 0, 998.5L, "998"},
+        {15, 3, 1e14L + 0.5L, "100000000000000,000"},                       {18, -1, 123456789012345678.0L, "123456789012346000"},
+        {5, -1, -0.4L, "0"},             {5, 3, 1.0005L, "1,000"},           {5, 3, 1.0015L, "1,002"},
+        {5, 2, nan, ""},                 {5, 2, inf, ""},                    {5, 2, -inf, ""},
+        {1, 0, 9.5L, "1E1"},             {2, 1, -9.96L, "-10,0"},            {5, 5, 5e-6L, "0,00000"},
+        {5, 5, 1.5e-5L, "0,00002"},      {5, 5, 2.5e-5L, "0,00002"},         {5, 10, 1.23456789e-9L, "0,0000000012"},
+        {5, 2, 1.7976931348623157e308L, "1,7977E308"},                      {5, 2, 4.9e-324L, "  0,00"},
+        {5, 2, 1e4000L, ""},             {5, 2, -1e-4000L, "    0,00"},        {4, 3, -1e-4000L, "0,000"},
+    };
+    for (const cas& c : table) {
+        EXPECT_EQ(format_fixe(c.largeur, c.decimales, c.x), local(QString::fromUtf8(c.attendu)))
+            << c.largeur << " " << c.decimales << " " << std::setprecision(20) << static_cast<double>(c.x);
+        // Written in place, the same text.
+        char16_t tampon[texte_nombre::capacite];
+        const char16_t* fin = ecrit_fixe(c.largeur, c.decimales, c.x, tampon);
+        EXPECT_EQ(QStringView(tampon, fin - tampon), local(QString::fromUtf8(c.attendu)));
+    }
+
+    struct general {
+        long double x;
+        const char* attendu;
+    };
+    const general generaux[] = {
+        {-0.0L, "0"},                           {1e15L, "1E15"},
+        {999999999999999.0L, "999999999999999"}, {9.99999999999999e-6L, "9,99999999999999E-6"},
+        {1e-300L, "1E-300"},                    {-1e300L, "-1E300"},
+        {1.7976931348623157e308L, "1,79769313486232E308"}, {4.9e-324L, "4,94065645841247E-324"},
+        {nan, ""},                              {inf, ""},
+        {-inf, ""},                             {1e4000L, ""},
+        {2.0L / 3, "0,666666666666667"},        {0.000123456789012345678L, "0,000123456789012346"},
+    };
+    for (const general& g : generaux)
+        EXPECT_EQ(nombre_en_texte_local(g.x), local(QString::fromUtf8(g.attendu))) << g.attendu;
+}

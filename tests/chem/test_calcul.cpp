@@ -127,6 +127,34 @@ TEST_F(passe_calcul, force_ionique_et_coefficients_sous_chaque_approximation)
     }
 }
 
+// Ions whose coefficient reads the same terms share it; the others keep their own: Na and K
+// (charge 1, sizes 4 and 3.5) differ where the size counts, Ca and Mg (b 0.165 and 0.20) where
+// b counts, and NO3 and NO2 (same size, no b) never do.
+TEST_F(passe_calcul, coefficients_partages_selon_l_approximation)
+{
+    struct cas {
+        int approximation;
+        bool na_k_egaux, ca_mg_egaux;
+    };
+    const cas table[] = {
+        {wateq_debye_huckel, false, false}, {debye_huckel_simple, true, true}, {debye_huckel, false, false},
+        {guntelberg, true, true},           {davies, true, true},
+    };
+    lignes(1);
+    for (const cas& c : table) {
+        eau_bicarbonatee();
+        for (const char* ion : {"Mg", "Na", "K", "NO3", "NO2", "Cl", "SO4"})
+            pose(ion, 1, "12.5");
+        pose("T°C", 1, "12");
+        o.approximation = c.approximation;
+        calcul_general(t, o);
+        EXPECT_EQ(champ("Na", 3) == champ("K", 3), c.na_k_egaux) << c.approximation;
+        EXPECT_EQ(champ("Ca", 3) == champ("Mg", 3), c.ca_mg_egaux) << c.approximation;
+        EXPECT_EQ(champ_cellule(cellule("NO3"), 3), champ_cellule(cellule("NO2"), 3)) << c.approximation;
+        EXPECT_GT(champ("NO3", 3), 0.9L);
+    }
+}
+
 TEST_F(passe_calcul, h3o_et_oh_selon_le_mode_de_balance)
 {
     lignes(1);

@@ -1,10 +1,12 @@
 #include "chem/ions.h"
+#include "diagrams/cadre/etiquettes_chiffres.h"
 #include "diagrams/riverside/riverside.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,4 +165,42 @@ TEST_F(riverside_dessin, conductivites_refusees)
     dessine();
     EXPECT_TRUE(d.erreur.contains(QStringLiteral("cCALC")));
     EXPECT_TRUE(d.points.isEmpty());
+}
+
+// Number labels on a picture are drawn as placed glyphs: the pixels must be those of the same
+// texts drawn the usual way, at any size; other texts and vector devices are left to the caller.
+TEST(etiquettes_chiffres, memes_pixels_que_les_textes)
+{
+    const QStringList textes = {QStringLiteral("1"), QStringLiteral("10500"), QStringLiteral("7471"),
+                                QStringLiteral("1234567890"), QStringLiteral("0044")};
+    for (int taille : {9, 13, 25, 40}) {
+        QImage textes_seuls(600, 300, QImage::Format_RGB32), glyphes(600, 300, QImage::Format_RGB32);
+        textes_seuls.fill(Qt::white);
+        glyphes.fill(Qt::white);
+        QFont f;
+        f.setPixelSize(taille);
+        {
+            QPainter p(&textes_seuls);
+            p.setFont(f);
+            p.setPen(Qt::darkBlue);
+            for (qsizetype i = 0; i < textes.size(); ++i)
+                p.drawText(QPoint(7 + 3 * static_cast<int>(i), 40 + 50 * static_cast<int>(i)), textes[i]);
+        }
+        {
+            QPainter p(&glyphes);
+            p.setFont(f);
+            p.setPen(Qt::darkBlue);
+            etiquettes_chiffres e(p);
+            for (qsizetype i = 0; i < textes.size(); ++i)
+                ASSERT_TRUE(e.dessine(p, QPoint(7 + 3 * static_cast<int>(i), 40 + 50 * static_cast<int>(i)), textes[i]));
+            EXPECT_FALSE(e.dessine(p, QPoint(5, 5), u"12a"));
+            EXPECT_FALSE(e.dessine(p, QPoint(5, 5), u"-3"));
+        }
+        EXPECT_TRUE(textes_seuls == glyphes) << taille;
+    }
+    // A vector device keeps its labels as texts.
+    QPicture enregistrement;
+    QPainter p(&enregistrement);
+    etiquettes_chiffres e(p);
+    EXPECT_FALSE(e.dessine(p, QPoint(5, 5), u"12"));
 }

@@ -241,7 +241,7 @@ TEST(phreeqc_entree, listes_et_fichier)
     EXPECT_FALSE(existe);
 
     entree_phreeqc e;
-    e.texte = QStringLiteral("SOLUTION      1  A\n    -water    1 # kg\n");
+    e.texte = "SOLUTION      1  A\n    -water    1 # kg\n";
     const QString chemin = chemin_programme(QStringLiteral("in.pqi"));
     ASSERT_TRUE(ecrit_entree_phreeqc(chemin, e));
     QFile f(chemin);

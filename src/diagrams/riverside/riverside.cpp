@@ -1,5 +1,7 @@
 #include "diagrams/riverside/riverside.h"
 
+#include "diagrams/cadre/etiquettes_chiffres.h"
+
 #include "base/nombre.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
@@ -11,10 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int k_x0 = 200, k_y0 = 800, k_largeur = 700, k_hauteur = 700;
-}
+
+} // namespace
 
 std::array<qualificatif_zone, 5> options_riverside::qualificatifs_par_defaut()
 {
@@ -400,6 +404,7 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
     t.couleur_texte(couleur(o.couleur_sigle));
     const QColor couleur_sigle = couleur(o.couleur_sigle);
     const int montee_sigle = QFontMetrics(p.font()).ascent();
+    std::optional<etiquettes_chiffres> chiffres;
     if (n > 0 && c_ec < 0)
         erreur = QStringLiteral("La colonne ") + nom_ec + QStringLiteral(" est absente du tableau : aucun échantillon n'est placé");
     for (int i = 1; i <= n && c_ec >= 0; ++i) {
@@ -454,7 +459,10 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
                 // Thousands of labels: drawn at their baseline, without the layout of a box.
                 applique_mode_plume(p, mode_plume::copie);
                 p.setPen(couleur_sigle);
-                p.drawText(QPoint(x, q.y() + montee_sigle), e);
+                if (!chiffres)
+                    chiffres.emplace(p);
+                if (!chiffres->dessine(p, QPoint(x, q.y() + montee_sigle), e))
+                    p.drawText(QPoint(x, q.y() + montee_sigle), e);
             }
         }
     }

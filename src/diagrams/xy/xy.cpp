@@ -103,6 +103,24 @@ struct lecteur_axe {
     }
 
     bool vide(int r) const { return !rang && (colonne < 0 || premier_champ(cellule(r)).isEmpty()); }
+
+    // numerique(r), and valeur(r) when it is true, in one reading of the cell where both read
+    // its first field as one plain number (the common cell); otherwise the two readings.
+    bool lit(int r, double& v) const
+    {
+        const bool premier_champ_seul = !rang && colonne >= 0 && (ion ? mode == unites_mg : mode != unites_mg);
+        if (premier_champ_seul) {
+            long double x = 0;
+            if (lit_nombre_simple(cellule(r), x)) {
+                v = absolu ? std::fabs(static_cast<double>(x)) : static_cast<double>(x);
+                return true;
+            }
+        }
+        if (!numerique(r))
+            return false;
+        v = valeur(r);
+        return true;
+    }
 };
 
 // The scale of one drawing, with the log bounds made usable.
@@ -239,8 +257,15 @@ int diagramme_xy::etiquette_la_plus_proche(int x, int y, qint64 limite) const
 std::vector<int> diagramme_xy::lignes_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes) const
 {
     std::vector<int> lignes;
+    parcourt_retenues(tous, un_groupe, groupe, deux_axes, [&lignes](int r, double, double) { lignes.push_back(r); });
+    return lignes;
+}
+
+template <typename F>
+void diagramme_xy::parcourt_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes, F&& f) const
+{
     if (!tous && !un_groupe)
-        return lignes;
+        return;
     const grille_texte& t = table_analyses();
     const grille_texte& g = options_groupes();
     const lecteur_axe lx(t, options, false), ly(t, options, true);
@@ -264,22 +289,23 @@ std::vector<int> diagramme_xy::lignes_retenues(bool tous, bool un_groupe, const 
         }
         if (!*k)
             continue;
-        if (!lx.numerique(r) || (deux_axes && !ly.numerique(r)))
+        double x = 0, y = 0;
+        if (!lx.lit(r, x) || (deux_axes && !ly.lit(r, y)))
             continue;
-        lignes.push_back(r);
+        f(r, x, y);
     }
-    return lignes;
 }
 
 regression_xy diagramme_xy::calcule_regression(bool tous, bool un_groupe, const QString& groupe)
 {
-    const grille_texte& t = table_analyses();
-    const lecteur_axe lx(t, options, false), ly(t, options, true);
     std::vector<double> x, y;
-    for (int r : lignes_retenues(tous, un_groupe, groupe, true)) {
-        x.push_back(lx.valeur(r));
-        y.push_back(ly.valeur(r));
-    }
+    const int n = table_analyses().nb_analyses;
+    x.reserve(static_cast<size_t>(std::max(0, n)));
+    y.reserve(static_cast<size_t>(std::max(0, n)));
+    parcourt_retenues(tous, un_groupe, groupe, true, [&](int, double vx, double vy) {
+        x.push_back(vx);
+        y.push_back(vy);
+    });
     derniere_regression = regression(x, y);
     droite_xy& d = options.droites[k_droite_regression - 1];
     double x1, y1, x2, y2;
@@ -303,11 +329,8 @@ regression_xy diagramme_xy::calcule_regression(bool tous, bool un_groupe, const 
 
 bool diagramme_xy::calcule_classes(bool tous, bool un_groupe, const QString& groupe, QString& erreur)
 {
-    const grille_texte& t = table_analyses();
-    const lecteur_axe lx(t, options, false);
     std::vector<double> v;
-    for (int r : lignes_retenues(tous, un_groupe, groupe, false))
-        v.push_back(lx.valeur(r));
+    parcourt_retenues(tous, un_groupe, groupe, false, [&v](int, double x, double) { v.push_back(x); });
     return calcule_frequences(v, options.nb_classes, options.echelles[0].axe.maxi, options.cumulee, classes, erreur);
 }
 

@@ -47,6 +47,9 @@ public:
     // Rows kept for the statistics: all groups, or one group (its trimmed number), shown in
     // the options grid, both values numbers.
     std::vector<int> lignes_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes) const;
+    // The same rows in order, each handed with its X and Y values (Y read only with deux_axes).
+    template <typename F>
+    void parcourt_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes, F&& f) const;
     // The regression over those rows into row 5 of the lines table.
     regression_xy calcule_regression(bool tous, bool un_groupe, const QString& groupe);
     // The X values of those rows into the classes.
