@@ -106,7 +106,7 @@ QString aide_batch()
     return QStringLiteral(
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
         "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
-        "                  [--picture NAME=FILE]... [--size PCT] [--xy X,Y]\n"
+        "                  [--picture NAME=FILE]... [--size PCT] [--xy X,Y] [--ternaire FILE]\n"
         "                  [--option NAME=VALUE]... [--correlation FILE] [--extract FILE]\n"
         "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
         "                   [--ordre-arbre]]\n"
@@ -144,13 +144,15 @@ QString aide_batch()
         "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
         "                   (default: table order)\n"
         "  --picture NAME=FILE  also draws diagram NAME (piper, schoeller, stiff, stabler, xy,\n"
-        "                   titrage, korjinski, riverside, wilcox, or dendrogramme with\n"
-        "                   --classes)\n"
+        "                   titrage, korjinski, riverside, wilcox, ternaire, or dendrogramme\n"
+        "                   with --classes)\n"
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --xy X,Y         the two columns (headers) of --picture xy=FILE, bounds fitted to\n"
         "                   the data; default: the XY set-up kept in the data file\n"
+        "  --ternaire FILE  the *.ternaire.txt file of --picture ternaire=FILE (default: the\n"
+        "                   cation facies facies_cations.ternaire.txt of the program folder)\n"
         "  --option NAME=VALUE  a field of the titration (titrage.NAME), correlation\n"
         "                   (correlation.NAME) or extraction (extraction.NAME) window, or an\n"
         "                   option of the calculation pass by its settings key\n"
@@ -296,6 +298,8 @@ int ecrit_images(const options_batch& o)
     reglages_batch reglages = o.reglages;
     if (!o.colonnes_xy.isEmpty())
         reglages.insert(QString::fromLatin1(k_reglage_colonnes_xy), o.colonnes_xy);
+    if (!o.ternaire.isEmpty())
+        reglages.insert(QString::fromLatin1(k_reglage_ternaire), o.ternaire);
     const int code = ecrit_images_batch(o.images, o.taille_images, reglages, erreur);
     if (code != batch_reussi)
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
@@ -391,6 +395,13 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
         } else if (a == QLatin1String("--xy")) {
             if (!valeur(i, o.colonnes_xy) || !lit_colonnes_xy_batch(o.colonnes_xy, erreur))
                 return false;
+        } else if (a == QLatin1String("--ternaire")) {
+            if (!valeur(i, o.ternaire))
+                return false;
+            if (!QFileInfo(o.ternaire).isFile()) {
+                erreur = QStringLiteral("--ternaire: no file ") + o.ternaire;
+                return false;
+            }
         } else if (a == QLatin1String("--option")) {
             if (!valeur(i, v) || !lit_reglage_batch(v, o.reglages, erreur))
                 return false;

@@ -59,6 +59,8 @@ struct options_batch {
     QString extraction;
     // --xy X,Y: the columns of the XY picture.
     QString colonnes_xy;
+    // --ternaire FILE: the ternary file of the "ternaire" picture.
+    QString ternaire;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.

@@ -11,10 +11,13 @@
 #include "diagrams/schoeller/schoeller.h"
 #include "diagrams/stabler/stabler.h"
 #include "diagrams/stiff/stiff.h"
+#include "diagrams/ternaire/ternaire.h"
 #include "diagrams/xy/sections_xy.h"
 #include "diagrams/xy/xy.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "app/rep_programme.h"
+#include "groups/groupes.h"
 
 #include <QStringList>
 
@@ -26,7 +29,7 @@ const QStringList& noms_diagrammes_batch()
     static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
                                     QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
                                     QStringLiteral("xy"), QStringLiteral("korjinski"), QStringLiteral("riverside"),
-                                    QStringLiteral("wilcox")};
+                                    QStringLiteral("wilcox"), QStringLiteral("ternaire")};
     return n;
 }
 
@@ -112,6 +115,52 @@ int ecrit_image_xy(const image_batch& i, const QString& colonnes, int pourcentag
     }
     QString raison;
     if (!exporter_fichier(xy, i.chemin, taille_export(xy.nom(), pourcentage), k_mode_fichier, &raison)) {
+        erreur = i.chemin + QStringLiteral(": ") + raison;
+        return batch_ecriture_impossible;
+    }
+    return batch_reussi;
+}
+// The "Ternaire" figure of the Piper window for a ternary file (--ternaire FILE, else the
+// cation facies the program ships): its regions coloured, every analysis assigned to the
+// group of its region, the file's legends on the groups.
+int ecrit_image_ternaire(const image_batch& i, const QString& fichier, int pourcentage, QString& erreur)
+{
+    const QString chemin = fichier.isEmpty() ? chemin_programme(QStringLiteral("facies_cations.ternaire.txt")) : fichier;
+    const auto f = lire_ternaire(chemin);
+    if (!f) {
+        erreur = chemin + QStringLiteral(": no ternary file there");
+        return batch_usage;
+    }
+    // Each analysis is drawn in the group of its region, on a copy: the table written is not changed.
+    const grille_texte& table = tableau_principal();
+    grille_texte copie(table.ColCount(), table.RowCount());
+    for (int r = 0; r < table.RowCount(); ++r)
+        copie.fixe_ligne(r, table.ligne(r));
+    copie.nb_analyses = table.nb_analyses;
+    affecte_groupes_ternaires(copie, *f);
+    diagramme_piper piper;
+    piper_depuis_sections(sections_courantes(), piper, table.nb_analyses);
+    piper.table = &copie;
+    piper.options.figure = piper_ternaire;
+    piper.ternaire.fichier = *f;
+    piper.ternaire.colorer = true;
+    const grandeurs_lues c = colonnes_grandeurs(tableau_principal(), *f);
+    if (!c.manquantes.isEmpty())
+        std::fprintf(stderr, "%s\n", (chemin + QStringLiteral(": no column ") + c.manquantes.join(QStringLiteral(", "))
+                                      + QStringLiteral(" in the table: no point drawn")).toLocal8Bit().constData());
+    grille_texte& options = grille_options_groupes();
+    for (int r = 1; r <= k_nb_groupes; ++r)
+        options.fixe_cellule(opt_legende, r, f->legendes.value(r - 1));
+    const auto entier = [](const QString& t, int defaut) {
+        bool ok = false;
+        const int v = t.trimmed().toInt(&ok);
+        return ok ? v : defaut;
+    };
+    piper.options.legende_x = entier(f->legende_x, piper.options.legende_x);
+    piper.options.legende_y = entier(f->legende_y, piper.options.legende_y);
+    piper.options.taille_legende = entier(f->taille_legende, piper.options.taille_legende);
+    QString raison;
+    if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
         erreur = i.chemin + QStringLiteral(": ") + raison;
         return batch_ecriture_impossible;
     }
@@ -212,9 +261,19 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
                 return code;
             continue;
         }
+        if (i.diagramme == QLatin1String("ternaire")) {
+            const int code = ecrit_image_ternaire(i, reglages.value(QString::fromLatin1(k_reglage_ternaire)), pourcentage, erreur);
+            if (code != batch_reussi)
+                return code;
+            continue;
+        }
         // "piper"; later diagrams add their case above.
         diagramme_piper piper;
         piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
+        // As the window opens: a data file saved on the ternary figure draws the Piper one
+        // ("ternaire" is its own picture).
+        if (piper.options.figure == piper_ternaire)
+            piper.options.figure = piper_global;
         QString raison;
         if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
             erreur = i.chemin + QStringLiteral(": ") + raison;

@@ -14,6 +14,9 @@ struct image_batch {
 // has a dot, so none can stand for it.
 inline const char* const k_reglage_colonnes_xy = "xy";
 
+// The key that carries --ternaire FILE to the ternary picture.
+inline const char* const k_reglage_ternaire = "ternaire";
+
 // The diagram names --picture knows.
 const QStringList& noms_diagrammes_batch();
 // True when the command line asks for a picture (the process then needs a font database).

@@ -10,6 +10,7 @@
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "ui/grille_groupes.h"
+#include "ui/panneau_ternaire.h"
 #include "ui/textes_ui.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override
     {
+        if (m_f.clic_ternaire(e->position().toPoint(), e->button(), e->modifiers()))
+            return;
         if (e->button() == Qt::RightButton && !(e->modifiers() & Qt::ControlModifier))
             m_f.clic_droit(e->position().toPoint());
         else
@@ -148,6 +151,7 @@ TForm3::TForm3(QWidget* parent) : fenetre_outil(QStringLiteral("TForm3"), parent
     panneau_info->hide();
 
     construit_panneau();
+    construit_panneau_ternaire();
     Imprimer->raise();
     Imprimer->hide();
 
@@ -527,6 +531,9 @@ void TForm3::construit_panneau()
         const bool ternaire = i == piper_ternaire;
         for (QAbstractButton* b : triangle_cations->buttons() + triangle_anions->buttons())
             b->setVisible(!ternaire);
+        cadre_ternaire->setVisible(ternaire);
+        if (ternaire)
+            panneau_ternaire_->choisi();
         if (i == piper_cations)
             titre_cations->setText(texte_message(348));
         options_modifiees();
@@ -548,6 +555,57 @@ void TForm3::construit_panneau()
             peint_pastille(b, c);
             options_modifiees();
         });
+}
+
+void TForm3::construit_panneau_ternaire()
+{
+    auto* cadre = new QScrollArea(this);
+    cadre->setObjectName(QStringLiteral("cadre_ternaire"));
+    cadre->setWidgetResizable(true);
+    cadre->setFixedWidth(380);
+    panneau_ternaire_ = new panneau_ternaire(piper.ternaire, cadre);
+    cadre->setWidget(panneau_ternaire_);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, cadre);
+    cadre->setVisible(false);
+    cadre_ternaire = cadre;
+    panneau_ternaire_->ferme = [cadre] { cadre->hide(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{panneau_ternaire_->epaisseur, panneau_ternaire_->taille})
+        aide(w, 375, 0, 0);
+    panneau_ternaire_->redessine = [this] {
+        if (isVisible())
+            piper_graphe();
+    };
+    panneau_ternaire_->applique_legende = [this](const QString& x, const QString& y, const QString& t) {
+        m_lecture = true;
+        if (!x.isEmpty())
+            legende_x->setValue(static_cast<int>(valeur_nombre(x)));
+        if (!y.isEmpty())
+            legende_y->setValue(static_cast<int>(valeur_nombre(y)));
+        if (!t.isEmpty())
+            taille_legende->setValue(static_cast<int>(valeur_nombre(t)));
+        m_lecture = false;
+        lit_controles();
+    };
+    panneau_ternaire_->lit_legende = [this](QString& x, QString& y, QString& t) {
+        x = QString::number(legende_x->value());
+        y = QString::number(legende_y->value());
+        t = QString::number(taille_legende->value());
+    };
+    panneau_ternaire_->couleur_sigles = [this](bool oui) { couleur_sigle->setChecked(oui); };
+    panneau_ternaire_->montre_legende = [this](bool oui) { legende->setChecked(oui); };
+}
+
+bool TForm3::clic_ternaire(QPoint q, Qt::MouseButton b, Qt::KeyboardModifiers m)
+{
+    if (piper.options.figure != piper_ternaire || !panneau_ternaire_->en_edition()
+        || !(m & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int W = image_ecran.width();
+    if (!panneau_ternaire_->souris(mid(q.x(), W), mid(q.y(), W), b, m))
+        return false;
+    panneau_ternaire_->lit_controles();
+    piper_graphe();
+    return true;
 }
 
 void TForm3::options_modifiees(bool redessiner)
@@ -680,7 +738,16 @@ void TForm3::lance()
     // Opening shows the diagram as a Piper figure (a ternary choice goes back to "Global").
     if (figure->currentIndex() == piper_ternaire)
         figure->setCurrentIndex(piper_global);
+    cadre_ternaire->hide();
+    piper.ternaire.fichier.sans_echelle = false;
+    panneau_ternaire_->montre();
     piper_graphe();
+}
+
+void TForm3::lance_ternaire()
+{
+    lance();
+    figure->setCurrentIndex(piper_ternaire);
 }
 
 bool TForm3::agrandit()

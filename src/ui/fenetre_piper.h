@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class panneau_ternaire;
 class vue_options_groupes;
 class zone_dessin_piper;
 
@@ -42,6 +43,8 @@ public:
     void montre_options();
     // Launch from the main window: square drawing size, then drawn.
     void lance();
+    // The same launch on the "Ternaire" figure.
+    void lance_ternaire();
     // "+" / "-": false (with a beep) when the zoom is refused.
     bool agrandit();
     bool reduit();
@@ -121,6 +124,11 @@ public:
     QWidget* panneau_options = nullptr;
     QScrollArea* defilement = nullptr;
     zone_dessin_piper* zone = nullptr;
+    // The "Ternaire" figure's panel, beside the option panel while that figure is drawn.
+    panneau_ternaire* panneau_ternaire_ = nullptr;
+    QWidget* cadre_ternaire = nullptr;
+    // A click on the drawing while the ternary panel edits (Ctrl / Alt): true when it took it.
+    bool clic_ternaire(QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers m);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -132,6 +140,7 @@ protected:
 
 private:
     void construit_panneau();
+    void construit_panneau_ternaire();
     void aide(QWidget* w, int l1, int l2, int l3);
     void titre_modifie();
     void options_modifiees(bool redessiner = true);

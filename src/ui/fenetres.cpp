@@ -249,6 +249,13 @@ void relie_piper(fenetres_application& f)
     menu->setObjectName(QStringLiteral("MenuItem_piper"));
     enregistre_texte(menu, 244);
     QObject::connect(menu, &QAction::triggered, principale, ouvre);
+    // "Ternaires": the same window on its ternary figure.
+    auto* menu_ternaire = principale->menu_calcul->addAction(QStringLiteral("Ternaires"));
+    menu_ternaire->setObjectName(QStringLiteral("MenuItem_ternaires"));
+    QObject::connect(menu_ternaire, &QAction::triggered, principale, [principale, piper] {
+        principale->ouvre_fenetre_outil(piper);
+        piper->lance_ternaire();
+    });
 
     piper->selectionne_ligne = [principale](int ligne) {
         if (QTableView* v = principale->StringGrid1) {

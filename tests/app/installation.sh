@@ -48,6 +48,13 @@ deplacee)
   for langue in fr en de es; do
     [ -f "$maison/Vadroline_lng.$langue.txt" ] || echec "language file $langue not copied"
   done
+  # The ternary zonings ship too, and the batch draws one from the program folder.
+  for ternaire in facies_cations facies_anions; do
+    cmp -s "$maison/$ternaire.ternaire.txt" "$donnees/$ternaire.ternaire.txt" || echec "$ternaire.ternaire.txt not installed and copied"
+  done
+  lance --batch "$donnees/exemple.dia" --picture "ternaire=$travail/ternaire.png" 2>"$travail/erreurs" \
+    || echec "--picture ternaire on the installed example: status $?: $(cat "$travail/erreurs")"
+  [ -s "$travail/ternaire.png" ] || echec "no ternary picture"
 
   # Started through a link from another folder (as a link in ~/bin would): the lookup
   # follows the binary itself, not the link.

@@ -25,7 +25,8 @@ done
 contenu=$(dpkg-deb --contents "$paquet" | awk '{print $NF}')
 for f in ./usr/bin/vadrolines ./usr/share/applications/vadrolines.desktop ./usr/share/mime/packages/vadrolines.xml \
          ./usr/share/icons/hicolor/scalable/apps/vadrolines.svg ./usr/share/man/man1/vadrolines.1.gz \
-         ./usr/share/vadrolines/exemple.dia ./usr/share/vadrolines/Vadroline_lng.fr.txt; do
+         ./usr/share/vadrolines/exemple.dia ./usr/share/vadrolines/Vadroline_lng.fr.txt \
+         ./usr/share/vadrolines/facies_cations.ternaire.txt ./usr/share/vadrolines/facies_anions.ternaire.txt; do
   grep -qxF "$f" <<<"$contenu" || echec "$f is not in the package"
 done
 grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$contenu" || echec "no metainfo in the package"

@@ -83,7 +83,7 @@ TEST(images_batch, programme)
     // Default size; an unknown diagram; a picture that cannot be written.
     EXPECT_EQ(lance(d, {k_exemple, QStringLiteral("--picture"), QStringLiteral("piper=") + png}).code, 0);
     EXPECT_EQ(QImage(png).size(), QSize(1502, 1502));
-    EXPECT_EQ(lance(d, {k_exemple, QStringLiteral("--picture"), QStringLiteral("ternaire=") + png}).code, batch_usage);
+    EXPECT_EQ(lance(d, {k_exemple, QStringLiteral("--picture"), QStringLiteral("inconnu=") + png}).code, batch_usage);
     const resultat ecriture = lance(d, {k_exemple, QStringLiteral("--picture"),
                                         QStringLiteral("piper=") + d.filePath(QStringLiteral("absent/p.pdf"))});
     EXPECT_EQ(ecriture.code, batch_ecriture_impossible);

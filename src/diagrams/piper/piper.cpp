@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 QString titre_de_figure(const options_piper& o)
 {
@@ -102,6 +103,7 @@ struct analyse_dessin {
     double tds = 0;
     QString piper;    // letters of the "Piper" cell
     QString etiquette;
+    std::optional<std::array<double, 3>> ternaire;  // bas, droite, gauche; none: not drawn
 };
 
 // Per-mille texts of the axes: text, x, y, angle (tenths of a degree).
@@ -197,8 +199,16 @@ void ligne_coupee(toile& t, const figure_geometrie& f, QPoint a, QPoint b, bool 
     ligne_figure(t, f, m, b, 1, pointilles_d_abord ? Qt::SolidLine : Qt::DotLine);
 }
 
-void grille_triangle(toile& t, const figure_geometrie& f, bool tirets)
+// The ternary figure dots its 50 % lines, splits them with "direction de lecture", and with
+// "sans échelle" leaves out every line that is dotted all along.
+struct grille_ternaire {
+    bool ternaire = false, direction_lecture = false, sans_echelle = false;
+};
+
+void grille_triangle(toile& t, const figure_geometrie& f, bool tirets, grille_ternaire gt = {})
 {
+    if (gt.ternaire)
+        tirets = gt.direction_lecture;
     const int s = t.dim(f.cote);
     for (int i = 0; i <= 10; ++i) {
         const int e = s * i / 10;
@@ -211,8 +221,8 @@ void grille_triangle(toile& t, const figure_geometrie& f, bool tirets)
                 // The first line of the set dotted first in the cation triangle, the anion
                 // triangle the other way round, and the two other lines of the set reversed.
                 ligne_coupee(t, f, a, b, (f.lettre == 'C') == (k == 0));
-            else
-                ligne_figure(t, f, a, b, 1, i == 5 ? Qt::SolidLine : Qt::DotLine);
+            else if (!(gt.sans_echelle && (i != 5 || gt.ternaire)))
+                ligne_figure(t, f, a, b, 1, i == 5 && !gt.ternaire ? Qt::SolidLine : Qt::DotLine);
         }
     }
 }
@@ -256,13 +266,19 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
     // 1. Titles.
     t.couleur_texte(couleur(Qt::black));
     if (o.titre)
-        t.titre(titre_de_figure(o), 40, o.taille_titre, o.gras);
+        t.titre(o.figure == piper_ternaire && !ternaire.fichier.titre.isEmpty() ? ternaire.fichier.titre
+                                                                                : titre_de_figure(o),
+                40, o.taille_titre, o.gras);
     if (o.titre2)
         t.titre(o.texte_titre2, 950, o.taille_titre, o.gras);
 
     // 2. Axis names and graduations.
     if (!o.masquer_axes)
         noms_des_axes(t, o);
+    if (!o.masquer_axes && o.figure == piper_ternaire)
+        noms_axes_ternaire(t, ternaire, mc);
+    if (o.figure == piper_ternaire && ternaire.colorer)
+        colore_surfaces(t, ternaire, mc);
     t.police(t.dim(25));
     t.couleur_texte(couleur(Qt::black));
 
@@ -315,6 +331,9 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
     const char* const noms_sigles[] = {"", "Libellé", "Nom", "n", "Date"};
     const int c_sigle = o.sigle > sigle_rien && o.sigle <= sigle_date ? col(noms_sigles[o.sigle]) : -1;
 
+    const bool est_ternaire = o.figure == piper_ternaire;
+    const fichier_ternaire& ft = ternaire.fichier;
+    const grandeurs_lues colonnes_t = est_ternaire ? colonnes_grandeurs(analyses_t, ft) : grandeurs_lues{};
     std::vector<analyse_dessin> analyses(static_cast<size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         analyse_dessin& a = analyses[static_cast<size_t>(i)];
@@ -330,6 +349,8 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         a.piper = analyses_t.cellule(c_piper, i);
         if (c_sigle >= 0)
             a.etiquette = analyses_t.cellule(c_sigle, i).trimmed();
+        if (est_ternaire)
+            a.ternaire = valeurs_ternaires(analyses_t, ft, colonnes_t, i);
     }
 
     options_symbole os;
@@ -410,15 +431,22 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         if (f.lettre == 'B')
             grille_losange(t, f);
         else
-            grille_triangle(t, f, o.tirets_50);
-        if (o.figure == piper_ternaire)
-            continue;  // its quantities are those of the ternary file, drawn by its own panel
+            grille_triangle(t, f, o.tirets_50,
+                            {est_ternaire, ternaire.direction_lecture, est_ternaire && ft.sans_echelle});
+        if (est_ternaire) {
+            lignes_ternaires(t, ternaire, mc);
+            textes_surfaces(t, ternaire, mc);
+        }
         const QChar lettre_sigle = lettre_etiquette(f.lettre);
         QVector<repere>* r = ecran ? &reperes[static_cast<size_t>(indice_figure(f.lettre))] : nullptr;
         t.police(h_sigle);
         for (int i = 1; i <= n; ++i) {
             const analyse_dessin& a = analyses[static_cast<size_t>(i)];
-            const QPoint q = point_ecran(f, pourcentages(f.lettre, o.option_cations, o.option_anions, a.ions, o.sans_no3), W);
+            // A ternary point whose total is not above 0 is not drawn, and cannot be picked.
+            const bool sans_point = est_ternaire && !a.ternaire;
+            const QPoint q = sans_point ? QPoint(-1000000, -1000000)
+                : est_ternaire          ? point_ecran(f, pourcentages_ternaires(*a.ternaire, o.option_cations), W)
+                                        : point_ecran(f, pourcentages(f.lettre, o.option_cations, o.option_anions, a.ions, o.sans_no3), W);
             repere etiquette;
             if (r) {
                 repere& e = (*r)[i];
@@ -437,7 +465,7 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
                     etiquette = memoire[i];
                 etiquette.deplace = etiquette.deplace && i < memoire.size();
             }
-            if (a.groupe < 1)
+            if (a.groupe < 1 || sans_point)
                 continue;
             const groupe_dessin& g = groupe_de(a.groupe);
             // Ellipses are flattened from their absolute position: painted in place.
@@ -496,8 +524,6 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
 
 bool diagramme_piper::figure_dessinee(int indice) const
 {
-    if (options.figure == piper_ternaire)
-        return false;
     for (const figure_geometrie& f : figures_de(options.figure))
         if (indice_figure(f.lettre) == indice)
             return true;

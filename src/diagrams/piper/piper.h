@@ -4,6 +4,7 @@
 // records where each point fell, so an export or a preview never moves what a click picks.
 #include "diagrams/cadre/cadre.h"
 #include "diagrams/piper/options_piper.h"
+#include "diagrams/ternaire/dessin_ternaire.h"
 
 #include <QVector>
 
@@ -39,6 +40,8 @@ public:
     const grille_texte* groupes = nullptr;
     // Per figure ('C', 'A', 'B'), entry i for analysis i (entry 0 unused).
     std::array<QVector<repere>, 3> reperes;
+    // The "Ternaire" figure: its file, lines and regions (the points go to the cation array).
+    etat_ternaire ternaire;
     // Copies of one painted polygon symbol per group on raster pictures (the same picture but
     // for an edge row here and there, five times faster on 10 500 analyses); off, every symbol
     // is painted where it stands.
