@@ -1009,6 +1009,18 @@ bilan_calcul passe::lance(const progression_calcul& p)
     for (int col : m.fc_apres)
         if (static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)])
             fc_connues.push_back({col, std::vector<long double>(static_cast<size_t>(nb) + 1, NAN)});
+    // The rows keep the first field of the SiO2 cell as they read it: its mmol/L comes from
+    // what they read, not from the table once more (unless a correction may rewrite the cell).
+    mmol_colonne* fc_sio2 = nullptr;
+    long double M_sio2 = 0;
+    if (m.fc && !o.correction_ligne && m.c.SiO2 >= 0
+        && std::find(m.fc_apres.begin(), m.fc_apres.end(), m.c.SiO2) != m.fc_apres.end())
+        for (const colonne_facteur& cf : colonnes_facteur_concentration(t))
+            if (cf.col == m.c.SiO2) {
+                fc_connues.push_back({cf.col, std::vector<long double>(static_cast<size_t>(nb) + 1, NAN)});
+                fc_sio2 = &fc_connues.back();
+                M_sio2 = cf.M;
+            }
     const bool avec_correction = static_cast<bool>(o.correction_ligne);
     const bool avec_bca = bca && bca->active();
     // Two sets of buffers: while the threads work out one block, this thread copies the block
@@ -1085,6 +1097,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 for (mmol_colonne& mc : fc_connues)
                     if (mc.col == f.col)
                         mc.mmol[static_cast<size_t>(r)] = f.mmol;
+            if (fc_sio2 && e.sio2)
+                fc_sio2->mmol[static_cast<size_t>(r)] = e.sio2_mg / M_sio2;
             if (s.force_invalide) {
                 b.force_invalide = true;
                 return false;

@@ -271,18 +271,22 @@ void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& c
 {
     const int nb = std::max(0, t.nb_analyses);
     const size_t n = static_cast<size_t>(nb) + 1;
-    // The first field of every cell, copied row by row (the cells of a row lie side by side
-    // in memory), then read on a few threads, which never touch the table.
-    std::vector<std::vector<char16_t>> textes(colonnes.size());
-    std::vector<std::vector<qsizetype>> fins(colonnes.size(), std::vector<qsizetype>(n, 0));
+    // The first field of every cell, copied row by row into one buffer (the cells of a row lie
+    // side by side in memory), then read on a few threads, which never touch the table.
+    const size_t nc = colonnes.size();
+    std::vector<char16_t> textes;
+    textes.reserve(static_cast<size_t>(nb) * nc * 8);
+    // The text of (row r, column c) runs from fins[r * nc + c] to fins[r * nc + c + 1].
+    std::vector<qsizetype> fins(n * nc + 1, 0);
     for (int r = 1; r <= nb; ++r) {
         const QStringList& ligne = t.ligne(r);
-        for (size_t c = 0; c < colonnes.size(); ++c) {
+        qsizetype* fin = fins.data() + static_cast<size_t>(r) * nc + 1;
+        for (size_t c = 0; c < nc; ++c) {
             if (colonnes[c].col < ligne.size()) {
                 const QStringView f = premier_champ_vue(ligne.at(colonnes[c].col));
-                textes[c].insert(textes[c].end(), f.utf16(), f.utf16() + f.size());
+                textes.insert(textes.end(), f.utf16(), f.utf16() + f.size());
             }
-            fins[c][static_cast<size_t>(r)] = static_cast<qsizetype>(textes[c].size());
+            fin[c] = static_cast<qsizetype>(textes.size());
         }
     }
     if (mmol)
@@ -296,7 +300,8 @@ void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& c
         const colonne_facteur& k = colonnes[c];
         long double& mini = minima[travail];
         for (size_t r = debut; r < std::min(n, travail % morceaux * par_morceau + par_morceau); ++r) {
-            const QStringView champ(textes[c].data() + fins[c][r - 1], fins[c][r] - fins[c][r - 1]);
+            const size_t i = r * nc + c;
+            const QStringView champ(textes.data() + fins[i], fins[i + 1] - fins[i]);
             if (champ.isEmpty())
                 continue;
             const long double v = valeur_nombre(champ) / k.M;
@@ -369,17 +374,42 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p, const s
                 t.fin_lot();
         }
     } fin_lot{t, lot};
+    // The factors' texts are worked out on a few threads, in pieces of rows, each piece in its
+    // own buffer; this thread alone then writes them into the cells, row after row.
+    const size_t nc = colonnes.size(), par_morceau = 512, morceaux = (n + par_morceau - 1) / par_morceau;
+    struct morceau_textes {
+        std::vector<char16_t> textes;
+        std::vector<qsizetype> fins;   // end of the text of (row, column), rows of the piece in order
+    };
+    std::vector<morceau_textes> pieces(morceaux);
+    en_parallele(morceaux, [&](size_t m) {
+        morceau_textes& pc = pieces[m];
+        const size_t debut = m * par_morceau, fin = std::min(n, debut + par_morceau);
+        pc.fins.assign((fin - debut) * nc + 1, 0);
+        pc.textes.reserve((fin - debut) * nc * 8);
+        size_t k = 1;
+        for (size_t r = debut; r < fin; ++r)
+            for (size_t c = 0; c < nc; ++c, ++k) {
+                const long double v = mmol[c * n + r];
+                if (r > 0 && !std::isnan(v)) {
+                    const texte_nombre fc = texte_facteur_concentration(v, colonnes[c].mini);
+                    pc.textes.insert(pc.textes.end(), fc.c, fc.c + fc.n);
+                }
+                pc.fins[k] = static_cast<qsizetype>(pc.textes.size());
+            }
+    });
     std::vector<QChar> texte;
     for (int r = 1; r <= nb; ++r) {
-        for (size_t c = 0; c < colonnes.size(); ++c) {
-            const long double v = mmol[c * n + static_cast<size_t>(r)];
-            if (std::isnan(v))
+        const morceau_textes& pc = pieces[static_cast<size_t>(r) / par_morceau];
+        const size_t base = (static_cast<size_t>(r) % par_morceau) * nc;
+        for (size_t c = 0; c < nc; ++c) {
+            if (std::isnan(mmol[c * n + static_cast<size_t>(r)]))
                 continue;
             const colonne_facteur& k = colonnes[c];
-            const texte_nombre fc = texte_facteur_concentration(v, k.mini);
+            const QStringView fc(pc.textes.data() + pc.fins[base + c], pc.fins[base + c + 1] - pc.fins[base + c]);
             const QString& cellule = t.cellule(k.col, r);
-            texte.resize(static_cast<size_t>(cellule.size() + fc.n + 16));
-            const QChar* fin_texte = avec_cinquieme_champ(cellule, fc.vue(), texte.data());
+            texte.resize(static_cast<size_t>(cellule.size() + fc.size() + 16));
+            const QChar* fin_texte = avec_cinquieme_champ(cellule, fc, texte.data());
             t.ecrit_cellule(k.col, r, QStringView(texte.data(), fin_texte - texte.data()));
         }
         if (r % 256 == 0 && p && !p(nb / 2 + r / 2, nb))
