@@ -112,10 +112,12 @@ QString texte_lignes_changees()
                           "des groupes : la colonne Groupe ne peut plus être rétablie.");
 }
 
-issue_annulation restaure_groupes(grille_texte& table)
+bool restaure_groupes(grille_texte& table, issue_annulation* issue)
 {
+    if (issue)
+        *issue = issue_annulation::rien;
     if (!annulation_possible())
-        return issue_annulation::rien;
+        return false;
     const instantane_groupes s = instantane_des_groupes();
     instantane_des_groupes() = instantane_groupes{};
     bool change = false;
@@ -143,7 +145,9 @@ issue_annulation restaure_groupes(grille_texte& table)
     }
     if (change)
         etat().donnees_modifiees = true;
-    return lignes_changees ? issue_annulation::lignes_changees : change ? issue_annulation::faite : issue_annulation::rien;
+    if (issue)
+        *issue = lignes_changees ? issue_annulation::lignes_changees : change ? issue_annulation::faite : issue_annulation::rien;
+    return true;
 }
 
 bool annule_derniere_modification(grille_texte& table)
@@ -156,7 +160,8 @@ bool annule_derniere_modification(grille_texte& table)
         != QLatin1Char('O'))
         return false;
     const bool legendes = instantane_des_groupes().legendes_pris;
-    const issue_annulation r = restaure_groupes(table);
+    issue_annulation r = issue_annulation::rien;
+    restaure_groupes(table, &r);
     if (r == issue_annulation::lignes_changees) {
         affiche_information(texte_lignes_changees());
         return legendes;

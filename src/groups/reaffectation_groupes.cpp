@@ -7,13 +7,8 @@
 
 reaffectation_groupes::reaffectation_groupes(const grille_texte& table, const QStringList& legendes)
 {
-    const instantane_groupes& s = instantane_des_groupes();
-    m_groupes_avant = s.groupes;
-    m_legendes_avant = s.legendes;
-    m_groupes_pris = s.groupes_pris;
-    m_legendes_pris = s.legendes_pris;
-    retient_groupes(table);
-    retient_legendes();
+    m_avant = instantane_des_groupes();
+    prend_instantanes(table, true, true);
     grille_texte& l = grille_legendes();
     if (l.cellule(1, 1).trimmed().isEmpty()) {
         for (int r = 1; r <= legendes.size() && r <= k_nb_groupes; ++r)
@@ -31,11 +26,10 @@ int reaffectation_groupes::termine(const grille_texte& table)
         if (table.cellule(c, r) != s.groupes.at(r - 1))
             ++changes;
     if (changes == 0 && !m_legendes_ecrites) {
-        s.groupes = m_groupes_avant;
-        s.legendes = m_legendes_avant;
-        s.groupes_pris = m_groupes_pris;
-        s.legendes_pris = m_legendes_pris;
+        s = m_avant;
     } else {
+        // The undo takes back what this pass changed, and nothing typed after it.
+        note_modifications(table);
         etat().donnees_modifiees = true;
     }
     return changes;

@@ -3,6 +3,7 @@
 // into every "Groupe" cell. The user's groups must come back with the undo, so the snapshots
 // are taken before the pass and kept only when the pass changed something: a second pass that
 // writes the same classes keeps the user's groups in the snapshot.
+#include "groups/annulation_groupes.h"
 #include "table/grille_texte.h"
 
 #include <QStringList>
@@ -17,7 +18,6 @@ public:
     int termine(const grille_texte& table);
 
 private:
-    QStringList m_groupes_avant, m_legendes_avant;
-    bool m_groupes_pris = false, m_legendes_pris = false;
+    instantane_groupes m_avant;  // the undo step of the command before, whole
     bool m_legendes_ecrites = false;
 };
