@@ -112,12 +112,10 @@ QString texte_lignes_changees()
                           "des groupes : la colonne Groupe ne peut plus être rétablie.");
 }
 
-bool restaure_groupes(grille_texte& table, issue_annulation* issue)
+issue_annulation restaure_groupes(grille_texte& table)
 {
-    if (issue)
-        *issue = issue_annulation::rien;
     if (!annulation_possible())
-        return false;
+        return issue_annulation::rien;
     const instantane_groupes s = instantane_des_groupes();
     instantane_des_groupes() = instantane_groupes{};
     bool change = false;
@@ -145,9 +143,7 @@ bool restaure_groupes(grille_texte& table, issue_annulation* issue)
     }
     if (change)
         etat().donnees_modifiees = true;
-    if (issue)
-        *issue = lignes_changees ? issue_annulation::lignes_changees : change ? issue_annulation::faite : issue_annulation::rien;
-    return true;
+    return lignes_changees ? issue_annulation::lignes_changees : change ? issue_annulation::faite : issue_annulation::rien;
 }
 
 bool annule_derniere_modification(grille_texte& table)
@@ -160,8 +156,7 @@ bool annule_derniere_modification(grille_texte& table)
         != QLatin1Char('O'))
         return false;
     const bool legendes = instantane_des_groupes().legendes_pris;
-    issue_annulation r = issue_annulation::rien;
-    restaure_groupes(table, &r);
+    const issue_annulation r = restaure_groupes(table);
     if (r == issue_annulation::lignes_changees) {
         affiche_information(texte_lignes_changees());
         return legendes;

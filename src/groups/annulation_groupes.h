@@ -40,10 +40,9 @@ bool annulation_possible();
 
 enum class issue_annulation { rien, faite, lignes_changees };
 // Restores each snapshot on its own (the legends whatever happened to the rows), then forgets
-// them; the file is marked modified when anything was put back. True when a snapshot was
-// there. `issue`, when given, tells more: lignes_changees when the column snapshot no longer
-// matched the rows and was dropped (the legends, if any, were restored).
-bool restaure_groupes(grille_texte& table, issue_annulation* issue = nullptr);
+// them; the file is marked modified when anything was put back. lignes_changees: the column
+// snapshot no longer matched the rows and was dropped (the legends, if any, were restored).
+issue_annulation restaure_groupes(grille_texte& table);
 // The message shown when the rows no longer match.
 QString texte_lignes_changees();
 // The command: with a snapshot, the question 1135 (Yes = message 286) and the undo on Yes;

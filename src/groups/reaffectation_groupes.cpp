@@ -6,8 +6,8 @@
 #include "table/colonnes.h"
 
 reaffectation_groupes::reaffectation_groupes(const grille_texte& table, const QStringList& legendes)
+    : m_avant(instantane_des_groupes())
 {
-    m_avant = instantane_des_groupes();
     prend_instantanes(table, true, true);
     grille_texte& l = grille_legendes();
     if (l.cellule(1, 1).trimmed().isEmpty()) {
@@ -26,9 +26,9 @@ int reaffectation_groupes::termine(const grille_texte& table)
         if (table.cellule(c, r) != s.groupes.at(r - 1))
             ++changes;
     if (changes == 0 && !m_legendes_ecrites) {
+        // Nothing changed: the undo step of the command before stays the one to undo.
         s = m_avant;
     } else {
-        // The undo takes back what this pass changed, and nothing typed after it.
         note_modifications(table);
         etat().donnees_modifiees = true;
     }

@@ -10,14 +10,14 @@
 
 class reaffectation_groupes {
 public:
-    // Takes both undo snapshots of `table` (the earlier ones kept aside) and, when row 1 of
-    // the legend table is empty, writes `legendes` into its rows 1, 2, ...
+    // Opens an undo step with both snapshots of `table` (the earlier step kept aside) and, when
+    // row 1 of the legend table is empty, writes `legendes` into its rows 1, 2, ...
     reaffectation_groupes(const grille_texte& table, const QStringList& legendes);
-    // After the pass: the number of analyses whose "Groupe" cell changed. When none did (and
-    // no legend was written), the earlier snapshots are put back.
+    // After the pass: the number of analyses whose "Groupe" cell changed, the changes noted
+    // for the undo. When none did (and no legend was written), the earlier step comes back.
     int termine(const grille_texte& table);
 
 private:
-    instantane_groupes m_avant;  // the undo step of the command before, whole
+    instantane_groupes m_avant;
     bool m_legendes_ecrites = false;
 };

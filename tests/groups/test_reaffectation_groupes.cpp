@@ -29,7 +29,7 @@ TEST(reaffectation, groupes_rendus_par_l_annulation)
     EXPECT_EQ(passe(), 2);
     EXPECT_EQ(grille_legendes().cellule(1, 2), QStringLiteral("b"));
     EXPECT_EQ(passe(), 0);
-    ASSERT_TRUE(restaure_groupes(table));
+    ASSERT_EQ(restaure_groupes(table), issue_annulation::faite);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(table.cellule(0, r), utilisateur.at(r - 1)) << r;
     EXPECT_TRUE(grille_legendes().cellule(1, 1).isEmpty());

@@ -230,9 +230,7 @@ TEST_F(regroupement, annulation_de_desaffecter_seul)
     ASSERT_TRUE(commande_desaffecter(table));
     EXPECT_EQ(groupes(), (QStringList{"", "", ""}));
     EXPECT_TRUE(etat().donnees_modifiees);
-    issue_annulation issue = issue_annulation::rien;
-    EXPECT_TRUE(restaure_groupes(table, &issue));
-    EXPECT_EQ(issue, issue_annulation::faite);
+    EXPECT_EQ(restaure_groupes(table), issue_annulation::faite);
     EXPECT_EQ(groupes(), (QStringList{"1", "2", "3"}));
     EXPECT_FALSE(annulation_possible());
 }
@@ -246,7 +244,7 @@ TEST_F(regroupement, annulation_de_ce_que_la_commande_a_change)
     // A group typed afterwards in another cell stays; the legends were not the command's.
     table.fixe_cellule(3, 3, QStringLiteral("9"));
     grille_legendes().fixe_cellule(1, 1, QStringLiteral("nouvelle"));
-    EXPECT_TRUE(restaure_groupes(table));
+    EXPECT_EQ(restaure_groupes(table), issue_annulation::faite);
     EXPECT_EQ(groupes(), (QStringList{"", "", "9"}));
     EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("nouvelle"));
 }

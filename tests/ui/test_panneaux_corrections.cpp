@@ -100,7 +100,7 @@ TEST_F(panneaux_corrections, reaffecter_puis_annuler)
     ASSERT_FALSE(informations.isEmpty());
     EXPECT_TRUE(informations.last().startsWith(QStringLiteral("3 groupe(s)")));
     EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("1-ca bic cter : TDS = .8 x cter => g1=OK"));
-    ASSERT_TRUE(restaure_groupes(f->table));
+    ASSERT_EQ(restaure_groupes(f->table), issue_annulation::faite);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(cellule("Groupe", r), QStringLiteral("12")) << r;
 }
