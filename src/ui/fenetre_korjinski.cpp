@@ -295,17 +295,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
     texte_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225); padding: 3px;"));
     texte_aide->hide();
     c->addWidget(texte_aide);
-    auto* boite_aide = new QWidget(panneau);
-    auto* la = new QVBoxLayout(boite_aide);
-    la->setContentsMargins(2, 2, 2, 2);
-    la->setSpacing(0);
-    for (int i = 0; i < 3; ++i) {
-        lignes_aide[i] = new QLabel(boite_aide);
-        lignes_aide[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
-        la->addWidget(lignes_aide[i]);
-    }
-    boite_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
-    c->addWidget(boite_aide);
+    c->addWidget(boite_lignes_aide(panneau, lignes_aide));
     nom_fichier = new QLabel(panneau);
     pointeur = new QLabel(panneau);
     pointeur->setWordWrap(true);

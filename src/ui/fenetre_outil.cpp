@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -64,4 +65,19 @@ QImage image_ecran_carree(int marge)
     QImage image(cote, cote, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
+}
+
+QWidget* boite_lignes_aide(QWidget* parent, QLabel* (&lignes)[3], const char* const* initiales)
+{
+    auto* boite = new QWidget(parent);
+    auto* la = new QVBoxLayout(boite);
+    la->setContentsMargins(2, 2, 2, 2);
+    la->setSpacing(0);
+    for (int i = 0; i < 3; ++i) {
+        lignes[i] = new QLabel(initiales ? QString::fromUtf8(initiales[i]) : QString(), boite);
+        lignes[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
+        la->addWidget(lignes[i]);
+    }
+    boite->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
+    return boite;
 }

@@ -7,6 +7,7 @@
 class QAbstractScrollArea;
 class QImage;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 
 class fenetre_outil : public QWidget {
@@ -29,3 +30,7 @@ bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e);
 // A white square screen image as tall as the primary screen allows, less `marge` pixels for
 // the window's frame (300 to 1400 pixels; 760 without a screen).
 QImage image_ecran_carree(int marge);
+
+// The box of the three contextual help lines ("aide1".."aide3") on a pale yellow ground; the
+// lines start with `initiales` when given.
+QWidget* boite_lignes_aide(QWidget* parent, QLabel* (&lignes)[3], const char* const* initiales = nullptr);

@@ -192,18 +192,8 @@ void TForm3::construit_panneau()
     aide(panneau_options, 0, 372, 373);
 
     // The three help lines.
-    auto* boite_aide = new QWidget(panneau_options);
-    auto* la = new QVBoxLayout(boite_aide);
-    la->setContentsMargins(2, 2, 2, 2);
-    la->setSpacing(0);
-    const char* initiales[] = {"aide", "contextuelle", "en ligne"};
-    for (int i = 0; i < 3; ++i) {
-        lignes_aide[i] = new QLabel(QString::fromUtf8(initiales[i]), boite_aide);
-        lignes_aide[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
-        la->addWidget(lignes_aide[i]);
-    }
-    boite_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
-    l->addWidget(boite_aide);
+    const char* const initiales[] = {"aide", "contextuelle", "en ligne"};
+    l->addWidget(boite_lignes_aide(panneau_options, lignes_aide, initiales));
 
     auto* g = new QGridLayout;
     auto* tableau = bouton(panneau_options, "Tableau", 0, QStringLiteral("Tableau"));

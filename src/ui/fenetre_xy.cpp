@@ -208,17 +208,7 @@ void TForm2::construit_panneau()
     auto* l = new QVBoxLayout(panneau);
     l->setSpacing(3);
 
-    auto* boite_aide = new QWidget(panneau);
-    auto* la = new QVBoxLayout(boite_aide);
-    la->setContentsMargins(2, 2, 2, 2);
-    la->setSpacing(0);
-    for (int i = 0; i < 3; ++i) {
-        lignes_aide[i] = new QLabel(boite_aide);
-        lignes_aide[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
-        la->addWidget(lignes_aide[i]);
-    }
-    boite_aide->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
-    l->addWidget(boite_aide);
+    l->addWidget(boite_lignes_aide(panneau, lignes_aide));
 
     // Commands.
     auto* g = new QGridLayout;

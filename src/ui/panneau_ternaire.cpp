@@ -572,10 +572,11 @@ bool panneau_ternaire::ouvre(const QString& chemin)
     for (int r = 1; r <= k_nb_groupes; ++r)
         legendes_changent = legendes_changent || options.cellule(opt_legende, r) != f.legendes.value(r - 1);
     if (legendes_changent) {
-        retient_legendes();
+        prend_instantanes(table, false, true);
         for (int r = 1; r <= k_nb_groupes; ++r)
             options.fixe_cellule(opt_legende, r, f.legendes.value(r - 1));
         copie_options_vers_legendes();
+        note_modifications(table);
         etat().donnees_modifiees = true;
     }
     if (applique_legende)
@@ -702,8 +703,9 @@ void panneau_ternaire::affecte()
         != QLatin1Char('O'))
         return;
     grille_texte& table = tableau_principal();
-    retient_groupes(table);
+    prend_instantanes(table, true, false);
     const bilan_affectation b = affecte_groupes_ternaires(table, m_etat.fichier);
+    note_modifications(table);
     etat().donnees_modifiees = true;
     if (redessine)
         redessine();
@@ -736,12 +738,13 @@ void panneau_ternaire::choisi()
         etiquette = etiquette || !table.cellule(c_piper, i).trimmed().isEmpty();
     }
     if (c_groupe >= 0 && vides) {
-        retient_groupes(table);
+        prend_instantanes(table, true, false);
         table.debut_lot();
         for (int i = 1; i <= n; ++i)
             if (table.cellule(c_groupe, i).trimmed().isEmpty())
                 table.fixe_cellule(c_groupe, i, QStringLiteral("1"));
         table.fin_lot();
+        note_modifications(table);
         etat().donnees_modifiees = true;
     }
     if (c_piper >= 0 && !etiquette && n > 0) {

@@ -86,7 +86,6 @@ TEST_F(panneau_ternaire_test, affectation_ecrit_les_groupes_et_s_annule)
     }
     EXPECT_TRUE(etat().donnees_modifiees);
     EXPECT_TRUE(instantane_des_groupes().groupes_pris);
-    retient_legendes();
     ASSERT_EQ(restaure_groupes(tableau_principal()), issue_annulation::faite);
     EXPECT_EQ((QStringList{groupe(1), groupe(21), groupe(45)}), avant);
 

@@ -9,10 +9,10 @@
 
 std::vector<points_analyse> points_lot(const diagramme_piper& d)
 {
+    // The figures a click picks from (the ternary figure records its points as the cation one).
     bool dessinee[3] = {false, false, false};
-    if (d.options.figure != piper_ternaire)
-        for (const figure_geometrie& f : figures_de(d.options.figure))
-            dessinee[indice_figure(f.lettre)] = true;
+    for (const figure_geometrie& f : figures_de(d.options.figure))
+        dessinee[indice_figure(f.lettre)] = true;
     qsizetype n = 0;
     for (int f = 0; f < 3; ++f)
         if (dessinee[f])

@@ -11,7 +11,7 @@ class diagramme_xy;
 class diagramme_riverside;
 
 // Piper: anion, then diamond, then cation point (letters 'A', 'L', 'C'), for the figures of
-// the current choice; none for the ternary figure, which keeps its own points.
+// the current choice (the ternary figure's points are the cation ones).
 std::vector<points_analyse> points_lot(const diagramme_piper& d);
 // XY: the drawn symbols only (hidden groups and missing values are not drawn), letter 'X';
 // W is the screen image's width (the records are per mille).
