@@ -76,6 +76,9 @@ QWidget* boite_lignes_aide(QWidget* parent, QLabel* (&lignes)[3], const char* co
     for (int i = 0; i < 3; ++i) {
         lignes[i] = new QLabel(initiales ? QString::fromUtf8(initiales[i]) : QString(), boite);
         lignes[i]->setObjectName(QStringLiteral("aide%1").arg(i + 1));
+        // A long help text is cut at the panel's edge: it must not widen the panel past the
+        // screen each time the pointer moves.
+        lignes[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         la->addWidget(lignes[i]);
     }
     boite->setStyleSheet(QStringLiteral("background: rgb(255,255,225);"));
