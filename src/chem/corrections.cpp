@@ -3,18 +3,16 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "base/nombre.h"
+#include "base/parallele.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <utility>
 #include <functional>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -220,35 +218,6 @@ QChar* avec_cinquieme_champ(QStringView cellule, QStringView fc, QChar* o)
     return std::copy(fc.begin(), fc.end(), o);
 }
 
-QStringView premier_champ_vue(QStringView cellule)
-{
-    const qsizetype barre = cellule.indexOf(u'|');
-    return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
-}
-
-// Work shared out over a few threads, one item at a time.
-void en_parallele(size_t nombre, const std::function<void(size_t)>& travail)
-{
-    const unsigned nb_fils = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    separateur_decimal();   // the system's separator is looked up here, not by the threads
-    std::atomic<size_t> suivante{0};
-    auto boucle = [&] {
-        collecte_notices_nombre notices;   // the pass has already reported unreadable cells
-        for (size_t c; (c = suivante.fetch_add(1)) < nombre;)
-            travail(c);
-    };
-    std::vector<std::thread> fils;
-    for (unsigned f = 1; f < nb_fils && f < nombre; ++f) {
-        try {
-            fils.emplace_back(boucle);
-        } catch (const std::system_error&) {
-            break;   // the threads there are take the rest
-        }
-    }
-    boucle();
-    for (std::thread& f : fils)
-        f.join();
-}
 } // namespace
 
 std::vector<colonne_facteur> colonnes_facteur_concentration(const grille_texte& t)

@@ -241,8 +241,7 @@ QString complete_droite(const QString& texte, int n)
 
 QString premier_champ(const QString& cellule)
 {
-    const qsizetype p = cellule.indexOf(QLatin1Char('|'));
-    return (p < 0 ? cellule : cellule.left(p)).trimmed();
+    return premier_champ_vue(cellule).toString();
 }
 
 QString champ_cellule(const QString& cellule, int n)

@@ -4,17 +4,16 @@
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
 #include "base/nombre.h"
+#include "base/parallele.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
+#include "table/grille_texte.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <system_error>
-#include <thread>
 #include <cmath>
 
 namespace {
@@ -29,22 +28,6 @@ QStringView champ(QStringView cellule, int k)
     }
     const qsizetype barre = cellule.indexOf(u'|');
     return (barre < 0 ? cellule : cellule.left(barre)).trimmed();
-}
-
-// The first "|" field of a cell without its blanks, found in one scan: decorated cells are
-// long and only their start is read.
-QStringView premier_champ(QStringView cellule)
-{
-    qsizetype debut = 0, fin = 0;
-    const qsizetype n = cellule.size();
-    while (debut < n && cellule[debut] == u' ')
-        ++debut;
-    fin = debut;
-    while (fin < n && cellule[fin] != u'|')
-        ++fin;
-    while (fin > debut && cellule[fin - 1].isSpace())
-        --fin;
-    return cellule.mid(debut, fin - debut);
 }
 
 // Per group (0 = every analysis), the statistics of one column.
@@ -77,7 +60,7 @@ std::vector<champs_colonne> copie_champs(const grille_texte& t, const std::vecto
             champs_colonne& c = champs[k];
             const int col = colonnes[k];
             if (col >= 0 && col < ligne.size()) {
-                const QStringView f = premier_champ(ligne.at(col));
+                const QStringView f = premier_champ_vue(ligne.at(col));
                 c.textes.insert(c.textes.end(), f.utf16(), f.utf16() + f.size());
             }
             c.fins[static_cast<size_t>(r)] = static_cast<qsizetype>(c.textes.size());
@@ -137,24 +120,7 @@ std::vector<par_groupe> statistiques_colonnes(const grille_texte& t, const std::
 {
     const std::vector<champs_colonne> champs = copie_champs(t, colonnes);
     std::vector<par_groupe> stats(colonnes.size());
-    separateur_decimal();   // the system's separator is looked up here, not by the threads
-    std::atomic<size_t> suivante{0};
-    auto travail = [&] {
-        for (size_t c; (c = suivante.fetch_add(1)) < champs.size();)
-            stats[c] = statistiques_par_groupe(champs[c], groupes);
-    };
-    std::vector<std::thread> fils;
-    const size_t n_fils = std::min<size_t>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())), colonnes.size());
-    for (size_t f = 1; f < n_fils; ++f) {
-        try {
-            fils.emplace_back(travail);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    travail();
-    for (std::thread& f : fils)
-        f.join();
+    en_parallele(champs.size(), [&](size_t c) { stats[c] = statistiques_par_groupe(champs[c], groupes); });
     return stats;
 }
 

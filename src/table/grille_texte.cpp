@@ -297,3 +297,17 @@ Qt::ItemFlags grille_texte::flags(const QModelIndex& index) const
         f |= Qt::ItemIsEditable;
     return f;
 }
+
+QStringView premier_champ_vue(QStringView cellule)
+{
+    const qsizetype n = cellule.size();
+    qsizetype debut = 0;
+    while (debut < n && cellule[debut].isSpace())
+        ++debut;
+    qsizetype fin = debut;
+    while (fin < n && cellule[fin] != u'|')
+        ++fin;
+    while (fin > debut && cellule[fin - 1].isSpace())
+        --fin;
+    return cellule.mid(debut, fin - debut);
+}

@@ -85,3 +85,7 @@ private:
     int m_lot = 0;
     bool m_change_pendant_lot = false;
 };
+
+// The first "|" field of a cell, trimmed: the only part of a decorated cell that is data.
+// Found in one scan, since decorated cells are long and only their start is read.
+QStringView premier_champ_vue(QStringView cellule);
