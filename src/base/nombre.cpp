@@ -5,6 +5,8 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -13,6 +15,9 @@
 
 namespace {
 QChar g_separateur_force;
+// The separator as separateur_decimal last gave it (0 before): the fixed text reads it for
+// every number and spares itself the call.
+std::atomic<char16_t> g_separateur_lu{0};
 signaleur_nombre g_signaleur = nullptr;
 thread_local QStringList* t_notices = nullptr;
 
@@ -387,13 +392,17 @@ qsizetype position_separateur(QStringView t, QChar sep)
 
 QChar separateur_decimal()
 {
-    if (!g_separateur_force.isNull())
-        return g_separateur_force;
     static const QChar systeme = QLocale::system().decimalPoint().at(0);
-    return systeme;
+    const QChar s = g_separateur_force.isNull() ? systeme : g_separateur_force;
+    g_separateur_lu.store(s.unicode(), std::memory_order_relaxed);
+    return s;
 }
 
-void fixe_separateur_decimal(QChar separateur) { g_separateur_force = separateur; }
+void fixe_separateur_decimal(QChar separateur)
+{
+    g_separateur_force = separateur;
+    g_separateur_lu.store(0, std::memory_order_relaxed);
+}
 
 namespace {
 // valeur_nombre for the most common cell, plain digits with at most one mark and no sign,
@@ -879,13 +888,166 @@ char16_t* fixe_rapide(int largeur, int decimales, double xd, bool sous_zero, cha
         d[i] = u'0';
     return d + decimales;
 }
+
+// 10^k for k in 0..22 as 128-bit integers, so that the short path scales in one product.
+constexpr std::array<unsigned __int128, 23> puissances_128()
+{
+    std::array<unsigned __int128, 23> t{};
+    unsigned __int128 p = 1;
+    for (auto& v : t) {
+        v = p;
+        p *= 10;
+    }
+    return t;
+}
+constexpr std::array<unsigned __int128, 23> k_p10_128 = puissances_128();
+
+// The eight digits of v < 10^8, zeros in front, as eight characters in one register (the
+// first in the low bits), so that they can be shifted and stored at once.
+[[gnu::always_inline]] inline unsigned __int128 huit_chiffres_registre(std::uint32_t v)
+{
+    const std::uint32_t haut = v / 10000, bas = v - haut * 10000;
+    const std::uint32_t p0 = haut / 100, p1 = haut - p0 * 100, p2 = bas / 100, p3 = bas - p2 * 100;
+    std::uint32_t c[4];
+    std::memcpy(&c[0], k_paires.c + 2 * p0, sizeof c[0]);
+    std::memcpy(&c[1], k_paires.c + 2 * p1, sizeof c[1]);
+    std::memcpy(&c[2], k_paires.c + 2 * p2, sizeof c[2]);
+    std::memcpy(&c[3], k_paires.c + 2 * p3, sizeof c[3]);
+    const std::uint64_t bas64 = c[0] | (std::uint64_t{c[1]} << 32), haut64 = c[2] | (std::uint64_t{c[3]} << 32);
+    return bas64 | (static_cast<unsigned __int128>(haut64) << 64);
+}
+
+// The same written at o.
+[[gnu::always_inline]] inline void huit_chiffres(std::uint32_t v, char16_t* o)
+{
+    const unsigned __int128 r = huit_chiffres_registre(v);
+    std::memcpy(o, &r, sizeof r);
+}
+
+// `paires` pairs of spaces, then the zero text of `decimales` decimals (at most eight): the
+// zeros go in one store, and the places past the text are written over by what follows.
+char16_t* texte_zero(int paires, int decimales, char16_t sep, char16_t* p)
+{
+    for (int i = 0; i < paires; ++i, p += 2)
+        std::memcpy(p, u"  ", 2 * sizeof(char16_t));
+    std::memcpy(p, u"0000000000", 10 * sizeof(char16_t));
+    if (decimales == 0)
+        return p + 1;
+    p[1] = sep;
+    return p + 2 + decimales;
+}
+
+// What the short path leaves to fixe_rapide, kept out of its way.
+[[gnu::noinline]] char16_t* fixe_ailleurs(int largeur, int decimales, double xd, bool sous_zero, char16_t* o)
+{
+    return fixe_rapide(largeur, decimales, xd, sous_zero, o);
+}
+
+// fixe_rapide for the values the results are made of (at most 15 significant digits asked,
+// at most eight digits on either side of the separator), with fewer steps and branches: the
+// fifteen digits in one product, each rounding without a jump, the digits written eight at a
+// time. The same text as fixe_rapide, which takes every other case.
+[[gnu::always_inline]] inline char16_t* fixe_court(int largeur_demandee, int decimales_demandees, double xd,
+                                                   bool sous_zero, char16_t* o)
+{
+    const bool sans_remplissage = decimales_demandees < 0;
+    const int decimales = sans_remplissage ? -decimales_demandees - 1 : decimales_demandees;
+    const int largeur = largeur_demandee + (sous_zero ? 1 : 0);
+    if (decimales > 8 || largeur < 1 || largeur > 15)
+        return fixe_ailleurs(largeur_demandee, decimales_demandees, xd, sous_zero, o);
+    char16_t sep = g_separateur_lu.load(std::memory_order_relaxed);
+    if (sep == 0)
+        sep = separateur_decimal().unicode();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &xd, sizeof bits);
+    bits &= ~(std::uint64_t{1} << 63);
+    const int longueur_zero = 1 + (decimales > 0 ? decimales + 1 : 0);
+    if (bits == 0)
+        return texte_zero(sans_remplissage ? 0 : std::clamp(largeur - longueur_zero, 0, 40), decimales, sep, o);
+    const int champ = static_cast<int>(bits >> 52);
+    const int decalage = 1075 - champ;   // |x| = f / 2^decalage
+    int e = ((champ - 1023) * 78913) >> 18;   // floor(log10 |x|) or one less
+    const int k = 14 - e;
+    // k in 1..22 holds values from 10^-8 to 10^13, so the exponent field is neither 0 nor
+    // all ones, and 0 < decalage < 127.
+    if (static_cast<unsigned>(k - 1) > 21)
+        return fixe_ailleurs(largeur_demandee, decimales_demandees, xd, sous_zero, o);
+    // The fifteen significant digits, halves to even, as quinze_chiffres finds them. Both
+    // scales are worked out at once and one is kept, rather than a jump taken half the time.
+    using u128 = unsigned __int128;
+    const std::uint64_t f = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // y = f × 10^k, scaled by 2^decalage: the digits are y >> decalage, followed by the half
+    // bit and the bits below it. Since 10^k = 5^k × 2^k with 5^k odd, y ends in exactly
+    // ctz(f) + k zero bits: whether anything lies below the half bit needs no mask.
+    const auto w_bas = static_cast<std::uint64_t>((u128{f} * k_p10_128[static_cast<size_t>(k)]) >> (decalage - 1));
+    const auto w_haut = static_cast<std::uint64_t>((u128{f} * k_p10_128[static_cast<size_t>(k - 1)]) >> (decalage - 1));
+    const bool plus_un = w_bas >= 2 * k_p10[15];
+    const std::uint64_t w = plus_un ? w_haut : w_bas;
+    e += plus_un ? 1 : 0;
+    const bool dessous = std::countr_zero(f) + k - (plus_un ? 1 : 0) < decalage - 1;
+    auto m = w >> 1;
+    m += (w & 1) & static_cast<std::uint64_t>(dessous | (m & 1));
+    if (m >= k_p10[15]) {
+        m = k_p10[14];
+        ++e;
+    }
+    if (m < k_p10[14] || e + 1 > largeur)
+        return fixe_ailleurs(largeur_demandee, decimales_demandees, xd, sous_zero, o);
+    // Kept to g digits: the precision or the decimals, whichever keeps fewer.
+    const int g = std::min(largeur, e + 1 + decimales);
+    if (g < 0)
+        return texte_zero(sans_remplissage ? 0 : std::clamp(largeur - longueur_zero, 0, 40), decimales, sep, o);
+    std::uint64_t q = m;
+    bool monte = false;
+    if (g < 15) {
+        const std::uint64_t diviseur = k_p10[15 - g], demi = diviseur / 2;
+        q = divise_p10(m, 15 - g);
+        const std::uint64_t r = m - q * diviseur;
+        q += static_cast<std::uint64_t>((r > demi) | ((r == demi) & (q & 1)));
+        monte = q == k_p10[g];
+    }
+    // 9.99 rounded up to 10.0 at the full width takes the scientific form.
+    if (monte && e + 1 == largeur)
+        return fixe_ailleurs(largeur_demandee, decimales_demandees, xd, sous_zero, o);
+    if (q == 0)
+        return texte_zero(sans_remplissage ? 0 : std::clamp(largeur - longueur_zero, 0, 40), decimales, sep, o);
+    const int zeros = e + 1 - g + decimales;   // the text's digits are q and this many zeros
+    const int entiers = std::max(0, e + (monte ? 1 : 0)) + 1;
+    if (entiers > 8 || zeros > decimales)
+        return fixe_ailleurs(largeur_demandee, decimales_demandees, xd, sous_zero, o);
+    const bool negatif = std::signbit(xd);
+    const int longueur = (negatif ? 1 : 0) + entiers + (decimales > 0 ? decimales + 1 : 0);
+    const int paires = sans_remplissage ? 0 : std::clamp(largeur - longueur, 0, 40);
+    char16_t* p = o;
+    for (int i = 0; i < paires; ++i, p += 2)
+        std::memcpy(p, u"  ", 2 * sizeof(char16_t));
+    *p = u'-';
+    p += negatif ? 1 : 0;
+    // The integer part and the decimals, each left-aligned in eight places and stored at once;
+    // what spills past one is written over by the next.
+    const int dans_decimales = decimales - zeros;
+    const std::uint64_t q_entier = divise_p10(q, dans_decimales);
+    const auto q_decimal = static_cast<std::uint32_t>((q - q_entier * k_p10[dans_decimales]) * k_p10[zeros]);
+    if (entiers == 1) {
+        *p = static_cast<char16_t>(u'0' + q_entier);
+    } else {
+        const u128 r = huit_chiffres_registre(static_cast<std::uint32_t>(q_entier * k_p10[8 - entiers]));
+        std::memcpy(p, &r, sizeof r);
+    }
+    if (decimales == 0)
+        return p + entiers;
+    p[entiers] = sep;
+    const u128 r = huit_chiffres_registre(static_cast<std::uint32_t>(q_decimal * k_p10[8 - decimales]));
+    std::memcpy(p + entiers + 1, &r, sizeof r);
+    return p + entiers + 1 + decimales;
+}
 } // namespace
 
 char16_t* ecrit_fixe_double(int largeur, int decimales, double x, char16_t* o)
 {
     if (!std::isfinite(x))
         return o;
-    if (char16_t* fin = fixe_rapide(largeur, decimales, x, x < 0, o))
+    if (char16_t* fin = fixe_court(largeur, decimales, x, x < 0, o))
         return fin;
     // The general path reads the value as a double and its sign, both kept by the widening.
     const QString t = format_fixe_general(largeur, decimales, static_cast<long double>(x));
@@ -896,7 +1058,7 @@ char16_t* ecrit_fixe_double(int largeur, int decimales, double x, char16_t* o)
 
 char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o)
 {
-    if (char16_t* fin = fixe_rapide(largeur, decimales, static_cast<double>(x), x < 0, o))
+    if (char16_t* fin = fixe_court(largeur, decimales, static_cast<double>(x), x < 0, o))
         return fin;
     const QString t = format_fixe_general(largeur, decimales, x);
     const qsizetype n = std::min<qsizetype>(t.size(), texte_nombre::capacite);

@@ -325,6 +325,9 @@ struct modele_passe {
     // about thirty ions but fewer than twenty distinct coefficients, each a power of ten.
     std::vector<size_t> meme_coef;
     bool oh_comme_h3o = false;   // H3O+ and OH- share their coefficient
+    // The first place of the concentration range that a row rewrites after its first sums
+    // (H3O+, OH-, HCO3): the sums before it are kept from one round to the next.
+    size_t debut_variable = std::numeric_limits<size_t>::max();
     long double A_25 = 0, B_25 = 0;
     long double log_k1_25 = 0;
     int ion_al = 0;
@@ -367,13 +370,23 @@ private:
         bool a_refaire = true;
     };
     std::vector<conversion> conversions;
+    // The sums up to m.debut_variable, as the row's first round left them, and the first
+    // place changed since the last sums.
+    struct sommes {
+        long double I = 0, cations = 0, anions = 0, tds = 0;
+    };
+    sommes prefixe;
+    bool prefixe_garde = false;
+    size_t premier_change = 0;
 
     bool concentrations_ligne();
     void ions_h_oh(long double& h_mg, long double& oh_mg) const;
     long double dix_moins_ph = 0, dix_moins_poh = 0;   // 10^-pH and 10^-(14 - pH) of the row
-    void activites_25(bool toutes);
+    // `presents`: only the ions present matter at 25 °C (the row is worked out again at its
+    // own temperature), since an absent one adds nothing to the conductivity.
+    void activites_25(bool toutes, bool presents = false);
     // Coefficients and activities of the activity range at x.A, x.B and x.I.
-    void coefficients_activite();
+    void coefficients_activite(bool presents = false);
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
@@ -390,6 +403,7 @@ void calcul_ligne::fixe_mg(int ion, long double valeur)
         if (m.plage_concentrations[j].ion == ion) {
             mg[j] = (valeur > 0 ? valeur : 0) * m.facteur(m.plage_concentrations[j].col);
             conversions[j].a_refaire = true;
+            premier_change = std::min(premier_change, j);
         }
 }
 
@@ -398,7 +412,22 @@ bool calcul_ligne::concentrations_ligne()
     // The sums are kept apart from x: written through the ion records, they would otherwise
     // go back to memory after every ion.
     long double I = 0, cations = 0, anions = 0, tds = 0;
-    for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
+    // Nothing before the kept place changed since the sums were made: they go on from there,
+    // adding the same terms in the same order, so every total is the same to the last bit.
+    size_t debut = 0;
+    if (prefixe_garde && premier_change >= m.debut_variable) {
+        debut = m.debut_variable;
+        I = prefixe.I;
+        cations = prefixe.cations;
+        anions = prefixe.anions;
+        tds = prefixe.tds;
+    }
+    premier_change = std::numeric_limits<size_t>::max();
+    for (size_t j = debut; j < m.plage_concentrations.size(); ++j) {
+        if (j == m.debut_variable && !prefixe_garde) {
+            prefixe = {I, cations, anions, tds};
+            prefixe_garde = true;
+        }
         const size_t i = static_cast<size_t>(m.plage_concentrations[j].ion);
         calcul_ion& e = x.ions[i];
         const int z = n.charge[i];
@@ -445,7 +474,7 @@ void calcul_ligne::ions_h_oh(long double& h_mg, long double& oh_mg) const
     oh_mg = masse(n.OH) * oh * 1000;
 }
 
-void calcul_ligne::activites_25(bool toutes)
+void calcul_ligne::activites_25(bool toutes, bool presents)
 {
     x.T_K = 298.15L;
     x.A = m.A_25;
@@ -471,7 +500,7 @@ void calcul_ligne::activites_25(bool toutes)
         return;
     }
     long double cond25 = x.cond25;
-    coefficients_activite();
+    coefficients_activite(presents && std::isfinite(x.I));
     for (const colonne_ion& ci : m.plage_activites) {
         const size_t i = static_cast<size_t>(ci.ion);
         const calcul_ion& e = x.ions[i];
@@ -480,17 +509,27 @@ void calcul_ligne::activites_25(bool toutes)
     x.cond25 = cond25;
 }
 
-void calcul_ligne::coefficients_activite()
+void calcul_ligne::coefficients_activite(bool presents)
 {
+    // An ion copies the coefficient of the first one alike, or works out that one's own when
+    // it was skipped: the same value either way.
+    presents = presents && m.plage_activites.size() <= 64;
+    std::uint64_t faits = 0;
     for (size_t j = 0; j < m.plage_activites.size(); ++j) {
         calcul_ion& e = x.ions[static_cast<size_t>(m.plage_activites[j].ion)];
+        if (presents && e.mmol == 0) {
+            e.activite = 0;
+            continue;
+        }
         const size_t k = m.meme_coef[j];
-        if (k < j) {
+        if (presents)
+            faits |= std::uint64_t{1} << j;
+        if (k < j && (!presents || ((faits >> k) & 1))) {
             const calcul_ion& modele = x.ions[static_cast<size_t>(m.plage_activites[k].ion)];
             e.log_gamma = modele.log_gamma;
             e.gamma = modele.gamma;
         } else {
-            const size_t i = static_cast<size_t>(m.plage_activites[j].ion);
+            const size_t i = static_cast<size_t>(m.plage_activites[k].ion);
             e.log_gamma = coef_activite(m.rp.approximation, n.charge[i], m.rayon[i], m.coef_b[i], x.I, x.racine_I,
                                         x.A, x.B);
             e.gamma = puissance_dix(e.log_gamma);
@@ -612,7 +651,12 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
     conversions.resize(mg.size());
     for (conversion& cv : conversions)
         cv.a_refaire = true;
+    prefixe_garde = false;
+    premier_change = 0;
 
+    // A row at its own temperature is worked out again there; at 25 °C only its conductivity
+    // is read.
+    const bool autre_temperature = !(e.k.A == m.A_25 && e.k.B == m.B_25);
     long double h_mg = 0, oh_mg = 0;
     if (!m.avec_h) {
         ions_h_oh(h_mg, oh_mg);
@@ -625,7 +669,7 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25(true);
+        activites_25(true, autre_temperature);
     } else {
         for (int tour = 0; tour < 3; ++tour) {
             ions_h_oh(h_mg, oh_mg);
@@ -659,7 +703,7 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
             s.force_invalide = true;
             return;
         }
-        activites_25(true);
+        activites_25(true, autre_temperature);
     }
     x.h3o_mg = h_mg;
 
@@ -789,6 +833,11 @@ void passe::prepare()
         m.meme_coef[j] = premier;
     }
     m.oh_comme_h3o = m.n.H3O > 0 && m.n.OH > 0 && meme(m.n.H3O, m.n.OH);
+    for (size_t j = 0; j < m.plage_concentrations.size() && m.debut_variable > j; ++j) {
+        const int i = m.plage_concentrations[j].ion;
+        if (i == m.n.H3O || i == m.n.OH || i == m.n.HCO3)
+            m.debut_variable = j;
+    }
 
     if (o.facteur_concentration && seule == 0) {
         // Columns whose first field the rows rewrite take their factor at the end of the pass.

@@ -136,7 +136,15 @@ TEST_P(nombre_sous_separateur, format_fixe_rapide_comme_general)
     std::uniform_int_distribution<int> exposant(-14, 20), largeurs(1, 18), decimales(-6, 14), chiffres(1, 15);
     std::vector<long double> valeurs = {0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, 0.125L, 2.675L, 9.9996L,
                                         -0.004L, 999999.5L, 1e15L, 1e15L + 5, 999999999999999.5L,
-                                        1e-300L, 1e300L, 123456789012345678.0L};
+                                        1e-300L, 1e300L, 123456789012345678.0L, 0.000125L, 0.0000125L,
+                                        0.00000375L, 1.0000000000000005L};
+    // Each power of ten the result columns meet, a hair below it (where fifteen digits round
+    // up to it) and its binary neighbours.
+    for (int e = -9; e <= 14; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, p * (1 - 4e-16), p * (1 - 6e-16), std::nextafter(p, 0.0), std::nextafter(p, 1e300)})
+            valeurs.insert(valeurs.end(), {static_cast<long double>(v), -static_cast<long double>(v)});
+    }
     for (int i = 0; i < 4000; ++i) {
         const double x = mantisse(alea) * std::pow(10.0, exposant(alea));
         // A decimal half at some digit, and its binary neighbours.
