@@ -99,6 +99,7 @@ correction_bca::correction_bca(const grille_texte& t, const options_precipitatio
         m_M_ca = ti[static_cast<size_t>(m_i_ca)].masse_molaire;
     if (m_i_hco3 > 0)
         m_M_hco3 = ti[static_cast<size_t>(m_i_hco3)].masse_molaire;
+    m_incomplet = QStringLiteral(" | ") + texte_message(970);
 }
 
 mesure_bca correction_bca::mesure(const contexte_ligne& x) const
@@ -124,9 +125,10 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
 {
     if (!active())
         return 0;
-    // A class that writes fewer cells than the last pass must not leave that pass's values.
-    for (int col : {m_ca, m_bic, m_tds})
-        t.ecrit_cellule(col, r, QStringView());
+    // The three cells' final texts are settled first and each cell is written once: a class
+    // that writes fewer cells than the last pass leaves the others empty, never that pass's
+    // values, and a row found incomplete does not write its class's values before its own.
+    QString textes[3];
 
     const long double e_ca = x.ca_meq, e_mg = x.mg_meq, e_na = x.na_meq, e_hco3 = x.hco3_meq;
     const long double bal = x.bal;
@@ -161,57 +163,62 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
         t.ecrit_cellule(m_groupe, r, classe < 10 ? QStringView(chiffres + 1, 1) : QStringView(chiffres, 2));
     }
 
-    if (x.ca_mmol == 0)
-        return classe;
-    long double tds = x.tds;
-    if (std::abs(bal) > m_o.limite_balance) {
-        // The balance is closed with extra HCO3 or Ca, blurred by f; only TDS keeps the result.
-        const long double f = 1 + m_alea.tire(0, m_o.floutage_balance / 100);
-        if (bal >= 0)
-            tds = tds - e_hco3 * m_M_hco3 + m_M_hco3 * (e_hco3 + x.cations - x.anions) * f;
-        else
-            tds = tds - x.ca_mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
-    }
-    const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
-    if (classe == 1) {
-        // Copied aside first: the target cell's write may not read the source's storage.
-        for (auto [cible, source] : {std::pair{m_ca, m_col_ca}, std::pair{m_bic, m_col_hco3}, std::pair{m_tds, m_col_tds}}) {
-            const QString champ = premier_champ(t.cellule(source, r));
-            t.ecrit_cellule(cible, r, champ);
+    if (x.ca_mmol != 0) {
+        long double tds = x.tds;
+        if (std::abs(bal) > m_o.limite_balance) {
+            // The balance is closed with extra HCO3 or Ca, blurred by f; only TDS keeps the result.
+            const long double f = 1 + m_alea.tire(0, m_o.floutage_balance / 100);
+            if (bal >= 0)
+                tds = tds - e_hco3 * m_M_hco3 + m_M_hco3 * (e_hco3 + x.cations - x.anions) * f;
+            else
+                tds = tds - x.ca_mmol * m_M_ca + m_M_ca * (e_ca + x.anions - x.cations) * f / 2;
         }
-    } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
-        const long double l = m_o.coef * c + n;
-        const long double exces = tds - l;   // mg/L of Ca(HCO3)2
-        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele).vue());
-        t.ecrit_cellule(m_bic, r,
-                        fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele).vue());
-        t.ecrit_cellule(m_tds, r, fixe(4, 2, l).vue());
+        // Drawn for every row with Ca, whatever its class, so that the series stays the same.
+        const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
+        if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
+            textes[0] = fixe(4, 2, x.ca_mg).texte();
+            textes[1] = fixe(4, 2, x.hco3_mg).texte();
+            textes[2] = m_incomplet;
+            incomplet = true;
+        } else if (classe == 1) {
+            textes[0] = premier_champ(t.cellule(m_col_ca, r));
+            textes[1] = premier_champ(t.cellule(m_col_hco3, r));
+            textes[2] = premier_champ(t.cellule(m_col_tds, r));
+        } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
+            const long double l = m_o.coef * c + n;
+            const long double exces = tds - l;   // mg/L of Ca(HCO3)2
+            textes[0] = fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele).texte();
+            textes[1] = fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele).texte();
+            textes[2] = fixe(4, 2, l).texte();
+        }
     }
-    if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
-        t.ecrit_cellule(m_ca, r, fixe(4, 2, x.ca_mg).vue());
-        t.ecrit_cellule(m_bic, r, fixe(4, 2, x.hco3_mg).vue());
-        t.ecrit_cellule(m_tds, r, QStringLiteral(" | ") + texte_message(970));
-        incomplet = true;
-    }
+    const int colonnes[3] = {m_ca, m_bic, m_tds};
+    for (int i = 0; i < 3; ++i)
+        t.ecrit_cellule(colonnes[i], r, textes[i]);
     return classe;
 }
 
 namespace {
-// Writes at `o` the cell with `fc` as its fifth field: its first four fields kept as they are
-// (missing ones added empty), whatever followed them replaced. Returns the end of the text.
-QChar* avec_cinquieme_champ(QStringView cellule, QStringView fc, QChar* o)
+// Where the cell's fifth field goes: its first four fields are kept as they are (missing ones
+// added empty, `barres` tells how many separators it has among them), whatever followed them
+// is replaced. Returns the number of characters kept.
+qsizetype avant_cinquieme_champ(QStringView cellule, int& barres)
 {
-    qsizetype fin = cellule.size();
-    int barres = 0;
+    barres = 0;
     for (qsizetype i = 0; i < cellule.size(); ++i)
         if (cellule[i] == u'|' && ++barres == 4) {
-            fin = i;
+            qsizetype fin = i;
             // The blank before the old separator goes with it.
             while (fin > 0 && cellule[fin - 1] == u' ')
                 --fin;
-            break;
+            return fin;
         }
-    o = std::copy(cellule.begin(), cellule.begin() + fin, o);
+    return cellule.size();
+}
+
+// What follows the kept characters: the separators up to the fifth field, then `fc`.
+QChar* cinquieme_champ(int barres, QStringView fc, QChar* o)
+{
     const QStringView separateur(u" | ");
     for (int b = std::min(barres, 3); b < 4; ++b)
         o = std::copy(separateur.begin(), separateur.end(), o);
@@ -376,10 +383,12 @@ bool facteur_concentration(grille_texte& t, const progression_calcul& p, const s
                 continue;
             const colonne_facteur& k = colonnes[c];
             const QStringView fc(pc.textes.data() + pc.fins[base + c], pc.fins[base + c + 1] - pc.fins[base + c]);
-            const QString& cellule = t.cellule(k.col, r);
-            texte.resize(static_cast<size_t>(cellule.size() + fc.size() + 16));
-            const QChar* fin_texte = avec_cinquieme_champ(cellule, fc, texte.data());
-            t.ecrit_cellule(k.col, r, QStringView(texte.data(), fin_texte - texte.data()));
+            // Only the end of the cell is written: the pass left room for it.
+            int barres = 0;
+            const qsizetype garder = avant_cinquieme_champ(t.cellule(k.col, r), barres);
+            texte.resize(static_cast<size_t>(fc.size() + 16));
+            const QChar* fin_texte = cinquieme_champ(barres, fc, texte.data());
+            t.remplace_fin(k.col, r, garder, QStringView(texte.data(), fin_texte - texte.data()));
         }
         if (r % 256 == 0 && p && !p(nb / 2 + r / 2, nb))
             return false;

@@ -55,6 +55,7 @@ private:
     int m_c25 = -1, m_lab = -1, m_groupe = -1, m_col_ca = -1, m_col_hco3 = -1, m_col_tds = -1;
     int m_i_ca = 0, m_i_mg = 0, m_i_na = 0, m_i_hco3 = 0;
     long double m_M_ca = 0, m_M_hco3 = 0;
+    QString m_incomplet;   // what an incomplete row's "BCa_tds" shows
 };
 
 // The columns of the concentration factor: each table column from "Ca" to "H4SiO4" whose

@@ -93,6 +93,30 @@ bool grille_texte::ecrit_cellule(int col, int ligne, QStringView texte)
     return true;
 }
 
+bool grille_texte::remplace_fin(int col, int ligne, qsizetype garder, QStringView fin)
+{
+    if (!dans_grille(col, ligne))
+        return false;
+    const QString& actuel = m_lignes.at(ligne).at(col);
+    garder = std::clamp<qsizetype>(garder, 0, actuel.size());
+    const qsizetype taille = garder + fin.size();
+    if (actuel.size() == taille && QStringView(actuel).sliced(garder) == fin)
+        return false;
+    QString& c = m_lignes[ligne][col];
+    if (c.isDetached() && c.capacity() >= taille) {
+        c.resize(taille);
+        std::copy(fin.begin(), fin.end(), c.data() + garder);
+    } else {
+        QString nouveau;
+        nouveau.reserve(taille);
+        nouveau.append(QStringView(c).left(garder));
+        nouveau.append(fin);
+        c = std::move(nouveau);
+    }
+    signale_cellule(col, ligne);
+    return true;
+}
+
 void grille_texte::signale_cellule(int col, int ligne)
 {
     if (m_lot > 0) {

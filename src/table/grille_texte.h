@@ -32,6 +32,10 @@ public:
     // whose text is its own and long enough takes the new text in place, without allocating:
     // a pass over decorated cells rewrites most of them with texts of the same length.
     bool ecrit_cellule(int col, int ligne, QStringView texte);
+    // Keeps the first `garder` characters of the cell and puts `fin` after them, in place when
+    // the cell's text is its own and has room (a field added at the end of a long cell); false,
+    // nothing signalled, when the cell already reads so.
+    bool remplace_fin(int col, int ligne, qsizetype garder, QStringView fin);
     // Appends a column with this header and returns its index.
     int ajoute_colonne(const QString& entete);
 

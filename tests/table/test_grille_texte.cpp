@@ -37,6 +37,33 @@ TEST(grille_texte, ecrit_cellule_en_place_sans_toucher_les_copies)
     EXPECT_FALSE(g.ecrit_cellule(1, 9, u"x"));
 }
 
+// The end of a cell is replaced in its own buffer when it has room; a copy keeps its text,
+// and the same end again changes nothing.
+TEST(grille_texte, remplace_fin_en_place)
+{
+    grille_texte g(2, 2);
+    QString c = QStringLiteral("1 | 2 | 3 | 4");
+    c.reserve(40);
+    g.fixe_cellule(1, 1, std::move(c));
+    int signaux = 0;
+    QObject::connect(&g, &grille_texte::cellule_modifiee, &g, [&signaux] { ++signaux; });
+    const QChar* avant = g.cellule(1, 1).constData();
+    EXPECT_TRUE(g.remplace_fin(1, 1, 13, u" | 5.00"));
+    EXPECT_EQ(g.cellule(1, 1), QStringLiteral("1 | 2 | 3 | 4 | 5.00"));
+    EXPECT_EQ(g.cellule(1, 1).constData(), avant);
+    EXPECT_FALSE(g.remplace_fin(1, 1, 13, u" | 5.00"));
+    EXPECT_EQ(signaux, 1);
+
+    const QString copie = g.cellule(1, 1);
+    EXPECT_TRUE(g.remplace_fin(1, 1, 13, u" | 12.50"));
+    EXPECT_EQ(copie, QStringLiteral("1 | 2 | 3 | 4 | 5.00"));
+    EXPECT_EQ(g.cellule(1, 1), QStringLiteral("1 | 2 | 3 | 4 | 12.50"));
+    // Kept length past the text, out of the grid.
+    EXPECT_TRUE(g.remplace_fin(0, 1, 99, u"x"));
+    EXPECT_EQ(g.cellule(0, 1), QStringLiteral("x"));
+    EXPECT_FALSE(g.remplace_fin(5, 1, 0, u"x"));
+}
+
 // A reader hands over its rows: each is cut or padded to the width, at least one row remains.
 TEST(grille_texte, remplace_lignes_a_la_largeur)
 {
