@@ -917,13 +917,6 @@ constexpr std::array<unsigned __int128, 23> k_p10_128 = puissances_128();
     return bas64 | (static_cast<unsigned __int128>(haut64) << 64);
 }
 
-// The same written at o.
-[[gnu::always_inline]] inline void huit_chiffres(std::uint32_t v, char16_t* o)
-{
-    const unsigned __int128 r = huit_chiffres_registre(v);
-    std::memcpy(o, &r, sizeof r);
-}
-
 // `paires` pairs of spaces, then the zero text of `decimales` decimals (at most eight): the
 // zeros go in one store, and the places past the text are written over by what follows.
 char16_t* texte_zero(int paires, int decimales, char16_t sep, char16_t* p)
