@@ -1158,8 +1158,12 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 cumule(s.cc, b.somme_cc, b.min_cc, b.max_cc);
             if (o.correction_ligne)
                 o.correction_ligne(t, r, bl.contextes[static_cast<size_t>(j)]);
-            if (avec_bca)
+            if (avec_bca) {
+                const bool deja = bca->incomplet;
                 bca->applique(t, r, bl.mesures[static_cast<size_t>(j)]);
+                if (bca->incomplet && !deja && o.sur_bca_incomplet)
+                    o.sur_bca_incomplet();
+            }
             b.lignes = r;
             if ((p && !p(r, nb)) || etat().arret_demande) {
                 b.arrete = true;
@@ -1268,7 +1272,8 @@ bilan_calcul passe::lance(const progression_calcul& p)
     if (bca)
         b.bca_incomplet = bca->incomplet;
     b.ligne3 = texte_message(968);
-    if (m.fc && !m.fc_apres.empty() && !facteur_concentration(t, p, m.fc_apres, fc_connues)) {
+    if (m.fc && !m.fc_apres.empty()
+        && !facteur_concentration(t, o.progression_facteur ? o.progression_facteur : p, m.fc_apres, fc_connues)) {
         b.arrete = true;
         return b;
     }

@@ -79,6 +79,11 @@ struct options_calcul {
     // step (concentration factor); empty means not requested.
     std::function<void(grille_texte&, int ligne, const contexte_ligne&)> correction_ligne;
     std::function<bool(grille_texte&, const progression_calcul&)> fin_de_passe;
+    // Progress of the concentration factor's sweeps at the end of the pass (the pass's own
+    // progress when empty), and the first row the precipitation model leaves incomplete;
+    // both on the calling thread.
+    progression_calcul progression_facteur;
+    std::function<void()> sur_bca_incomplet;
 
     bool frequences_xy = false;            // the XY frequency panel is open: no pH notice
     bool calcul_seul = true;               // stand-alone run: the timing line shows the pass only

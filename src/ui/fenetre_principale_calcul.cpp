@@ -37,6 +37,7 @@ constexpr int k_msg_items_approximation[] = {607, 608, 609, 610, 611};
 constexpr int k_msg_avec_h = 612, k_msg_sans_h = 613, k_msg_tc = 614, k_msg_degres = 615;
 constexpr int k_msg_balance = 616, k_msg_tc_bulle = 617;
 constexpr int k_msg_progression = 1027, k_msg_analyses = 97;
+constexpr int k_msg_progression_facteur = 969, k_msg_bca_incomplet = 967;
 } // namespace
 
 panneau_calcul::panneau_calcul(const options_panneau_calcul& depart, QWidget* parent) : QWidget(parent)
@@ -237,7 +238,16 @@ bilan_calcul TForm1::calcul_general_tableau()
     const bool dans_operation = operation_en_cours();
     if (!dans_operation)
         debut_operation_longue();
-    const options_calcul& o = options_courantes();
+    // The pass's own copy of the options, with this window's progress for the concentration
+    // factor and the first row the precipitation model leaves incomplete.
+    options_calcul o = options_courantes();
+    o.progression_facteur = [this](int fait, int total) {
+        calcul->lignes_progression_calcul[1]->setText(texte_message(k_msg_progression_facteur) + QLatin1Char(' ')
+                                                      + format_nombre(QStringLiteral("0 %   "), 100.0L * fait / total));
+        QCoreApplication::processEvents();
+        return !etat().arret_demande;
+    };
+    o.sur_bca_incomplet = [this] { calcul->lignes_progression_calcul[2]->setText(texte_message(k_msg_bca_incomplet)); };
     bilan_calcul b;
     int groupes_changes = 0;
     if (o.precipitation && o.bca.reaffecter) {

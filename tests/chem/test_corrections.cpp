@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -325,6 +327,47 @@ TEST_F(corrections, facteur_de_concentration_avec_les_regles)
                 EXPECT_EQ(apres.cellule(j, r), t.cellule(j, r)) << t.cellule(j, 0).toStdString() << " " << r << " "
                                                                  << c.hco3;
     }
+}
+
+// The window hears of the concentration factor's sweeps through their own progress, and once
+// per pass of the first row the precipitation model leaves incomplete.
+TEST_F(corrections, progression_du_facteur_et_premiere_ligne_incomplete)
+{
+    lignes(3);
+    for (int r = 1; r <= 3; ++r)
+        eau(r, "20", "1000");
+    // Na well above Ca: the row is left incomplete.
+    pose("Na", 2, "900");
+    pose("Na", 3, "900");
+    precipitation();
+    o.facteur_concentration = true;
+    std::vector<int> pas;
+    int incompletes = 0, pas_du_calcul = 0;
+    o.progression_facteur = [&pas](int fait, int total) {
+        pas.push_back(fait * 100 / total);
+        return true;
+    };
+    o.sur_bca_incomplet = [&incompletes] { ++incompletes; };
+    calcul_general(t, o, [&pas_du_calcul](int, int) {
+        ++pas_du_calcul;
+        return true;
+    });
+    EXPECT_EQ(incompletes, 1);
+    ASSERT_FALSE(pas.empty());
+    EXPECT_GT(pas.front(), 0);
+    EXPECT_LE(pas.back(), 100);
+    EXPECT_TRUE(std::is_sorted(pas.begin(), pas.end()));
+    EXPECT_GT(pas_du_calcul, 0);
+    // Without a progress of its own, the sweeps report through the pass's.
+    o.progression_facteur = nullptr;
+    pas.clear();
+    int avant = pas_du_calcul;
+    calcul_general(t, o, [&pas_du_calcul](int, int) {
+        ++pas_du_calcul;
+        return true;
+    });
+    EXPECT_GT(pas_du_calcul - avant, 3);
+    EXPECT_EQ(incompletes, 2);
 }
 
 TEST_F(corrections, copie_des_conductivites)
