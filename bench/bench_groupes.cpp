@@ -1,6 +1,7 @@
 // Figures of the group assignment: "Traiter " over 10 500 analyses against 30 legends of three
 // fields, one mouse move of a batch stroke on a Piper drawing of 10 500 analyses, and the
 // batch "Ok" that tests its 31 500 points against the zone.
+#include "exemple_10500.h"
 #include "app/dialogue.h"
 #include "chem/ions.h"
 #include "diagrams/piper/piper.h"
@@ -62,18 +63,7 @@ BENCHMARK(traiter)->Unit(benchmark::kMillisecond);
 // The Piper drawing of the bundled example's 50 analyses 210 times over, on a 972-pixel image.
 void piper_10500(diagramme_piper& d, QImage& image)
 {
-    initialise_table_ions();
-    installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&,
-                                   const QString&) { return QChar(u'O'); });
-    ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true);
-    grille_texte& t = tableau_principal();
-    const int modele = std::min(50, t.nb_analyses);
-    t.debut_lot();
-    t.fixe_RowCount(10501);
-    for (int r = modele + 1; r <= 10500; ++r)
-        t.fixe_ligne(r, t.ligne(1 + (r - 1) % modele));
-    t.nb_analyses = 10500;
-    t.fin_lot();
+    exemple_10500();
     image = QImage(972, 972, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);

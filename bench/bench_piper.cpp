@@ -1,5 +1,6 @@
 // Figures of the Piper diagram: a redraw of 10 500 analyses on the screen image, and the batch
 // command drawing a 10 500-row data file to a picture (the whole process).
+#include "exemple_10500.h"
 #include "app/dialogue.h"
 #include "chem/ions.h"
 #include "diagrams/piper/piper.h"
@@ -18,21 +19,8 @@ namespace {
 // The bundled example's 50 analyses, 210 times over; `etiquettes` puts "CAL" in every Piper cell.
 void table_piper_10500(bool etiquettes)
 {
-    static bool lu = false;
-    if (!lu) {
-        initialise_table_ions();
-        installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&,
-                                       const QString&) { return QChar(u'O'); });
-        ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true);
-        lu = true;
-    }
-    grille_texte& t = tableau_principal();
-    const int modele = std::min(50, t.nb_analyses);
+    grille_texte& t = exemple_10500();
     t.debut_lot();
-    t.fixe_RowCount(10501);
-    for (int r = modele + 1; r <= 10500; ++r)
-        t.fixe_ligne(r, t.ligne(1 + (r - 1) % modele));
-    t.nb_analyses = 10500;
     const int piper = cherche_colonne(t, QStringLiteral("Piper"));
     const int nom = cherche_colonne(t, QStringLiteral("Nom"));
     // Every sample its own name, so no label is laid out once for several samples.

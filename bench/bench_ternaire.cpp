@@ -1,6 +1,6 @@
 // Figures of the ternary zone diagrams: "affectation" of 10 500 analyses on a diagram of eight
 // lines, and a screen redraw of the coloured zones with those analyses.
-#include "app/dialogue.h"
+#include "exemple_10500.h"
 #include "chem/ions.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/ternaire/ternaire.h"
@@ -12,27 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// The bundled example's 50 analyses, 210 times over.
-void table_10500()
-{
-    static bool lu = false;
-    if (!lu) {
-        initialise_table_ions();
-        installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&,
-                                       const QString&) { return QChar(u'O'); });
-        ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true);
-        lu = true;
-    }
-    grille_texte& t = tableau_principal();
-    const int modele = std::min(50, t.nb_analyses);
-    t.debut_lot();
-    t.fixe_RowCount(10501);
-    for (int r = modele + 1; r <= 10500; ++r)
-        t.fixe_ligne(r, t.ligne(1 + (r - 1) % modele));
-    t.nb_analyses = 10500;
-    t.fin_lot();
-}
-
 // Eight lines across the triangle (the 25, 50 and 75 % lines of two quantities, two more),
 // and every region they cut out named with its group.
 fichier_ternaire huit_droites()
@@ -56,7 +35,7 @@ fichier_ternaire huit_droites()
 
 static void ternaire_affectation_10500_8_droites(benchmark::State& state)
 {
-    table_10500();
+    exemple_10500();
     const fichier_ternaire f = huit_droites();
     for (auto _ : state)
         affecte_groupes_ternaires(tableau_principal(), f);
@@ -66,7 +45,7 @@ BENCHMARK(ternaire_affectation_10500_8_droites)->Unit(benchmark::kMillisecond);
 
 static void ternaire_redessin_colore_10500(benchmark::State& state)
 {
-    table_10500();
+    exemple_10500();
     diagramme_piper d;
     d.options.figure = piper_ternaire;
     d.options.sigle = sigle_rien;

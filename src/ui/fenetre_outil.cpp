@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <QVBoxLayout>
@@ -56,6 +57,15 @@ bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e)
     zone->horizontalScrollBar()->setValue(zone->horizontalScrollBar()->value() + dx);
     zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->value() + dy);
     return true;
+}
+
+QSpinBox* champ_entier(QWidget* parent, const char* nom, int min, int max)
+{
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromUtf8(nom));
+    s->setRange(min, max);
+    s->setKeyboardTracking(false);
+    return s;
 }
 
 QImage image_ecran_carree(int marge)

@@ -9,6 +9,7 @@ class QImage;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 class fenetre_outil : public QWidget {
     Q_OBJECT
@@ -30,6 +31,10 @@ bool defile_par_fleche(QAbstractScrollArea* zone, const QKeyEvent* e);
 // A white square screen image as tall as the primary screen allows, less `marge` pixels for
 // the window's frame (300 to 1400 pixels; 760 without a screen).
 QImage image_ecran_carree(int marge);
+
+// An integer field of the diagram panels, named `nom`: its value counts once typing is done,
+// so a redraw does not follow every digit.
+QSpinBox* champ_entier(QWidget* parent, const char* nom, int min, int max);
 
 // The box of the three contextual help lines ("aide1".."aide3") on a pale yellow ground; the
 // lines start with `initiales` when given.

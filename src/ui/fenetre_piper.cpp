@@ -13,6 +13,8 @@
 #include "ui/panneau_ternaire.h"
 #include "ui/textes_ui.h"
 
+#include "ui/fenetre_outil.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -107,15 +109,6 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, int message, const QS
     else
         c->setText(texte);
     return c;
-}
-
-QSpinBox* champ(QWidget* parent, const char* nom, int min, int max)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromUtf8(nom));
-    s->setRange(min, max);
-    s->setKeyboardTracking(false);
-    return s;
 }
 
 void peint_pastille(QPushButton* b, const QColor& c)
@@ -309,7 +302,7 @@ void TForm3::construit_panneau()
     aide(case_titre, 388, 0, 0);
     texte_titre = new QLineEdit(panneau_options);
     texte_titre->setObjectName(QStringLiteral("texte_titre"));
-    taille_titre = champ(panneau_options, "taille_titre", 1, 300);
+    taille_titre = champ_entier(panneau_options, "taille_titre", 1, 300);
     gras = case_a_cocher(panneau_options, "Gras", 723);
     aide(taille_titre, 364, 0, 0);
     auto* lt = new QHBoxLayout;
@@ -340,8 +333,8 @@ void TForm3::construit_panneau()
     auto* la2 = new QHBoxLayout;
     auto* tailles = new QLabel(panneau_options);
     enregistre_texte(tailles, 726);
-    taille_axes = champ(panneau_options, "taille_axes", 1, 300);
-    taille_graduations = champ(panneau_options, "taille_graduations", 1, 300);
+    taille_axes = champ_entier(panneau_options, "taille_axes", 1, 300);
+    taille_graduations = champ_entier(panneau_options, "taille_graduations", 1, 300);
     for (QWidget* w : std::initializer_list<QWidget*>{tailles, taille_axes, taille_graduations})
         aide(w, 0, 727, 0);
     la2->addWidget(tailles);
@@ -355,9 +348,9 @@ void TForm3::construit_panneau()
     // Legend.
     auto* ll = new QHBoxLayout;
     legende = case_a_cocher(panneau_options, "Legende", 0, QStringLiteral("Légende"));
-    taille_legende = champ(panneau_options, "taille_legende", 1, 300);
-    legende_x = champ(panneau_options, "legende_x", -2000, 3000);
-    legende_y = champ(panneau_options, "legende_y", -2000, 3000);
+    taille_legende = champ_entier(panneau_options, "taille_legende", 1, 300);
+    legende_x = champ_entier(panneau_options, "legende_x", -2000, 3000);
+    legende_y = champ_entier(panneau_options, "legende_y", -2000, 3000);
     aide(legende, 367, 368, 0);
     aide(taille_legende, 375, 0, 0);
     aide(legende_x, 309, 0, 0);
@@ -378,8 +371,8 @@ void TForm3::construit_panneau()
         sigle->addItem(QString());
         enregistre_texte(sigle, 708 + i, sorte_texte::element, i);
     }
-    taille_sigle = champ(panneau_options, "taille_sigle", 1, 300);
-    angle_sigle = champ(panneau_options, "angle_sigle", -360, 360);
+    taille_sigle = champ_entier(panneau_options, "taille_sigle", 1, 300);
+    angle_sigle = champ_entier(panneau_options, "angle_sigle", -360, 360);
     aide(taille_sigle, 374, 0, 0);
     aide(angle_sigle, 374, 0, 0);
     auto* ls = new QHBoxLayout;
@@ -408,7 +401,7 @@ void TForm3::construit_panneau()
     facteur_tds = new QLineEdit(panneau_options);
     facteur_tds->setObjectName(QStringLiteral("facteur_tds"));
     aide(facteur_tds, 365, 366, 0);
-    epaisseur_cercle = champ(panneau_options, "epaisseur_cercle", 0, 50);
+    epaisseur_cercle = champ_entier(panneau_options, "epaisseur_cercle", 0, 50);
     aide(epaisseur_cercle, 383, 0, 0);
     pastille_cercle = bouton(panneau_options, "pastille_cercle", 0, QStringLiteral("  "));
     pastille_cercle->setFixedWidth(28);

@@ -105,11 +105,8 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte,
 
 QSpinBox* champ(QWidget* parent, const char* nom, int min, int max, int valeur)
 {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromUtf8(nom));
-    s->setRange(min, max);
+    QSpinBox* s = champ_entier(parent, nom, min, max);
     s->setValue(valeur);
-    s->setKeyboardTracking(false);
     return s;
 }
 

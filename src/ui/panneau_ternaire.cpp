@@ -10,6 +10,8 @@
 #include "table/colonnes.h"
 #include "ui/grille_groupes.h"
 
+#include "ui/fenetre_outil.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,15 +42,6 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, cons
     if (!bulle.isEmpty())
         b->setToolTip(bulle);
     return b;
-}
-
-QSpinBox* champ(QWidget* parent, const char* nom, int min, int max)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromUtf8(nom));
-    s->setRange(min, max);
-    s->setKeyboardTracking(false);
-    return s;
 }
 
 QString cellule(const QTableWidget* g, int r, int c)
@@ -157,7 +150,7 @@ void panneau_ternaire::construit()
         colonnes[k]->setObjectName(QStringLiteral("colonne_") + suffixe);
         noms[k] = new QLineEdit(this);
         noms[k]->setObjectName(QStringLiteral("nom_") + suffixe);
-        indices[k] = champ(this, "indice", 1, 99);
+        indices[k] = champ_entier(this, "indice", 1, 99);
         indices[k]->setObjectName(QStringLiteral("indice_") + suffixe);
         indices[k]->setToolTip(QStringLiteral("1=mg/L 2=meq/L 3=mmole/L ou ième valeurs"));
         facteurs[k] = new QLineEdit(this);
@@ -187,17 +180,17 @@ void panneau_ternaire::construit()
     // Counts and looks.
     auto* a = new QGridLayout;
     a->setHorizontalSpacing(3);
-    nb_lignes = champ(this, "nombre_droites", 0, k_lignes_ternaire_max);
-    nb_zones = champ(this, "nombre_zones", 0, k_surfaces_ternaire_max);
-    nb_surfaces = champ(this, "nombre_surfaces", 0, k_surfaces_ternaire_max);
+    nb_lignes = champ_entier(this, "nombre_droites", 0, k_lignes_ternaire_max);
+    nb_zones = champ_entier(this, "nombre_zones", 0, k_surfaces_ternaire_max);
+    nb_surfaces = champ_entier(this, "nombre_surfaces", 0, k_surfaces_ternaire_max);
     a->addWidget(new QLabel(QStringLiteral("L"), this), 0, 0);
     a->addWidget(nb_lignes, 0, 1);
     a->addWidget(new QLabel(QStringLiteral("Z"), this), 0, 2);
     a->addWidget(nb_zones, 0, 3);
     a->addWidget(new QLabel(QStringLiteral("S"), this), 0, 4);
     a->addWidget(nb_surfaces, 0, 5);
-    epaisseur = champ(this, "epaisseur_ternaire", 1, 50);
-    taille = champ(this, "taille_sigles", 1, 200);
+    epaisseur = champ_entier(this, "epaisseur_ternaire", 1, 50);
+    taille = champ_entier(this, "taille_sigles", 1, 200);
     pastille = bouton(this, "couleur_droites", QString());
     pastille->setFixedWidth(30);
     a->addWidget(new QLabel(QStringLiteral("épaisseur"), this), 1, 0, 1, 2);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "commun/programme_test.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,18 +19,8 @@ struct execution {
 
 execution lance(const QTemporaryDir& d, const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VADROLINES_PROGRAMME), QStringList{QStringLiteral("--batch"), exemple()} + arguments);
-    execution e;
-    if (!p.waitForFinished(60000))
-        return e;
-    e.code = p.exitCode();
-    e.sortie = QString::fromUtf8(p.readAllStandardOutput());
-    e.erreurs = QString::fromLocal8Bit(p.readAllStandardError());
-    return e;
+    const sortie_programme s = lance_programme(d, QStringList{QStringLiteral("--batch"), exemple()} + arguments);
+    return {s.code, s.sortie, s.erreur};
 }
 
 QStringList colonne(const QString& tsv, const QString& entete)

@@ -7,21 +7,16 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "commun/programme_test.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 int lance(const QTemporaryDir& d, const QStringList& arguments, QString& erreur)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
-    env.remove(QStringLiteral("DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VADROLINES_PROGRAMME), arguments);
-    if (!p.waitForFinished(60000))
-        return -1;
-    erreur = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.exitCode();
+    const sortie_programme s = lance_programme(d, arguments);
+    erreur = s.erreur;
+    return s.code;
 }
 const QString k_exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.dia");
 }  // namespace

@@ -5,26 +5,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "commun/programme_test.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-struct sortie_programme {
-    int code;
-    QString erreur;
-};
-
-sortie_programme lance(const QTemporaryDir& d, const QStringList& arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
-    env.remove(QStringLiteral("DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VADROLINES_PROGRAMME), arguments);
-    if (!p.waitForFinished(60000))
-        return {-1, QStringLiteral("time-out")};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
-}
+sortie_programme lance(const QTemporaryDir& d, const QStringList& arguments) { return lance_programme(d, arguments); }
 
 const QString k_exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.dia");
 } // namespace
