@@ -394,7 +394,10 @@ QChar separateur_decimal()
 {
     static const QChar systeme = QLocale::system().decimalPoint().at(0);
     const QChar s = g_separateur_force.isNull() ? systeme : g_separateur_force;
-    g_separateur_lu.store(s.unicode(), std::memory_order_relaxed);
+    // Written only when it changes: every thread of a pass reads numbers, and a store each
+    // time would make them fight over the line.
+    if (g_separateur_lu.load(std::memory_order_relaxed) != s.unicode())
+        g_separateur_lu.store(s.unicode(), std::memory_order_relaxed);
     return s;
 }
 

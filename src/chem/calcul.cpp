@@ -341,6 +341,13 @@ struct modele_passe {
     std::vector<bool> fc_place;   // by table column: one of fc_apres
     std::vector<bool> fc_lue;     // by table column: its final text is read by the rows
     bool fc = false;
+    // Every factor can come from the rows: a first round over the rows finds the smallest
+    // value of each column, and the second writes each cell once, with its factor. The first
+    // round reads the columns nobody rewrites (place in the activity range, molar mass), and
+    // the SiO2 cell's factor (NaN: none) is added in the second.
+    bool fc_deux_tours = false;
+    std::vector<std::pair<size_t, long double>> fc_avant;
+    long double fc_M_sio2 = 0, fc_mini_sio2 = NAN;
     // Correction factor of each table column, found by header (1 where the grid has none).
     std::vector<long double> facteurs;
     long double facteur(int col) const
@@ -357,6 +364,9 @@ public:
     contexte_ligne x;
     // Reads only the row's input and the model of the pass; writes only `s` and x.
     void calcule(const entree_ligne& e, sortie_ligne& s);
+    // Only what the concentration factor's first round reads: the cells the row rewrites
+    // before it decorates them, and the mmol/L of their first fields in `s.facteurs`.
+    bool releve_seul = false;
 
 private:
     const modele_passe& m;
@@ -390,6 +400,15 @@ private:
     void silice(const entree_ligne& e, sortie_ligne& s);
     void fixe_mg(int ion, long double valeur);
     void decore_ions(const entree_ligne& e, sortie_ligne& s);
+    // The cell of place j of the activity range as it is now: rewritten earlier in the row
+    // (silica species, H3O+, OH-, HCO3, Al) or as the table holds it.
+    QStringView cellule_actuelle(const entree_ligne& e, const sortie_ligne& s, size_t j) const;
+    // The mmol/L of the cell's first field for the concentration factor; false (and NaN)
+    // when that field is empty.
+    bool mmol_facteur(QStringView cellule, size_t i, long double& v) const;
+    void releve_facteurs(const entree_ligne& e, sortie_ligne& s) const;
+    // Al from H3O+ under the "Calcul de Al 3+" rule.
+    void regle_al(long double h_mg, sortie_ligne& s) const;
     void lignes_resultats(const entree_ligne& e, sortie_ligne& s);
     std::vector<QChar> premier;   // a copy of the cell being decorated
     long double masse(int i) const { return n.masse[static_cast<size_t>(i)]; }
@@ -561,6 +580,18 @@ void calcul_ligne::silice(const entree_ligne& e, sortie_ligne& s)
                             % fixe(5, 3, lk13) % QStringLiteral(" | ") % fixe(5, 3, lk2));
     else
         s.ecrit(c.SiO2, champ);
+    if (c.SiO2 >= 0 && !std::isnan(m.fc_mini_sio2)) {
+        // The concentration factor as the fifth field, as the end of the pass would put it.
+        sortie_ligne::cellule& cl = s.cellules.back();
+        int barres = 0;
+        const qsizetype garder = avant_cinquieme_champ(s.texte(cl), barres);
+        const texte_nombre fc = texte_facteur_concentration(e.sio2_mg / m.fc_M_sio2, m.fc_mini_sio2);
+        s.textes.tronque(cl.debut + garder);
+        QChar* o = s.place(12 + fc.n);
+        o = cinquieme_champ(barres, fc.vue(), o);
+        s.textes.tronque(o - s.textes.data());
+        cl.taille = o - (s.textes.data() + cl.debut);
+    }
 }
 
 void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
@@ -574,14 +605,8 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
         const colonne_ion& ci = m.plage_activites[j];
         const size_t i = static_cast<size_t>(ci.ion);
         const calcul_ion& ion = x.ions[i];
-        // The cell as it is now: rewritten earlier in the row (silica species, H3O+, OH-,
-        // HCO3, Al) or as the table holds it. Copied aside, since the row's buffer grows.
-        QStringView ancienne = e.texte(e.anciens[j]);
-        for (auto it = s.cellules.rbegin(); it != s.cellules.rend(); ++it)
-            if (it->col == ci.col) {
-                ancienne = s.texte(*it);
-                break;
-            }
+        // Copied aside, since the row's buffer grows.
+        const QStringView ancienne = cellule_actuelle(e, s, j);
         premier.assign(ancienne.begin(), ancienne.end());
         const QStringView copie(premier.data(), static_cast<qsizetype>(premier.size()));
         const qsizetype debut = s.textes.size();
@@ -592,28 +617,15 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
             o = ecrit_cellule_decoree(copie, n.charge[i] == 0 ? ion.mmol : ion.meq, ion.gamma, ion.activite, o);
         else
             o = ecrit_cellule_decoree(copie, NAN, NAN, NAN, o);
+        long double v = NAN;
         if (m.fc && static_cast<size_t>(ci.col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(ci.col)]) {
             // The first field is final: its mmol/L goes to the end of the pass.
-            const qsizetype barre = copie.indexOf(u'|');
-            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
-            long double v = NAN;
-            if (!champ.isEmpty()) {
-                collecte_notices_nombre deja_signalees;
-                v = valeur_nombre(champ) / n.masse[i];
-            }
+            mmol_facteur(copie, i, v);
             s.facteurs.push_back({ci.col, v});
         }
         if (avec_fc) {
             // The fifth field; an empty cell stays without one.
-            const qsizetype barre = copie.indexOf(u'|');
-            const QStringView champ = (barre < 0 ? copie : copie.left(barre)).trimmed();
-            if (!champ.isEmpty()) {
-                long double v = 0;
-                {
-                    // Its notices were raised when the row was read.
-                    collecte_notices_nombre deja_signalees;
-                    v = valeur_nombre(champ) / n.masse[i];
-                }
+            if (mmol_facteur(copie, i, v)) {
                 const texte_nombre fc = texte_facteur_concentration(v, m.fc_mini[j]);
                 const QStringView separateur(u" | ");
                 o = std::copy(separateur.begin(), separateur.end(), o);
@@ -624,6 +636,40 @@ void calcul_ligne::decore_ions(const entree_ligne& e, sortie_ligne& s)
     }
 }
 
+QStringView calcul_ligne::cellule_actuelle(const entree_ligne& e, const sortie_ligne& s, size_t j) const
+{
+    const int col = m.plage_activites[j].col;
+    for (auto it = s.cellules.rbegin(); it != s.cellules.rend(); ++it)
+        if (it->col == col)
+            return s.texte(*it);
+    return e.texte(e.anciens[j]);
+}
+
+bool calcul_ligne::mmol_facteur(QStringView cellule, size_t i, long double& v) const
+{
+    const qsizetype barre = cellule.indexOf(u'|');
+    const QStringView champ = (barre < 0 ? cellule : cellule.left(barre)).trimmed();
+    v = NAN;
+    if (champ.isEmpty())
+        return false;
+    // Its notices were raised when the row was read.
+    collecte_notices_nombre deja_signalees;
+    v = valeur_nombre(champ) / n.masse[i];
+    return true;
+}
+
+void calcul_ligne::releve_facteurs(const entree_ligne& e, sortie_ligne& s) const
+{
+    for (size_t j = 0; j < m.plage_activites.size(); ++j) {
+        const int col = m.plage_activites[j].col;
+        if (static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)]) {
+            long double v = NAN;
+            mmol_facteur(cellule_actuelle(e, s, j), static_cast<size_t>(m.plage_activites[j].ion), v);
+            s.facteurs.push_back({col, v});
+        }
+    }
+}
+
 void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
 {
     s.efface();
@@ -631,6 +677,16 @@ void calcul_ligne::calcule(const entree_ligne& e, sortie_ligne& s)
     collecte_notices_nombre notices;
     lignes_resultats(e, s);
     s.notices = notices.prend();
+}
+
+void calcul_ligne::regle_al(long double h_mg, sortie_ligne& s) const
+{
+    if (m.o->calcul_al && m.o->option_al != 2 && c.Al >= 0) {
+        const int option = m.o->option_al;
+        const long double al = option == 3 ? 0 : quotient(masse(m.ion_al) * h_mg, masse(n.H3O)) * (option == 1 ? 4 : 1);
+        if (std::isfinite(al))
+            s.ecrit(c.Al, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al));
+    }
 }
 
 void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
@@ -699,6 +755,11 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
             s.ecrit(c.HCO3, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(nouveau));
             fixe_mg(n.HCO3, nouveau);
         }
+        if (releve_seul) {
+            regle_al(h_mg, s);
+            releve_facteurs(e, s);
+            return;
+        }
         if (!concentrations_ligne()) {
             s.force_invalide = true;
             return;
@@ -706,12 +767,10 @@ void calcul_ligne::lignes_resultats(const entree_ligne& e, sortie_ligne& s)
         activites_25(true, autre_temperature);
     }
     x.h3o_mg = h_mg;
-
-    if (m.o->calcul_al && m.o->option_al != 2 && c.Al >= 0) {
-        const int option = m.o->option_al;
-        const long double al = option == 3 ? 0 : quotient(masse(m.ion_al) * h_mg, masse(n.H3O)) * (option == 1 ? 4 : 1);
-        if (std::isfinite(al))
-            s.ecrit(c.Al, option == 3 ? QStringLiteral("0") : nombre_en_texte_local(al));
+    regle_al(h_mg, s);
+    if (releve_seul) {
+        releve_facteurs(e, s);
+        return;
     }
 
     x.T_K = x.T + 273.15L;
@@ -848,10 +907,13 @@ void passe::prepare()
             reecrites.push_back(c.Al);
         std::vector<colonne_facteur> avant;
         for (const colonne_facteur& cf : colonnes_facteur_concentration(t)) {
-            if (std::find(reecrites.begin(), reecrites.end(), cf.col) != reecrites.end())
+            if (std::find(reecrites.begin(), reecrites.end(), cf.col) != reecrites.end()) {
                 m.fc_apres.push_back(cf.col);
-            else
+                if (cf.col == c.SiO2)
+                    m.fc_M_sio2 = cf.M;
+            } else {
                 avant.push_back(cf);
+            }
         }
         m.fc_place.assign(static_cast<size_t>(std::max(0, t.ColCount())), false);
         for (int col : m.fc_apres)
@@ -862,12 +924,25 @@ void passe::prepare()
         for (int col : {c.SiO2, m.avec_h && o.option_hco3 == 4 ? c.HCO3 : -1})
             if (col >= 0 && static_cast<size_t>(col) < m.fc_lue.size())
                 m.fc_lue[static_cast<size_t>(col)] = false;
-        minima_concentration(t, avant);
+        // The rows know the final text of every rewritten cell, unless a correction of the
+        // row may change it afterwards, or HCO3 is rewritten after its decoration.
+        m.fc_deux_tours = !o.correction_ligne;
+        for (int col : m.fc_apres)
+            if (col != c.SiO2 && !m.fc_lue[static_cast<size_t>(col)])
+                m.fc_deux_tours = false;
         m.fc_mini.assign(m.plage_activites.size(), NAN);
-        for (const colonne_facteur& cf : avant)
-            for (size_t j = 0; j < m.plage_activites.size(); ++j)
-                if (m.plage_activites[j].col == cf.col)
-                    m.fc_mini[j] = cf.mini;
+        if (m.fc_deux_tours) {
+            for (const colonne_facteur& cf : avant)
+                for (size_t j = 0; j < m.plage_activites.size(); ++j)
+                    if (m.plage_activites[j].col == cf.col)
+                        m.fc_avant.emplace_back(j, cf.M);
+        } else {
+            minima_concentration(t, avant);
+            for (const colonne_facteur& cf : avant)
+                for (size_t j = 0; j < m.plage_activites.size(); ++j)
+                    if (m.plage_activites[j].col == cf.col)
+                        m.fc_mini[j] = cf.mini;
+        }
         m.fc = true;
     }
 }
@@ -1053,16 +1128,32 @@ bilan_calcul passe::lance(const progression_calcul& p)
     std::optional<correction_bca> bca;
     if (o.precipitation)
         bca.emplace(t, o.bca);
+    // With the concentration factor in two rounds, the rows read in the first are kept for the
+    // second; each thread keeps its own smallest values (by place in the activity range, then
+    // SiO2), joined between the rounds.
+    const bool deux_tours = m.fc && m.fc_deux_tours;
+    std::vector<entree_ligne> gardees(deux_tours ? static_cast<size_t>(nb) : 0);
+    for (entree_ligne& e : gardees)
+        e.textes.fixe_minimum(256);
+    const size_t nb_minima = m.plage_activites.size() + 1;
+    std::vector<std::vector<long double>> minima(
+        deux_tours ? static_cast<size_t>(fils) : 0,
+        std::vector<long double>(nb_minima, std::numeric_limits<long double>::infinity()));
+    std::vector<int> place_fc(deux_tours ? static_cast<size_t>(std::max(0, t.ColCount())) : 0, -1);
+    for (size_t j = 0; j < m.plage_activites.size() && deux_tours; ++j)
+        if (static_cast<size_t>(m.plage_activites[j].col) < place_fc.size())
+            place_fc[static_cast<size_t>(m.plage_activites[j].col)] = static_cast<int>(j);
+    bool premier_tour = deux_tours;
     // The mmol/L the rows read for the concentration factor of the end of the pass.
     std::vector<mmol_colonne> fc_connues;
     for (int col : m.fc_apres)
-        if (static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)])
+        if (!deux_tours && static_cast<size_t>(col) < m.fc_lue.size() && m.fc_lue[static_cast<size_t>(col)])
             fc_connues.push_back({col, std::vector<long double>(static_cast<size_t>(nb) + 1, NAN)});
     // The rows keep the first field of the SiO2 cell as they read it: its mmol/L comes from
     // what they read, not from the table once more (unless a correction may rewrite the cell).
     mmol_colonne* fc_sio2 = nullptr;
     long double M_sio2 = 0;
-    if (m.fc && !o.correction_ligne && m.c.SiO2 >= 0
+    if (m.fc && !deux_tours && !o.correction_ligne && m.c.SiO2 >= 0
         && std::find(m.fc_apres.begin(), m.fc_apres.end(), m.c.SiO2) != m.fc_apres.end())
         for (const colonne_facteur& cf : colonnes_facteur_concentration(t))
             if (cf.col == m.c.SiO2) {
@@ -1076,14 +1167,15 @@ bilan_calcul passe::lance(const progression_calcul& p)
     // before into the table and reads the block after.
     struct bloc {
         int debut = 0, taille = 0;
-        std::vector<entree_ligne> entrees;
+        entree_ligne* entrees = nullptr;   // the block's own, or the kept rows
+        std::vector<entree_ligne> propres;
         std::vector<sortie_ligne> sorties;
         std::vector<contexte_ligne> contextes;
         std::vector<mesure_bca> mesures;
     };
     bloc blocs[2];
     for (bloc& bl : blocs) {
-        bl.entrees.resize(capacite);
+        bl.propres.resize(deux_tours ? 0 : capacite);
         bl.sorties.resize(capacite);
         bl.contextes.resize(avec_correction ? capacite : 0);
         bl.mesures.resize(avec_bca ? capacite : 0);
@@ -1091,11 +1183,34 @@ bilan_calcul passe::lance(const progression_calcul& p)
         for (sortie_ligne& s : bl.sorties)
             s.reserve(m.plage_activites.size());
     }
+    // In the second round the rows are already read.
     auto lit_bloc = [&](bloc& bl, int debut) {
         bl.debut = debut;
         bl.taille = std::max(0, std::min(static_cast<int>(capacite), nb - debut + 1));
-        for (int j = 0; j < bl.taille; ++j)
-            lit_ligne(debut + j, bl.entrees[static_cast<size_t>(j)]);
+        bl.entrees = deux_tours ? gardees.data() + (debut - 1) : bl.propres.data();
+        if (!deux_tours || premier_tour)
+            for (int j = 0; j < bl.taille; ++j)
+                lit_ligne(debut + j, bl.entrees[j]);
+    };
+    // First round: the row's values of every column of the factor, the smallest kept.
+    auto releve = [&](const entree_ligne& e, const sortie_ligne& s, std::vector<long double>& mini) {
+        auto garde = [&mini](size_t place, long double v) {
+            if (v > 0 && v < mini[place])
+                mini[place] = v;
+        };
+        for (const sortie_ligne::mmol_facteur& f : s.facteurs)
+            if (static_cast<size_t>(f.col) < place_fc.size() && place_fc[static_cast<size_t>(f.col)] >= 0)
+                garde(static_cast<size_t>(place_fc[static_cast<size_t>(f.col)]), f.mmol);
+        // The columns nobody rewrites are read as the table holds them; their notices were
+        // raised when the row was read.
+        collecte_notices_nombre deja_signalees;
+        for (const auto& [j, M] : m.fc_avant) {
+            const QStringView champ = premier_champ_vue(e.texte(e.anciens[j]));
+            if (!champ.isEmpty())
+                garde(j, valeur_nombre(champ) / M);
+        }
+        if (m.fc_M_sio2 > 0 && e.sio2)
+            garde(nb_minima - 1, e.sio2_mg / m.fc_M_sio2);
     };
     // Threads take runs of neighbouring rows as they come free, so that the calling thread
     // joins in once it has copied and read its blocks, and no thread waits on a slower one.
@@ -1109,7 +1224,12 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (debut >= bl.taille)
                 return;
             for (int j = debut; j < std::min(bl.taille, debut + k_morceau); ++j) {
-                cl.calcule(bl.entrees[static_cast<size_t>(j)], bl.sorties[static_cast<size_t>(j)]);
+                cl.releve_seul = premier_tour;
+                cl.calcule(bl.entrees[j], bl.sorties[static_cast<size_t>(j)]);
+                if (premier_tour) {
+                    releve(bl.entrees[j], bl.sorties[static_cast<size_t>(j)], minima[static_cast<size_t>(f)]);
+                    continue;
+                }
                 if (avec_correction)
                     bl.contextes[static_cast<size_t>(j)] = cl.x;
                 if (avec_bca)
@@ -1122,7 +1242,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
     auto applique_bloc = [&](bloc& bl) {
         for (int j = 0; j < bl.taille; ++j) {
             const int r = bl.debut + j;
-            const entree_ligne& e = bl.entrees[static_cast<size_t>(j)];
+            const entree_ligne& e = bl.entrees[j];
             const sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
             for (const QString& notice : e.notices)
                 affiche_information(notice);
@@ -1173,73 +1293,120 @@ bilan_calcul passe::lance(const progression_calcul& p)
         return true;
     };
 
-    if (!b.arrete) {
-        int courant = 0;
-        lit_bloc(blocs[0], seule > 0 ? seule : 1);
-        if (fils == 1) {
-            while (blocs[courant].taille > 0) {
+    // First round: the factor's progress after each block read and worked out; false once the
+    // pass must stop (nothing is written then).
+    const progression_calcul& progression_releve = o.progression_facteur ? o.progression_facteur : p;
+    auto suit_releve = [&](const bloc& bl) {
+        const int fin = bl.debut + bl.taille - 1;
+        if (((fin % k_bloc == 0 || fin == nb) && progression_releve && !progression_releve(fin, nb))
+            || etat().arret_demande) {
+            b.arrete = true;
+            return false;
+        }
+        return true;
+    };
+    // Between the rounds, while no other thread works: the smallest values joined into the
+    // model, which the rows of the second round read to write each factor with its cell.
+    auto entre_les_tours = [&] {
+        std::vector<long double> mini(nb_minima, std::numeric_limits<long double>::infinity());
+        for (const std::vector<long double>& mf : minima)
+            for (size_t i = 0; i < nb_minima; ++i)
+                mini[i] = std::min(mini[i], mf[i]);
+        for (const auto& [j, M] : m.fc_avant)
+            m.fc_mini[j] = mini[j];
+        for (int col : m.fc_apres)
+            if (col != m.c.SiO2 && place_fc[static_cast<size_t>(col)] >= 0)
+                m.fc_mini[static_cast<size_t>(place_fc[static_cast<size_t>(col)])] =
+                    mini[static_cast<size_t>(place_fc[static_cast<size_t>(col)])];
+        if (m.fc_M_sio2 > 0)
+            m.fc_mini_sio2 = mini.back();
+        std::fill(m.fc_lue.begin(), m.fc_lue.end(), false);
+        std::fill(m.fc_place.begin(), m.fc_place.end(), false);
+        m.fc_apres.clear();
+        premier_tour = false;
+    };
+    const int premiere = seule > 0 ? seule : 1;
+
+    if (!b.arrete && fils == 1) {
+        auto tour = [&] {
+            bloc& bl = blocs[0];
+            lit_bloc(bl, premiere);
+            while (bl.taille > 0) {
                 prochain.store(0, std::memory_order_relaxed);
-                calcule_tranche(blocs[courant], 0);
-                if (!applique_bloc(blocs[courant]))
-                    break;
-                lit_bloc(blocs[courant], blocs[courant].debut + blocs[courant].taille);
+                calcule_tranche(bl, 0);
+                if (!(premier_tour ? suit_releve(bl) : applique_bloc(bl)))
+                    return false;
+                lit_bloc(bl, bl.debut + bl.taille);
             }
-        } else {
+            return true;
+        };
+        if (!premier_tour || tour()) {
+            if (premier_tour)
+                entre_les_tours();
+            tour();
+        }
+    } else if (!b.arrete) {
+        // The same threads serve every block: they keep their allocation caches warm and
+        // none is started per block. Each block passes two meetings: start and done.
+        // The calling thread is the last of the `fils` threads.
+        const int aides = fils - 1;
+        // What the threads share, on the heap: each pass meets at fresh addresses.
+        struct partage {
+            explicit partage(int n) : depart(n), arrivee(n) {}
+            rendez_vous depart, arrivee;
+            // Handed over through the meetings; atomic as well, so that no reader can
+            // ever take a value the calling thread is still writing.
+            std::atomic<bloc*> en_cours{nullptr};
+            std::atomic<bool> fini{false};
+        };
+        const auto commun = std::make_unique<partage>(aides + 1);
+        rendez_vous &depart = commun->depart, &arrivee = commun->arrivee;
+        std::atomic<bloc*>& en_cours = commun->en_cours;
+        std::atomic<bool>& fini = commun->fini;
+        std::vector<std::thread> travail;
+        for (int f = 0; f < aides; ++f) {
+            try {
+                travail.emplace_back([&, f] {
+                    for (;;) {
+                        depart.attend();
+                        if (fini.load(std::memory_order_acquire))
+                            return;
+                        calcule_tranche(*en_cours.load(std::memory_order_acquire), f);
+                        arrivee.attend();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: the others take its rows.
+                depart.retire();
+                arrivee.retire();
+            }
+        }
+        // Whatever happens below, the threads are released and joined.
+        bool bloc_ouvert = false;
+        struct liberation {
+            rendez_vous& depart;
+            rendez_vous& arrivee;
+            std::atomic<bool>& fini;
+            bool& bloc_ouvert;
+            std::vector<std::thread>& travail;
+            ~liberation()
+            {
+                if (bloc_ouvert)
+                    arrivee.attend();
+                fini.store(true, std::memory_order_release);
+                depart.attend();
+                for (std::thread& th : travail)
+                    th.join();
+            }
+        } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
+        // While the threads work out one block, this one copies the block before into the
+        // table (in the first round of the factor: takes its progress) and reads the next.
+        auto tour = [&] {
+            int courant = 0;
             bool suite = true;
             bloc* precedent = nullptr;
-            // The same threads serve every block: they keep their allocation caches warm and
-            // none is started per block. Each block passes two meetings: start and done.
-            // The calling thread is the last of the `fils` threads.
-            const int aides = fils - 1;
-            // What the threads share, on the heap: each pass meets at fresh addresses.
-            struct partage {
-                explicit partage(int n) : depart(n), arrivee(n) {}
-                rendez_vous depart, arrivee;
-                // Handed over through the meetings; atomic as well, so that no reader can
-                // ever take a value the calling thread is still writing.
-                std::atomic<bloc*> en_cours{nullptr};
-                std::atomic<bool> fini{false};
-            };
-            const auto commun = std::make_unique<partage>(aides + 1);
-            rendez_vous &depart = commun->depart, &arrivee = commun->arrivee;
-            std::atomic<bloc*>& en_cours = commun->en_cours;
-            std::atomic<bool>& fini = commun->fini;
-            std::vector<std::thread> travail;
-            for (int f = 0; f < aides; ++f) {
-                try {
-                    travail.emplace_back([&, f] {
-                        for (;;) {
-                            depart.attend();
-                            if (fini.load(std::memory_order_acquire))
-                                return;
-                            calcule_tranche(*en_cours.load(std::memory_order_acquire), f);
-                            arrivee.attend();
-                        }
-                    });
-                } catch (const std::system_error&) {
-                    // No thread to be had: the others take its rows.
-                    depart.retire();
-                    arrivee.retire();
-                }
-            }
-            // Whatever happens below, the threads are released and joined.
-            bool bloc_ouvert = false;
-            struct liberation {
-                rendez_vous& depart;
-                rendez_vous& arrivee;
-                std::atomic<bool>& fini;
-                bool& bloc_ouvert;
-                std::vector<std::thread>& travail;
-                ~liberation()
-                {
-                    if (bloc_ouvert)
-                        arrivee.attend();
-                    fini.store(true, std::memory_order_release);
-                    depart.attend();
-                    for (std::thread& th : travail)
-                        th.join();
-                }
-            } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
+            auto termine = [&](bloc& bl) { return premier_tour ? suit_releve(bl) : applique_bloc(bl); };
+            lit_bloc(blocs[0], premiere);
             while (blocs[courant].taille > 0) {
                 bloc& bl = blocs[courant];
                 en_cours.store(&bl, std::memory_order_release);
@@ -1247,7 +1414,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 depart.attend();
                 bloc_ouvert = true;
                 if (precedent)
-                    suite = applique_bloc(*precedent);
+                    suite = termine(*precedent);
                 bloc& suivant = blocs[1 - courant];
                 if (suite)
                     lit_bloc(suivant, bl.debut + bl.taille);
@@ -1255,12 +1422,16 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 bloc_ouvert = false;
                 arrivee.attend();
                 if (!suite)
-                    break;
+                    return false;
                 precedent = &bl;
                 courant = 1 - courant;
             }
-            if (suite && precedent)
-                applique_bloc(*precedent);
+            return !precedent || termine(*precedent);
+        };
+        if (!premier_tour || tour()) {
+            if (premier_tour)
+                entre_les_tours();
+            tour();
         }
     }
 

@@ -56,6 +56,8 @@ struct reglages_passe {
 // what it wrote.
 class tampon_texte {
 public:
+    // The first allocation: a row's output takes many texts, a stored input row few.
+    void fixe_minimum(qsizetype n) { m_minimum = n; }
     qsizetype size() const { return m_taille; }
     QChar* data() { return reinterpret_cast<QChar*>(m_d.get()); }
     const QChar* data() const { return reinterpret_cast<const QChar*>(m_d.get()); }
@@ -64,7 +66,7 @@ public:
     QChar* place(qsizetype n)
     {
         if (m_taille + n > m_capacite) {
-            const qsizetype capacite = std::max<qsizetype>({m_taille + n, 2 * m_capacite, 4096});
+            const qsizetype capacite = std::max<qsizetype>({m_taille + n, 2 * m_capacite, m_minimum});
             std::unique_ptr<char16_t[]> d(new char16_t[static_cast<size_t>(capacite)]);
             std::copy(m_d.get(), m_d.get() + m_taille, d.get());
             m_d = std::move(d);
@@ -79,7 +81,7 @@ public:
 
 private:
     std::unique_ptr<char16_t[]> m_d;
-    qsizetype m_taille = 0, m_capacite = 0;
+    qsizetype m_taille = 0, m_capacite = 0, m_minimum = 4096;
 };
 
 // What one row writes: the cells in the order they are set (an empty text empties the

@@ -198,10 +198,7 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
     return classe;
 }
 
-namespace {
-// Where the cell's fifth field goes: its first four fields are kept as they are (missing ones
-// added empty, `barres` tells how many separators it has among them), whatever followed them
-// is replaced. Returns the number of characters kept.
+// Missing fields before the fifth are added empty.
 qsizetype avant_cinquieme_champ(QStringView cellule, int& barres)
 {
     barres = 0;
@@ -216,7 +213,6 @@ qsizetype avant_cinquieme_champ(QStringView cellule, int& barres)
     return cellule.size();
 }
 
-// What follows the kept characters: the separators up to the fifth field, then `fc`.
 QChar* cinquieme_champ(int barres, QStringView fc, QChar* o)
 {
     const QStringView separateur(u" | ");
@@ -224,8 +220,6 @@ QChar* cinquieme_champ(int barres, QStringView fc, QChar* o)
         o = std::copy(separateur.begin(), separateur.end(), o);
     return std::copy(fc.begin(), fc.end(), o);
 }
-
-} // namespace
 
 std::vector<colonne_facteur> colonnes_facteur_concentration(const grille_texte& t)
 {

@@ -72,6 +72,13 @@ void minima_concentration(const grille_texte& t, std::vector<colonne_facteur>& c
                           std::vector<long double>* mmol = nullptr);
 // The factor's text: mmol / mini, 0 when the column has no value above 0.
 texte_nombre texte_facteur_concentration(long double mmol, long double mini);
+// Where a cell's fifth field goes: its first four fields are kept as they are, whatever
+// followed them is replaced. Returns the number of characters kept; `barres` tells how many
+// separators they hold.
+qsizetype avant_cinquieme_champ(QStringView cellule, int& barres);
+// Writes at `o` what follows the kept characters: the separators missing up to the fifth
+// field (at most 12 characters), then `fc`; returns the end.
+QChar* cinquieme_champ(int barres, QStringView fc, QChar* o);
 // Writes the concentration factor (the ion's mmol/L over the smallest non-zero one of its
 // column) as the fifth field of every ion cell from "Ca" to "H4SiO4" (only of the columns
 // `seules` when given); an empty cell stays empty. False when the callback stops it.

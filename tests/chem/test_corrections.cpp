@@ -292,22 +292,24 @@ TEST_F(corrections, facteur_de_concentration)
     EXPECT_EQ(appels, 0);
 }
 
-// Whatever the rows rewrite (H3O+, OH-, silica species, HCO3 by a rule), the factors written
-// with the rows are those the end of the pass would write.
+// Whatever the rows rewrite (H3O+, OH-, silica species, HCO3 and Al by a rule), the factors
+// written with the rows are those the end of the pass would write, on one thread or several.
 TEST_F(corrections, facteur_de_concentration_avec_les_regles)
 {
     struct cas {
         const QString& mode;
-        int hco3;
+        int hco3, al, lignes;
     };
-    const cas table[] = {{k_sans_h, 2}, {k_avec_h, 2}, {k_avec_h, 1}, {k_avec_h, 4}};
+    const cas table[] = {{k_sans_h, 2, 2, 3}, {k_avec_h, 2, 2, 3}, {k_avec_h, 1, 2, 3}, {k_avec_h, 4, 2, 3},
+                         {k_avec_h, 1, 0, 700}, {k_avec_h, 4, 1, 700}, {k_sans_h, 2, 2, 700}};
     for (const cas& c : table) {
-        lignes(3);
-        for (int r = 1; r <= 3; ++r) {
-            eau(r, r == 2 ? "40" : "20", "");
-            pose("SiO2", r, r == 3 ? "" : "12");
-            pose("CO2", r, "5");
-            pose("pH", r, r == 1 ? "6.5" : "8");
+        lignes(c.lignes);
+        for (int r = 1; r <= c.lignes; ++r) {
+            eau(r, r % 2 == 0 ? "40" : "20", "");
+            pose("SiO2", r, r % 3 == 0 ? QString() : QString::number(4 + r % 11));
+            pose("CO2", r, r % 5 == 0 ? QString() : QString::number(1 + r % 7));
+            pose("pH", r, QString::number(6.5 + (r % 20) / 10.0));
+            pose("Mg", r, r % 4 == 0 ? QString() : QString::number(c.lignes - r));
         }
         grille_texte apres;
         apres.fixe_dimensions(t.ColCount(), t.RowCount());
@@ -317,13 +319,15 @@ TEST_F(corrections, facteur_de_concentration_avec_les_regles)
         apres.nb_analyses = t.nb_analyses;
         o.mode_balance = c.mode;
         o.option_hco3 = c.hco3;
+        o.calcul_al = c.al != 2;
+        o.option_al = c.al;
         o.facteur_concentration = true;
         calcul_general(t, o);
         o.facteur_concentration = false;
         calcul_general(apres, o);
         ASSERT_TRUE(facteur_concentration(apres));
         for (int j = col("Ca"); j <= col("H4SiO4"); ++j)
-            for (int r = 1; r <= 3; ++r)
+            for (int r = 1; r <= c.lignes; ++r)
                 EXPECT_EQ(apres.cellule(j, r), t.cellule(j, r)) << t.cellule(j, 0).toStdString() << " " << r << " "
                                                                  << c.hco3;
     }
