@@ -372,6 +372,18 @@ TEST_F(corrections, progression_du_facteur_et_premiere_ligne_incomplete)
     });
     EXPECT_GT(pas_du_calcul - avant, 3);
     EXPECT_EQ(incompletes, 2);
+    // A stop while the factor's progress shows leaves every cell as it was.
+    grille_texte avant_arret;
+    avant_arret.fixe_dimensions(t.ColCount(), t.RowCount());
+    pose("Na", 1, "7");
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int j = 0; j < t.ColCount(); ++j)
+            avant_arret.fixe_cellule(j, r, t.cellule(j, r));
+    o.progression_facteur = [](int, int) { return false; };
+    EXPECT_TRUE(calcul_general(t, o).arrete);
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int j = 0; j < t.ColCount(); ++j)
+            EXPECT_EQ(t.cellule(j, r), avant_arret.cellule(j, r)) << t.cellule(j, 0).toStdString() << " " << r;
 }
 
 TEST_F(corrections, copie_des_conductivites)
