@@ -8,6 +8,8 @@
 #include "base/nombre.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 namespace {
@@ -24,6 +26,23 @@ QString cle_de_ligne(const QString& ligne)
     QString cle = egal < 0 ? ligne : ligne.left(egal);
     cle.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
     return cle.trimmed();
+}
+
+// The bytes of each settings file as this process last wrote it, so that a watch on the file
+// can tell another program's edit from the process's own writes.
+QHash<QString, QByteArray>& contenus_ecrits()
+{
+    static QHash<QString, QByteArray> contenus;
+    return contenus;
+}
+
+bool ecrit_fichier_parametres(const QString& fichier, const QStringList& lignes)
+{
+    const bool ok = ecrire_lignes(fichier, lignes, true);
+    QFile f(fichier);
+    if (f.open(QIODevice::ReadOnly))
+        contenus_ecrits().insert(QFileInfo(fichier).absoluteFilePath(), f.readAll());
+    return ok;
 }
 
 // Callers may name a key with its "=" (as in "#unit="); the match is on the key alone.
@@ -117,7 +136,7 @@ QString lire_parametre(const QString& fichier, const QString& cle, const QString
     if (lignes.isEmpty())
         lignes.append(k_entete);
     lignes.append(ligne_de_parametre(c, defaut));
-    ecrire_lignes(fichier, lignes, true);
+    ecrit_fichier_parametres(fichier, lignes);
     return defaut;
 }
 
@@ -125,7 +144,7 @@ bool ecrire_parametre(const QString& fichier, const QString& cle, const QString&
 {
     QStringList lignes = lignes_non_vides(fichier);
     pose_valeur(lignes, cle_demandee(cle), valeur);
-    return ecrire_lignes(fichier, lignes, true);
+    return ecrit_fichier_parametres(fichier, lignes);
 }
 
 QString valeur_cle(const QString& fichier, const QString& cle)
@@ -151,6 +170,11 @@ QString lire_parametre(const QString& cle, const QString& defaut)
 bool ecrire_parametre(const QString& cle, const QString& valeur)
 {
     return ecrire_parametre(etat().fichier_parametres, cle, valeur);
+}
+
+QByteArray contenu_ecrit_parametres(const QString& fichier)
+{
+    return contenus_ecrits().value(QFileInfo(fichier).absoluteFilePath());
 }
 
 QString texte_booleen(bool drapeau) { return drapeau ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -298,7 +322,7 @@ void ecrire_variables_fichier_parametre()
     QStringList lignes = lignes_non_vides(fichier);
     for (const auto& [cle, valeur] : valeurs)
         pose_valeur(lignes, cle, valeur);
-    ecrire_lignes(fichier, lignes, true);
+    ecrit_fichier_parametres(fichier, lignes);
 }
 
 bool ecrit_ligne_unique(const QString& nom, const QString& texte)

@@ -7,6 +7,7 @@
 // and semicolons counting as spaces, trimmed: "true;;" reads "true", "0.85 ; remark" keeps
 // its remark and still reads 0.85 as a number. Keys holding a folder or a file name take
 // everything after the first "=", trimmed of blanks only, so "/data/a=b;c" comes back whole.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ QString valeur_cle(const QString& fichier, const QString& cle);
 // The same on the settings file of the process (etat().fichier_parametres).
 QString lire_parametre(const QString& cle, const QString& defaut = {});
 bool ecrire_parametre(const QString& cle, const QString& valeur);
+
+// The bytes of a settings file as this process last wrote it; empty when it never did.
+QByteArray contenu_ecrit_parametres(const QString& fichier);
 
 // The comment line a new settings file starts with.
 QString entete_fichier_parametres();

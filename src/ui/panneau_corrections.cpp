@@ -1,6 +1,7 @@
 #include "ui/panneau_corrections.h"
 
 #include "app/dialogue.h"
+#include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "app/parametres.h"
@@ -15,6 +16,9 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,6 +106,10 @@ struct panneau_corrections : QObject {
     QButtonGroup* quand = nullptr;
     QAction* menu_tds_sans_sio2 = nullptr;
     QAction* menu_facteur_concentration = nullptr;
+    // The settings file opened from the menu: watched, and read again once another program
+    // (the editor) has written it. The editor runs on its own, so its saves are what is seen.
+    QFileSystemWatcher* surveillance = nullptr;
+    QByteArray contenu_lu;
 
     explicit panneau_corrections(TForm1* fenetre) : QObject(fenetre), f(fenetre) {}
 
@@ -191,6 +199,45 @@ struct panneau_corrections : QObject {
             std::max<long double>(0, valeur_nombre(lire_parametre(QStringLiteral("graine_precipitation"), QStringLiteral("1")))));
         o.tds_sans_sio2 = parametres().TDS_sans_SiO2;
         o.facteur_concentration = parametres().calcul_facteur_concentration;
+    }
+
+    void edite_parametres()
+    {
+        // The file first takes what the program holds, so that the editor shows it.
+        ecrire_variables_fichier_parametre();
+        const QString fichier = QFileInfo(etat().fichier_parametres).absoluteFilePath();
+        if (!surveillance) {
+            surveillance = new QFileSystemWatcher(this);
+            // Editors write in several steps: the file is read once they are done.
+            connect(surveillance, &QFileSystemWatcher::fileChanged, this, [this](const QString& chemin) {
+                QTimer::singleShot(200, this, [this, chemin] { parametres_modifies(chemin); });
+            });
+        }
+        if (!surveillance->files().contains(fichier))
+            surveillance->addPath(fichier);
+        contenu_lu = contenu_ecrit_parametres(fichier);
+        blocnote(QString(), fichier);
+    }
+
+    void parametres_modifies(const QString& chemin)
+    {
+        // An editor that saves by replacing the file ends the watch: it is set again.
+        if (QFileInfo::exists(chemin) && !surveillance->files().contains(chemin))
+            surveillance->addPath(chemin);
+        QFile fichier(chemin);
+        if (!fichier.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray contenu = fichier.readAll();
+        // The program's own writes change nothing it holds.
+        if (contenu == contenu_lu || contenu == contenu_ecrit_parametres(chemin))
+            return;
+        contenu_lu = contenu;
+        lire_variable_fichier_parametre();
+        for (int i = 0; i < 5; ++i) {
+            const QSignalBlocker bloque(champs[i]);
+            champs[i]->setText(nombre_en_texte_local(*champ_parametre(parametres(), i)));
+        }
+        montre_selon_cases();
     }
 
     void copie_ok()
@@ -350,6 +397,10 @@ struct panneau_corrections : QObject {
             parametres().calcul_facteur_concentration = coche;
             ecrire_parametre(QStringLiteral("calcul_facteur_concentration"), coche ? QStringLiteral("true") : QStringLiteral("false"));
         });
+
+        auto* edition = f->menu_options->addAction(QStringLiteral("Edition de certains paramètres (TDS/EC, tritium....)"));
+        edition->setObjectName(QStringLiteral("MenuItem_edition_parametres"));
+        connect(edition, &QAction::triggered, this, [this] { edite_parametres(); });
 
         f->lit_options_corrections = [this](options_calcul& o) { lit(o); };
     }

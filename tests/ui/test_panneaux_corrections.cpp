@@ -1,5 +1,6 @@
 // The corrections panel and the extraction panel of the main window, driven by their controls.
 #include "app/dialogue.h"
+#include "app/etat.h"
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
@@ -20,7 +21,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -123,6 +127,52 @@ TEST_F(panneaux_corrections, facteur_tape_dans_la_grille)
     QCoreApplication::processEvents();
     EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("Cations[meq]", 1)) - avant), 1.0, 0.001);
     EXPECT_TRUE(f->calcul->CheckBox_avec_h->isChecked());
+}
+
+// "Edition de certains paramètres": the file the editor saves is read again and the fields
+// follow it; the program's own writes to the file leave what it holds as it is.
+TEST_F(panneaux_corrections, parametres_relus_apres_edition)
+{
+    QAction* edition = f->findChild<QAction*>(QStringLiteral("MenuItem_edition_parametres"));
+    ASSERT_TRUE(edition);
+    parametres().coef_085_TDS_EC = 0.85L;
+    edition->trigger();
+    const QString fichier = etat().fichier_parametres;
+    auto attend = [](int ms) {
+        QElapsedTimer chrono;
+        chrono.start();
+        while (chrono.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    parametres().aide_flottante = true;
+    ecrire_parametre(QStringLiteral("calcul_facteur_concentration"), QStringLiteral("true"));
+    attend(500);
+    EXPECT_TRUE(parametres().aide_flottante);
+
+    // Another program replaces the file, as editors save.
+    QStringList lignes = lire_lignes(fichier);
+    for (QString& l : lignes)
+        if (l.startsWith(QLatin1String("coef_085_TDS_EC")))
+            l = QStringLiteral("coef_085_TDS_EC = 0.7");
+    ASSERT_TRUE(ecrire_lignes(fichier, lignes, true));
+    auto* coef = controle<QLineEdit>("Edit_bca_0");
+    ASSERT_TRUE(coef);
+    for (int i = 0; i < 40 && coef->text() != QLatin1String("0.7"); ++i)
+        attend(100);
+    EXPECT_EQ(coef->text(), QStringLiteral("0.7"));
+    EXPECT_EQ(parametres().coef_085_TDS_EC, 0.7L);
+    // Still watched after the file was replaced.
+    for (QString& l : lignes)
+        if (l.startsWith(QLatin1String("coef_085_TDS_EC")))
+            l = QStringLiteral("coef_085_TDS_EC = 0.75");
+    ASSERT_TRUE(ecrire_lignes(fichier, lignes, true));
+    for (int i = 0; i < 40 && coef->text() != QLatin1String("0.75"); ++i)
+        attend(100);
+    EXPECT_EQ(coef->text(), QStringLiteral("0.75"));
+    parametres().coef_085_TDS_EC = 0.85L;
+    parametres().aide_flottante = parametres().calcul_facteur_concentration = false;
+    ecrire_parametre(QStringLiteral("calcul_facteur_concentration"), QStringLiteral("false"));
+    ecrire_variables_fichier_parametre();
 }
 
 // "Calcul ->" writes "extrait.txt" once, in the program folder, and the same text goes to the
