@@ -128,6 +128,7 @@ void colonnes_calcul::trouve(const grille_texte& t)
     T = c("T°C");
     pH = c("pH");
     c25 = c("c25°C");
+    c25Lab = c("c25Lab");
     TAC = c("TAC");
     h3 = c("3H");
     c13 = c("13C");
@@ -296,6 +297,7 @@ struct entree_ligne {
     morceau sio2_premier;             // the SiO2 cell's first field, without trailing blanks
     long double sio2_mg = 0;
     bool c_mesuree = false;
+    bool sans_lab = true;             // "c25Lab" empty or a dot (read for the precipitation model)
     long double c = 0, tac = 0, h3 = 0, c13 = 0;
     morceau eh;                       // the eH cell; its first field is read with the row
     constantes_ligne k;
@@ -1019,6 +1021,8 @@ void passe::lit_ligne(int r, entree_ligne& e)
     const QStringView mesure = QStringView(t.cellule(c.c25, r)).trimmed();
     e.c_mesuree = !est_vide_ou_point(mesure);
     e.c = e.c_mesuree ? valeur_nombre(mesure) : 0;
+    if (o.precipitation)
+        e.sans_lab = est_vide_ou_point(QStringView(t.cellule(c.c25Lab, r)).trimmed());
     e.tac = c.TAC >= 0 ? valeur_nombre(t.cellule(c.TAC, r)) : 0;
     e.h3 = c.age3H >= 0 ? valeur_nombre(t.cellule(c.h3, r)) : 0;
     e.c13 = c.C13Ouvert >= 0 ? valeur_nombre(t.cellule(c.c13, r)) : 0;
@@ -1232,8 +1236,18 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 }
                 if (avec_correction)
                     bl.contextes[static_cast<size_t>(j)] = cl.x;
-                if (avec_bca)
-                    bl.mesures[static_cast<size_t>(j)] = bca->mesure(cl.x);
+                if (avec_bca) {
+                    mesure_bca& mb = bl.mesures[static_cast<size_t>(j)];
+                    mb = bca->mesure(cl.x);
+                    // With a correction of the row, the model reads the cells as it leaves them.
+                    if (!avec_correction) {
+                        const entree_ligne& e = bl.entrees[j];
+                        mb.conductivites_lues = true;
+                        mb.sans_c25 = !e.c_mesuree;
+                        mb.c25 = e.c;
+                        mb.sans_lab = e.sans_lab;
+                    }
+                }
             }
         }
     };
@@ -1244,6 +1258,9 @@ bilan_calcul passe::lance(const progression_calcul& p)
             const int r = bl.debut + j;
             const entree_ligne& e = bl.entrees[j];
             const sortie_ligne& s = bl.sorties[static_cast<size_t>(j)];
+            // A few rows ahead: with the factor in two rounds the rows were read long before.
+            if (r + 4 <= nb)
+                t.annonce_ligne(r + 4);
             for (const QString& notice : e.notices)
                 affiche_information(notice);
             for (const QString& notice : s.notices)

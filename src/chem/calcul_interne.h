@@ -26,7 +26,7 @@ struct ions_nommes {
 
 // Column of every header the pass writes or reads; -1 when the table lacks it.
 struct colonnes_calcul {
-    int T = -1, pH = -1, c25 = -1, TAC = -1, h3 = -1, c13 = -1, eH = -1;
+    int T = -1, pH = -1, c25 = -1, c25Lab = -1, TAC = -1, h3 = -1, c13 = -1, eH = -1;
     int Ca = -1, SiO2 = -1, H4SiO4 = -1, H3SiO4 = -1, H2SiO4 = -1, H3O = -1, OH = -1, HCO3 = -1, Al = -1;
     // Balance, TDS, conductivity
     int Balance = -1, TDS = -1, cations = -1, anions = -1, cCALC = -1, cC = -1, refaire = -1;

@@ -128,11 +128,14 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
     // The three cells' final texts are settled first and each cell is written once: a class
     // that writes fewer cells than the last pass leaves the others empty, never that pass's
     // values, and a row found incomplete does not write its class's values before its own.
-    QString textes[3];
+    // Number texts are kept in `nombres`, a view of each cell's text in `textes`.
+    texte_nombre nombres[3];
+    QStringView textes[3];
 
     const long double e_ca = x.ca_meq, e_mg = x.mg_meq, e_na = x.na_meq, e_hco3 = x.hco3_meq;
     const long double bal = x.bal;
-    const bool sans_c25 = vide_ou_point(t.cellule(m_c25, r)), sans_lab = vide_ou_point(t.cellule(m_lab, r));
+    const bool sans_c25 = x.conductivites_lues ? x.sans_c25 : vide_ou_point(t.cellule(m_c25, r));
+    const bool sans_lab = x.conductivites_lues ? x.sans_lab : vide_ou_point(t.cellule(m_lab, r));
     long double c = 0;
 
     int classe = 10;
@@ -143,7 +146,7 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
     } else if (sans_c25) {
         classe = 4;
     } else {
-        c = valeur_nombre(t.cellule(m_c25, r));
+        c = x.conductivites_lues ? x.c25 : valeur_nombre(t.cellule(m_c25, r));
         const long double g = x.tds - m_o.coef * c;
         if (std::abs(g) <= m_o.limite_tds)
             classe = 1;
@@ -176,20 +179,25 @@ int correction_bca::applique(grille_texte& t, int r, const mesure_bca& x)
         // Drawn for every row with Ca, whatever its class, so that the series stays the same.
         const long double n = m_alea.tire(0, m_o.floutage_tds / 3);
         if ((e_ca < x.cations / 2 || e_hco3 < x.anions / 2) && std::abs(bal) != 100) {
-            textes[0] = fixe(4, 2, x.ca_mg).texte();
-            textes[1] = fixe(4, 2, x.hco3_mg).texte();
+            nombres[0] = fixe(4, 2, x.ca_mg);
+            nombres[1] = fixe(4, 2, x.hco3_mg);
+            textes[0] = nombres[0].vue();
+            textes[1] = nombres[1].vue();
             textes[2] = m_incomplet;
             incomplet = true;
         } else if (classe == 1) {
-            textes[0] = premier_champ(t.cellule(m_col_ca, r));
-            textes[1] = premier_champ(t.cellule(m_col_hco3, r));
-            textes[2] = premier_champ(t.cellule(m_col_tds, r));
+            // Views of other cells of the row, which writing the BCa cells leaves in place.
+            textes[0] = premier_champ_vue(t.cellule(m_col_ca, r));
+            textes[1] = premier_champ_vue(t.cellule(m_col_hco3, r));
+            textes[2] = premier_champ_vue(t.cellule(m_col_tds, r));
         } else if (classe == 2 || (classe == 3 && m_o.groupes_2_et_3)) {
             const long double l = m_o.coef * c + n;
             const long double exces = tds - l;   // mg/L of Ca(HCO3)2
-            textes[0] = fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele).texte();
-            textes[1] = fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele).texte();
-            textes[2] = fixe(4, 2, l).texte();
+            nombres[0] = fixe(4, 2, x.ca_mmol * m_M_ca - exces / k_M_bicarbonate_ca * k_M_ca_modele);
+            nombres[1] = fixe(4, 2, x.hco3_mmol * m_M_hco3 - exces / k_M_bicarbonate_ca * 2 * k_M_hco3_modele);
+            nombres[2] = fixe(4, 2, l);
+            for (int i = 0; i < 3; ++i)
+                textes[i] = nombres[i].vue();
         }
     }
     const int colonnes[3] = {m_ca, m_bic, m_tds};

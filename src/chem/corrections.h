@@ -33,6 +33,10 @@ struct mesure_bca {
     long double ca_meq = 0, ca_mmol = 0, ca_mg = 0, mg_meq = 0, na_meq = 0;
     long double hco3_meq = 0, hco3_mmol = 0, hco3_mg = 0;
     long double tds = 0, cations = 0, anions = 0, bal = 0;
+    // The measured conductivities as the row was read, when the pass hands them over (the
+    // table is read otherwise): "c25°C" empty or a dot, its value, "c25Lab" empty or a dot.
+    bool conductivites_lues = false, sans_c25 = true, sans_lab = true;
+    long double c25 = 0;
 };
 
 // The precipitation model of one pass, applied to each row once the pass has written it.

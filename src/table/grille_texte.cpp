@@ -117,6 +117,17 @@ bool grille_texte::remplace_fin(int col, int ligne, qsizetype garder, QStringVie
     return true;
 }
 
+void grille_texte::annonce_ligne(int r) const
+{
+    if (r < 0 || r >= m_lignes.size())
+        return;
+    const QStringList& l = m_lignes.at(r);
+    const char* debut = reinterpret_cast<const char*>(l.constData());
+    const char* fin = reinterpret_cast<const char*>(l.constData() + l.size());
+    for (const char* p = debut; p < fin; p += 64)
+        __builtin_prefetch(p, 1);
+}
+
 void grille_texte::signale_cellule(int col, int ligne)
 {
     if (m_lot > 0) {

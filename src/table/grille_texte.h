@@ -40,6 +40,9 @@ public:
     int ajoute_colonne(const QString& entete);
 
     const QStringList& ligne(int r) const { return m_lignes.at(r); }
+    // Asks the processor for the cells of row r ahead of writing them, so that a bulk writer
+    // going down rows read long before does not wait on memory at each cell. Changes nothing.
+    void annonce_ligne(int r) const;
     // Whole rows move by swapping their lists.
     void echange_lignes(int a, int b);
     void insere_ligne(int position);   // empty row before `position`
