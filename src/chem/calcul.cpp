@@ -1148,6 +1148,10 @@ bilan_calcul passe::lance(const progression_calcul& p)
         if (static_cast<size_t>(m.plage_activites[j].col) < place_fc.size())
             place_fc[static_cast<size_t>(m.plage_activites[j].col)] = static_cast<int>(j);
     bool premier_tour = deux_tours;
+    // What a row of the first round writes is only looked at: one output per thread.
+    std::vector<sortie_ligne> brouillons(deux_tours ? static_cast<size_t>(fils) : 0);
+    for (sortie_ligne& s : brouillons)
+        s.reserve(m.plage_activites.size());
     // The mmol/L the rows read for the concentration factor of the end of the pass.
     std::vector<mmol_colonne> fc_connues;
     for (int col : m.fc_apres)
@@ -1192,7 +1196,7 @@ bilan_calcul passe::lance(const progression_calcul& p)
         bl.debut = debut;
         bl.taille = std::max(0, std::min(static_cast<int>(capacite), nb - debut + 1));
         bl.entrees = deux_tours ? gardees.data() + (debut - 1) : bl.propres.data();
-        if (!deux_tours || premier_tour)
+        if (!deux_tours)
             for (int j = 0; j < bl.taille; ++j)
                 lit_ligne(debut + j, bl.entrees[j]);
     };
@@ -1229,11 +1233,13 @@ bilan_calcul passe::lance(const progression_calcul& p)
                 return;
             for (int j = debut; j < std::min(bl.taille, debut + k_morceau); ++j) {
                 cl.releve_seul = premier_tour;
-                cl.calcule(bl.entrees[j], bl.sorties[static_cast<size_t>(j)]);
                 if (premier_tour) {
-                    releve(bl.entrees[j], bl.sorties[static_cast<size_t>(j)], minima[static_cast<size_t>(f)]);
+                    sortie_ligne& s = brouillons[static_cast<size_t>(f)];
+                    cl.calcule(bl.entrees[j], s);
+                    releve(bl.entrees[j], s, minima[static_cast<size_t>(f)]);
                     continue;
                 }
+                cl.calcule(bl.entrees[j], bl.sorties[static_cast<size_t>(j)]);
                 if (avec_correction)
                     bl.contextes[static_cast<size_t>(j)] = cl.x;
                 if (avec_bca) {
@@ -1310,16 +1316,22 @@ bilan_calcul passe::lance(const progression_calcul& p)
         return true;
     };
 
-    // First round: the factor's progress after each block read and worked out; false once the
-    // pass must stop (nothing is written then).
+    // First round: every row read on this thread, with the factor's progress (false once the
+    // pass must stop: nothing is written then); then all of them worked out at once, as one
+    // block, so that no thread waits for the next block to be read.
     const progression_calcul& progression_releve = o.progression_facteur ? o.progression_facteur : p;
-    auto suit_releve = [&](const bloc& bl) {
-        const int fin = bl.debut + bl.taille - 1;
-        if (((fin % k_bloc == 0 || fin == nb) && progression_releve && !progression_releve(fin, nb))
-            || etat().arret_demande) {
-            b.arrete = true;
-            return false;
+    auto lit_tout = [&] {
+        for (int r = 1; r <= nb; ++r) {
+            lit_ligne(r, gardees[static_cast<size_t>(r - 1)]);
+            if (((r % k_bloc == 0 || r == nb) && progression_releve && !progression_releve(r, nb))
+                || etat().arret_demande) {
+                b.arrete = true;
+                return false;
+            }
         }
+        blocs[0].debut = 1;
+        blocs[0].taille = nb;
+        blocs[0].entrees = gardees.data();
         return true;
     };
     // Between the rounds, while no other thread works: the smallest values joined into the
@@ -1345,22 +1357,20 @@ bilan_calcul passe::lance(const progression_calcul& p)
     const int premiere = seule > 0 ? seule : 1;
 
     if (!b.arrete && fils == 1) {
-        auto tour = [&] {
-            bloc& bl = blocs[0];
+        if (premier_tour && lit_tout()) {
+            prochain.store(0, std::memory_order_relaxed);
+            calcule_tranche(blocs[0], 0);
+            entre_les_tours();
+        }
+        bloc& bl = blocs[0];
+        if (!b.arrete)
             lit_bloc(bl, premiere);
-            while (bl.taille > 0) {
-                prochain.store(0, std::memory_order_relaxed);
-                calcule_tranche(bl, 0);
-                if (!(premier_tour ? suit_releve(bl) : applique_bloc(bl)))
-                    return false;
-                lit_bloc(bl, bl.debut + bl.taille);
-            }
-            return true;
-        };
-        if (!premier_tour || tour()) {
-            if (premier_tour)
-                entre_les_tours();
-            tour();
+        while (!b.arrete && bl.taille > 0) {
+            prochain.store(0, std::memory_order_relaxed);
+            calcule_tranche(bl, 0);
+            if (!applique_bloc(bl))
+                break;
+            lit_bloc(bl, bl.debut + bl.taille);
         }
     } else if (!b.arrete) {
         // The same threads serve every block: they keep their allocation caches warm and
@@ -1416,40 +1426,48 @@ bilan_calcul passe::lance(const progression_calcul& p)
                     th.join();
             }
         } liberation_fils{depart, arrivee, fini, bloc_ouvert, travail};
-        // While the threads work out one block, this one copies the block before into the
-        // table (in the first round of the factor: takes its progress) and reads the next.
-        auto tour = [&] {
-            int courant = 0;
-            bool suite = true;
-            bloc* precedent = nullptr;
-            auto termine = [&](bloc& bl) { return premier_tour ? suit_releve(bl) : applique_bloc(bl); };
-            lit_bloc(blocs[0], premiere);
-            while (blocs[courant].taille > 0) {
-                bloc& bl = blocs[courant];
-                en_cours.store(&bl, std::memory_order_release);
-                prochain.store(0, std::memory_order_relaxed);
-                depart.attend();
-                bloc_ouvert = true;
-                if (precedent)
-                    suite = termine(*precedent);
-                bloc& suivant = blocs[1 - courant];
-                if (suite)
-                    lit_bloc(suivant, bl.debut + bl.taille);
-                calcule_tranche(bl, aides);
-                bloc_ouvert = false;
-                arrivee.attend();
-                if (!suite)
-                    return false;
-                precedent = &bl;
-                courant = 1 - courant;
-            }
-            return !precedent || termine(*precedent);
+        // Every thread works out its share of one block.
+        auto calcule_ensemble = [&](bloc& bl) {
+            en_cours.store(&bl, std::memory_order_release);
+            prochain.store(0, std::memory_order_relaxed);
+            depart.attend();
+            bloc_ouvert = true;
+            calcule_tranche(bl, aides);
+            bloc_ouvert = false;
+            arrivee.attend();
         };
-        if (!premier_tour || tour()) {
-            if (premier_tour)
-                entre_les_tours();
-            tour();
+        if (premier_tour && lit_tout()) {
+            calcule_ensemble(blocs[0]);
+            entre_les_tours();
         }
+        // While the threads work out one block, this one copies the block before into the
+        // table and reads the next.
+        int courant = 0;
+        bool suite = !b.arrete;
+        bloc* precedent = nullptr;
+        if (suite)
+            lit_bloc(blocs[0], premiere);
+        while (suite && blocs[courant].taille > 0) {
+            bloc& bl = blocs[courant];
+            en_cours.store(&bl, std::memory_order_release);
+            prochain.store(0, std::memory_order_relaxed);
+            depart.attend();
+            bloc_ouvert = true;
+            if (precedent)
+                suite = applique_bloc(*precedent);
+            bloc& suivant = blocs[1 - courant];
+            if (suite)
+                lit_bloc(suivant, bl.debut + bl.taille);
+            calcule_tranche(bl, aides);
+            bloc_ouvert = false;
+            arrivee.attend();
+            if (!suite)
+                break;
+            precedent = &bl;
+            courant = 1 - courant;
+        }
+        if (suite && precedent)
+            applique_bloc(*precedent);
     }
 
     if (lot)
