@@ -649,8 +649,7 @@ QStringView calcul_ligne::cellule_actuelle(const entree_ligne& e, const sortie_l
 
 bool calcul_ligne::mmol_facteur(QStringView cellule, size_t i, long double& v) const
 {
-    const qsizetype barre = cellule.indexOf(u'|');
-    const QStringView champ = (barre < 0 ? cellule : cellule.left(barre)).trimmed();
+    const QStringView champ = premier_champ_vue(cellule);
     v = NAN;
     if (champ.isEmpty())
         return false;
