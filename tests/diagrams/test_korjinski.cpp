@@ -45,6 +45,17 @@ TEST(korjinski, table_par_defaut)
     // Anhydrite dissolves with log K −4.36 at 25 °C, not +4.36.
     EXPECT_EQ(t.cellule(col_nom, 22), QStringLiteral("anhydrite"));
     EXPECT_EQ(t.cellule(col_lgk, 22), QStringLiteral("-4.36"));
+    // The marked minerals' constants at 25 and 100 °C, in the basis Al(OH)4-, H4SiO4, K+, Na+, H+,
+    // worked out from llnl.dat.
+    struct cas {
+        int ligne;
+        const char *k25, *k100;
+    };
+    for (const cas& c : {cas{2, "-38.96", "-32.14"}, cas{5, "-20.12", "-16.28"}, cas{6, "-55.06", "-45.44"},
+                         cas{7, "-23.16", "-18.37"}, cas{9, "-4.00", "-3.06"}, cas{11, "-2.71", "-2.16"}}) {
+        EXPECT_EQ(t.cellule(col_lgk, c.ligne), QString::fromUtf8(c.k25)) << c.ligne;
+        EXPECT_EQ(t.cellule(col_lgk + 2, c.ligne), QString::fromUtf8(c.k100)) << c.ligne;
+    }
     const QVector<mineral> m = init_mineral(t);
     EXPECT_DOUBLE_EQ(m[8].log_KT[1], 0);  // "?" counts 0
     EXPECT_EQ(t.couleurs[8], QColor(10, 217, 255));
@@ -54,10 +65,14 @@ TEST(korjinski, mineral_stable_a_100)
 {
     const QVector<mineral> m = init_mineral(table_mineraux_defaut());
     // X log H4SiO4, Y log Na+/H+, Z log K+/H+ = −4, at 100 °C (index 2).
-    // At (−4, 5): kaolinite (2·−4 + 32.43)/2 = 12.2 beats albite 9.36 and muscovite 9.02.
+    // At (−4, 5): kaolinite (2·−4 + 32.14)/2 = 12.07 beats albite 9.28 and muscovite 8.48.
     EXPECT_EQ(mineral_stable(m, 2, g_h4sio4, -4, g_na, 5, g_k, -4), 2);
-    // At (−3, 10): albite −9 + 10 + 16.36 = 17.36 beats kaolinite 13.2.
+    // At (−3, 10): albite −9 + 10 + 16.28 = 17.28 beats kaolinite 13.07.
     EXPECT_EQ(mineral_stable(m, 2, g_h4sio4, -3, g_na, 10, g_k, -4), 5);
+    // The kaolinite/muscovite boundary lies at log K+/H+ = 3·(32.14/2 − 45.44/3) = 2.77: at 4,
+    // muscovite (−12 + 4 + 45.44)/3 = 12.48 beats kaolinite 12.07 and microcline 10.37.
+    EXPECT_EQ(mineral_stable(m, 2, g_h4sio4, -4, g_na, 0, g_k, 4), 6);
+    EXPECT_EQ(mineral_stable(m, 2, g_h4sio4, -4, g_na, 0, g_k, 2.5), 2);
     // With no marked mineral above 10^-20 the node is white.
     QVector<mineral> aucun = m;
     for (mineral& x : aucun)
@@ -174,8 +189,8 @@ TEST_F(korjinski_dessin, champs_lignes_et_analyses)
     dessine();
     EXPECT_EQ(d.noeuds, 26 * 26);
     ASSERT_TRUE(d.quartz_dessine && d.silice_dessinee);
-    EXPECT_DOUBLE_EQ(d.ligne_quartz, -3.12);
-    EXPECT_DOUBLE_EQ(d.ligne_silice, -2.22);
+    EXPECT_DOUBLE_EQ(d.ligne_quartz, -3.06);
+    EXPECT_DOUBLE_EQ(d.ligne_silice, -2.16);
     EXPECT_EQ(d.sans_ions, 1);
     EXPECT_EQ(d.groupes_inconnus, QStringList{QStringLiteral("zz")});  // once for two analyses
     ASSERT_TRUE(d.valeurs_lues);
@@ -185,7 +200,7 @@ TEST_F(korjinski_dessin, champs_lignes_et_analyses)
     // After a sort the lines follow their rows; with another X quantity there are none.
     trier(d.mineraux, col_nom, false);
     dessine();
-    EXPECT_DOUBLE_EQ(d.ligne_quartz, -3.12);
+    EXPECT_DOUBLE_EQ(d.ligne_quartz, -3.06);
     d.options.gx = g_ca;
     dessine();
     EXPECT_FALSE(d.quartz_dessine);

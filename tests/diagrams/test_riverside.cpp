@@ -50,6 +50,11 @@ TEST(riverside, valeurs_bornees_et_positions)
     EXPECT_EQ(x_conductivite(w, 3500), 900);
     EXPECT_EQ(x_conductivite(w, 1750), 550);
     EXPECT_EQ(y_sodium(w, 50), 450);
+    // Halves go to the even pixel: 2.5 µS/cm is 0.5 past the origin, 12.5 is 2.5, Na% 2.5/7 is 2.5.
+    EXPECT_EQ(x_conductivite(w, 2.5), 200);
+    EXPECT_EQ(x_conductivite(w, 12.5), 202);
+    EXPECT_EQ(x_conductivite(w, 17.5), 204);
+    EXPECT_EQ(y_sodium(w, 2.5 / 7), 798);
 }
 
 // The class boundaries of the published salinity-sodicity diagram: C1..C4 at 250, 750 and

@@ -131,6 +131,22 @@ TEST(schoeller, styles_et_tirets)
     EXPECT_EQ(style_emplacement(d.options, 30), 0);
 }
 
+TEST(schoeller, sommes_en_meq)
+{
+    // Na + K = 1 + 2 meq/L, HCO3 + CO3 = 1 + 4 meq/L: K and CO3 at their own weights.
+    grille_texte t;
+    remplit_eaux(t, {{"a", "1", "", "", {{"Na", 22.98977}, {"K", 78.1966}, {"HCO3", 61.0171}, {"CO3", 120.0184}}}});
+    diagramme_schoeller d;
+    d.table = &t;
+    QImage im(972, 972, QImage::Format_RGB32);
+    QPainter p(&im);
+    d.dessine_ecran(p, 972, 972);
+    EXPECT_EQ(d.points[1][2].y(), dim(y_schoeller(3, 0.001, 300), 972));
+    EXPECT_EQ(d.points[1][5].y(), dim(y_schoeller(5, 0.001, 300), 972));
+    EXPECT_NEAR(d.lu_maxi, 5, 1e-2);
+    EXPECT_NEAR(d.lu_mini, 3, 1e-2);
+}
+
 TEST(schoeller, cellule_vide_et_pont)
 {
     grille_texte t;

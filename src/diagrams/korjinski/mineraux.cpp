@@ -87,30 +87,34 @@ table_mineraux table_mineraux_defaut(const QVector<QColor>& palette_donnee)
         const char* formule;
         const char* lgk[6];
     };
+    // The silicates, silica and aluminium hydroxides take llnl.dat's constants (log_k at 25 °C,
+    // its analytic expression at the other temperatures), Al+3 turned into Al(OH)4- with that
+    // file's AlO2- reaction (log K −22.8833 at 25 °C) so that each reads in the diagram's basis.
+    // Analcime keeps its own: the file's phase is Na.96Al.96Si2.04O6, not NaAlSi2O6.
     // Anhydrite's constants carry the sign of a dissolution constant (−4.36 at 25 °C), as
     // gypsum's and the thermodynamic base's do.
     static const defaut d[] = {
-        {"diaspore", false, "AlOOH", {"-15.30", "-14.34", "-13.00", "-12.16", "-11.65", "-11.37"}},
-        {"kaolinite", true, "Al2Si2O5(OH)4", {"-39.16", "-36.44", "-32.43", "-29.75", "-27.94", "-26.74"}},
-        {"pyrophyllite", false, "Al2Si4O10(OH)2", {"-45.81", "-42.62", "-37.89", "-34.70", "-32.52", "-31.04"}},
+        {"diaspore", false, "AlOOH", {"-15.72", "-14.80", "-13.34", "-12.33", "-11.65", "-11.24"}},
+        {"kaolinite", true, "Al2Si2O5(OH)4", {"-38.96", "-36.27", "-32.14", "-29.32", "-27.36", "-26.00"}},
+        {"pyrophyllite", false, "Al2Si4O10(OH)2", {"-45.33", "-42.09", "-37.25", "-34.06", "-31.85", "-30.27"}},
         {"analcime", false, "NaAlSi2O6,H2O", {"-15.98", "-14.86", "-13.22", "-12.12", "-11.40", "-10.93"}},
-        {"albite", true, "NaAlSi3O8", {"-19.98", "-18.52", "-16.36", "-14.90", "-13.90", "-13.23"}},
-        {"muscovite", true, "KAl3Si3O10(OH)2", {"-52.31", "-48.53", "-43.05", "-39.47", "-37.14", "-35.66"}},
-        {"microcline", true, "KAlSi3O8", {"-22.62", "-20.84", "-18.17", "-16.36", "-15.09", "-14.24"}},
+        {"albite", true, "NaAlSi3O8", {"-20.12", "-18.56", "-16.28", "-14.83", "-13.84", "-13.11"}},
+        {"muscovite", true, "KAl3Si3O10(OH)2", {"-55.06", "-51.25", "-45.44", "-41.55", "-38.90", "-37.12"}},
+        {"microcline", true, "KAlSi3O8", {"-23.16", "-21.22", "-18.37", "-16.52", "-15.23", "-14.27"}},
         {"montmorillonite-A", false, "(HNaK)0.14Mg0.45Fe0.33Al1.47Si3.82O10(OH)2", {"-29.68", "?", "?", "?", "?", "?"}},
-        {"quartz", true, "SiO2", {"-4.00", "-3.66", "-3.12", "-2.72", "-2.41", "-2.16"}},
-        {"calcédoine", false, "SiO2", {"-3.71", "-3.39", "-2.89", "-2.51", "-2.22", "-1.99"}},
-        {"silice amorphe", true, "SiO2", {"-2.71", "-2.52", "-2.22", "-1.99", "-1.81", "-1.66"}},
-        {"gibbsite", false, "Al(OH)3", {"-15.23", "-14.13", "-12.52", "-11.45", "-10.75", "-10.30"}},
-        {"phlogopite", false, "KMg3AISi3O10(OH)2", {"14.63", "12.60", "9.24", "6.54", "4.28", "2.34"}},
-        {"chlorite", false, "Mg5Al2Si3OlO(OH)8", {"16.16", "12.95", "7.60", "3.24", "-0.43", "-3.61"}},
-        {"chrysotile", false, "Mg3Si2O5(OH)4", {"32.20", "29.33", "24.71", "21.13", "18.29", "15.95"}},
-        {"talc", false, "Mg3Si4O10(OH)2", {"21.37", "18.93", "13.08", "12.18", "9.93", "8.11"}},
-        {"laumontite", false, "CaAl2Si4Ol2,H20", {"-30.36", "-28.77", "-26.04", "-24.30", "-23.22", "-22.58"}},
-        {"margarite", false, "CaAl4Si2O10(OH)2", {"-52.05", "-49.29", "-45.67", "-43.74", "-42.90", "-42.76"}},
-        {"prehnite", false, "Ca2Al2Si3O10(OH)2", {"-11.24", "-10.84", "-10.56", "-10.75", "-11.22", "-11.88"}},
-        {"wairakite", false, "CaAl2Si4Ol2,2H2O", {"-27.28", "-26.07", "-24.50", "-23.69", "-23.38", "-23.39"}},
-        {"zoïsite", false, "Ca2Al3Si3Ol2(OH)", {"-25.48", "-24.52", "-23.55", "-23.43", "-23.84", "-24.58"}},
+        {"quartz", true, "SiO2", {"-4.00", "-3.61", "-3.06", "-2.71", "-2.45", "-2.22"}},
+        {"calcédoine", false, "SiO2", {"-3.73", "-3.36", "-2.84", "-2.52", "-2.28", "-2.07"}},
+        {"silice amorphe", true, "SiO2", {"-2.71", "-2.49", "-2.16", "-1.97", "-1.83", "-1.71"}},
+        {"gibbsite", false, "Al(OH)3", {"-15.13", "-14.11", "-12.58", "-11.58", "-10.98", "-10.68"}},
+        {"phlogopite", false, "KMg3AISi3O10(OH)2", {"14.56", "12.60", "9.42", "6.71", "4.36", "2.28"}},
+        {"chlorite", false, "Mg5Al2Si3OlO(OH)8", {"21.47", "17.84", "12.11", "7.40", "3.32", "-0.33"}},
+        {"chrysotile", false, "Mg3Si2O5(OH)4", {"31.13", "28.06", "23.22", "19.45", "16.43", "13.95"}},
+        {"talc", false, "Mg3Si4O10(OH)2", {"21.14", "18.90", "15.20", "12.11", "9.59", "7.54"}},
+        {"laumontite", false, "CaAl2Si4Ol2,H20", {"-32.10", "-29.97", "-26.82", "-24.87", "-23.62", "-22.81"}},
+        {"margarite", false, "CaAl4Si2O10(OH)2", {"-50.47", "-47.99", "-44.22", "-41.94", "-40.73", "-40.32"}},
+        {"prehnite", false, "Ca2Al2Si3O10(OH)2", {"-12.84", "-12.39", "-11.90", "-11.99", "-12.43", "-13.09"}},
+        {"wairakite", false, "CaAl2Si4Ol2,2H2O", {"-27.69", "-26.29", "-24.35", "-23.37", "-22.92", "-22.79"}},
+        {"zoïsite", false, "Ca2Al3Si3Ol2(OH)", {"-25.35", "-24.48", "-23.32", "-23.02", "-23.31", "-24.01"}},
         {"anhydrite", false, "CaSO4", {"-4.36", "-4.55", "-5.32", "-6.39", "-7.61", "-8.91"}},
         {"gypse", false, "CaSO4,2H2O", {"-4.58", "-4.62", "-4.85", "-5.20", "-5.61", "-6.05"}},
         {"calcite", false, "CaCO3", {"-8.48", "-8.66", "-9.27", "-10.16", "-11.29", "-12.64"}},

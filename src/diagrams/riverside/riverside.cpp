@@ -133,17 +133,26 @@ axes_irrigation axes_de(int disposition, int ordonnee)
     return a;
 }
 
+namespace {
+// Positions round half to even, as every diagram frame does; a value far off the plot (or not a
+// number) is held a long way outside it rather than overflowing the int.
+int arrondi_position(double v)
+{
+    constexpr double limite = 1e6;
+    if (std::isnan(v))
+        return static_cast<int>(limite);
+    return static_cast<int>(arrondi_pair(std::clamp(v, -limite, limite)));
+}
+}  // namespace
+
 int x_conductivite(const axes_irrigation& a, double ec)
 {
     if (a.logarithmique)
-        return static_cast<int>(std::lround(std::log10(ec / a.xmin) / std::log10(a.xmax / a.xmin) * k_largeur)) + k_x0;
-    return static_cast<int>(std::lround((ec - a.xmin) / (a.xmax - a.xmin) * k_largeur)) + k_x0;
+        return arrondi_position(std::log10(ec / a.xmin) / std::log10(a.xmax / a.xmin) * k_largeur) + k_x0;
+    return arrondi_position((ec - a.xmin) / (a.xmax - a.xmin) * k_largeur) + k_x0;
 }
 
-int y_sodium(const axes_irrigation& a, double valeur)
-{
-    return k_y0 - static_cast<int>(std::lround(valeur / a.ymax * k_hauteur));
-}
+int y_sodium(const axes_irrigation& a, double valeur) { return k_y0 - arrondi_position(valeur / a.ymax * k_hauteur); }
 
 double valeur_dessinee_y(const axes_irrigation& a, double valeur) { return valeur > a.ymax ? a.ymax + 1 : valeur; }
 

@@ -240,10 +240,15 @@ void diagramme_schoeller::traite_canvas(QPainter& p, char mode, int H, int W)
         for (int k : utilises) {
             const int r = places.ligne[static_cast<size_t>(k)];
             double v = 0;
+            // A summed column adds each ion's own meq/L, then reads it in the mg/L of the column's
+            // weight: adding the mg/L would count K at Na's weight and CO3 at HCO3's.
             if (nom == QLatin1String("Na+K"))
-                v = static_cast<double>(valeur_mg(tab, QStringLiteral("Na"), r) + valeur_mg(tab, QStringLiteral("K"), r));
+                v = static_cast<double>(valeur_meq(tab, QStringLiteral("Na"), r) + valeur_meq(tab, QStringLiteral("K"), r))
+                    * col.poids;
             else if (nom == QLatin1String("HCO3+CO3"))
-                v = static_cast<double>(valeur_mg(tab, QStringLiteral("HCO3"), r) + valeur_mg(tab, QStringLiteral("CO3"), r));
+                v = static_cast<double>(valeur_meq(tab, QStringLiteral("HCO3"), r)
+                                        + valeur_meq(tab, QStringLiteral("CO3"), r))
+                    * col.poids;
             else
                 v = static_cast<double>(valeur_mg(tab, nom, r));
             if (!std::isfinite(v))
