@@ -60,7 +60,7 @@ const aide_controle* table_aides(int& taille)
         {"X_n", {t("X/n : la colonne X selon le rang de l'analyse"), t("(le tableau est trié sur X)"), t("")}},
         {"Y_X", {t("Y/X : retour aux deux colonnes choisies"), t("(le tableau est trié sur n)"), t("")}},
         {"Durov", {t("Diagramme de Durov"), t("colonnes Durov_X_SO4_HCO3 et Durov_Y_NaK_Ca"), t("échelles de 0 à 100")}},
-        {"Chadah", {t("Diagramme de Chadha"), t("colonnes Ca+Mg-Na-K et HCO3+CO3-Cl-SO4"), t("échelles de 0 à 100")}},
+        {"Chadah", {t("Diagramme de Chadha"), t("colonnes Ca+Mg-Na-K et HCO3+CO3-Cl-SO4"), t("échelles de -100 à 100, croix à 0 et huit champs")}},
         {"isotope_*", {t("Préréglages des diagrammes isotopiques :"), t("colonnes, titres et échelles"),
                        t("18O / 2H trace aussi la droite météorique mondiale")}},
         {"bissectrice", {m(739), t("la droite y = x dans le cadre"), t("")}},

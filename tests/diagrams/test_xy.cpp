@@ -1,5 +1,6 @@
 // The XY diagram: mapping, ticks, bounds, regression, clipping, classes and the drawing's
 // reading of the table.
+#include "diagrams/cadre/metafichier.h"
 #include "diagrams/xy/xy.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
@@ -313,4 +314,59 @@ TEST_F(xy_table, zoom_tout_sans_etendue_garde_la_ligne)
     EXPECT_DOUBLE_EQ(d.options.echelles[0].axe.pas, 5);
     EXPECT_DOUBLE_EQ(d.options.echelles[0].axe.mini, 10);
     EXPECT_DOUBLE_EQ(d.options.echelles[0].axe.maxi, 40);
+}
+
+// Chadha's differences run from −100 to +100: a Na-Cl and a Ca-SO4 water sit in corners of the
+// square, and the preset's frame must hold them with the cross at 0 and the eight field names.
+TEST(xy_chadha, toutes_les_eaux_dans_le_cadre)
+{
+    init_table_groupes();
+    grille_texte t;
+    // Cells as the pass writes them: percent difference | difference in meq/L.
+    const QStringList e = {"n", "Nom", "Groupe", "Ca+Mg-Na-K", "HCO3+CO3-Cl-SO4"};
+    const QList<QStringList> eaux = {
+        {"1", "Na-Cl", "1", "-100.000 | -10.000", "-100.000 | -10.000"},
+        {"2", "Ca-SO4", "1", "100.000 | 20.000", "-100.000 | -20.000"},
+        {"3", "Ca-HCO3", "1", "92.000 | 4.600", "96.000 | 4.800"},
+        {"4", "Na-HCO3", "1", "-80.000 | -8.000", "60.000 | 6.000"},
+        {"5", "granite", "1", "-5.000 | -0.100", "30.000 | 0.600"},
+    };
+    t.fixe_dimensions(static_cast<int>(e.size()), static_cast<int>(eaux.size()) + 1);
+    t.fixe_ligne(0, e);
+    for (int r = 0; r < eaux.size(); ++r)
+        t.fixe_ligne(r + 1, eaux.at(r));
+    t.nb_analyses = static_cast<int>(eaux.size());
+    diagramme_xy d;
+    d.table = &t;
+    prepare_chadha(d.options);
+    ASSERT_TRUE(est_chadha(d.options));
+    metafichier m(QSize(600, 600));
+    {
+        QPainter p(&m);
+        d.dessine_ecran(p, 600, 600);
+    }
+    EXPECT_EQ(d.nb_dessines, 5);
+    ASSERT_EQ(d.reperes.size(), 6);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_TRUE(d.reperes[r].x >= k_origine_x && d.reperes[r].x <= k_origine_x + k_etendue) << r;
+        EXPECT_TRUE(d.reperes[r].y >= k_origine_y - k_etendue && d.reperes[r].y <= k_origine_y) << r;
+    }
+    EXPECT_EQ(d.reperes[1].x, k_origine_x);
+    EXPECT_EQ(d.reperes[1].y, k_origine_y);
+    EXPECT_EQ(d.reperes[2].x, k_origine_x + k_etendue);
+    // The zero cross through the middle of the frame, and every field named once.
+    QStringList noms;
+    bool croix_x = false, croix_y = false;
+    for (const trace_meta& tr : m.traces()) {
+        if (tr.sorte == trace_meta::texte)
+            noms << tr.chaine;
+        else if (tr.points.size() == 2 && tr.largeur >= 2) {
+            const QPoint a = tr.points[0], b = tr.points[1];
+            croix_x = croix_x || (a.x() == dim(500, 600) && b.x() == a.x() && a.y() != b.y());
+            croix_y = croix_y || (a.y() == dim(500, 600) && b.y() == a.y() && a.x() != b.x());
+        }
+    }
+    EXPECT_TRUE(croix_x && croix_y);
+    for (const QString& c : champs_chadha())
+        EXPECT_EQ(noms.count(c), 1) << c.toStdString();
 }

@@ -109,10 +109,26 @@ void prepare_chadha(options_xy& o)
 {
     colonnes(o, QStringLiteral("Ca+Mg-Na-K"), QStringLiteral("HCO3+CO3-Cl-SO4"), QStringLiteral("Ca+Mg-Na-K"),
              QStringLiteral("HCO3+CO3-Cl-SO4"));
-    echelle(o.echelles[0], 0, 100, 10);
-    echelle(o.echelles[1], 0, 100, 10);
+    // Both differences run from −100 (all alkali, all strong anions) to +100: the whole square.
+    echelle(o.echelles[0], -100, 100, 20);
+    echelle(o.echelles[1], -100, 100, 20);
     o.frequences = false;
     sans_isotopes(o);
+}
+
+bool est_chadha(const options_xy& o)
+{
+    return o.colonne_x == QLatin1String("Ca+Mg-Na-K") && o.colonne_y == QLatin1String("HCO3+CO3-Cl-SO4");
+}
+
+const QStringList& champs_chadha()
+{
+    static const QStringList n = {
+        QStringLiteral("1 alcalino-terreux > alcalins"), QStringLiteral("2 alcalins > alcalino-terreux"),
+        QStringLiteral("3 anions faibles > anions forts"), QStringLiteral("4 anions forts > anions faibles"),
+        QStringLiteral("5 Ca-Mg-HCO3"), QStringLiteral("6 Ca-Mg-Cl/SO4"), QStringLiteral("7 Na-Cl"),
+        QStringLiteral("8 Na-HCO3")};
+    return n;
 }
 
 void prepare_isotopes(options_xy& o, int choix)

@@ -125,6 +125,10 @@ QString titre_xy(const options_xy& o);
 // The presets: Durov, Chadha, the isotope plots (columns, titles, scales).
 void prepare_durov(options_xy& o);
 void prepare_chadha(options_xy& o);
+// Chadha's two columns on X and Y: the drawing adds the cross at 0 that parts its fields.
+bool est_chadha(const options_xy& o);
+// The names of Chadha's eight fields, 1..8 (the four halves, then the four quadrants).
+const QStringList& champs_chadha();
 void prepare_isotopes(options_xy& o, int choix);
 // Equation of the line panel: Y name " = " a " x " X name, then " + " b unless b is "0".
 QString texte_equation_ab(const options_xy& o, bool avec_bande);
