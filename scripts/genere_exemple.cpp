@@ -113,6 +113,14 @@ int main(int argc, char** argv)
             met("2H", r, nombre(8 * o18 + 10 + std::normal_distribution<double>(0, 1.2)(alea), 1));
             if (i % 2 == 1)
                 met("3H", r, nombre(g == 2 ? varie(1.2, 0.3) : varie(5.5, 0.2), 1));
+            // Two waters of each group in the Schoeller and Stiff slots, four marked for
+            // Korjinski, so that every window opens on something.
+            if (i <= 2) {
+                met("Schoeller", r, QString::number(2 * g + i));
+                met("Stiff", r, QString::number(2 * g + i));
+            }
+            if (i <= 4)
+                met("Korjinski", r, QStringLiteral("oui"));
         }
     }
     t.nb_analyses = r;
