@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 #include "cli/images_batch.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -88,4 +89,24 @@ TEST(images_batch, programme)
                                         QStringLiteral("piper=") + d.filePath(QStringLiteral("absent/p.pdf"))});
     EXPECT_EQ(ecriture.code, batch_ecriture_impossible);
     EXPECT_TRUE(ecriture.erreur.contains(QStringLiteral("absent/p.pdf")));
+}
+
+// The bundled example numbers two waters of each group for Schoeller and Stiff: the three
+// pictures draw them (each water's name is written beside its line or polygon).
+TEST(images_batch, exemple_schoeller_stiff_stabler)
+{
+    QTemporaryDir d;
+    QStringList arguments{k_exemple};
+    for (const char* n : {"schoeller", "stiff", "stabler"})
+        arguments << QStringLiteral("--picture") << QString::fromUtf8(n) + QLatin1Char('=') + d.filePath(QString::fromUtf8(n) + QStringLiteral(".svg"));
+    const resultat r = lance(d, arguments);
+    ASSERT_EQ(r.code, 0) << r.erreur.toStdString();
+    for (const char* n : {"schoeller", "stiff", "stabler"}) {
+        QFile f(d.filePath(QString::fromUtf8(n) + QStringLiteral(".svg")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n;
+        const QString svg = QString::fromUtf8(f.readAll());
+        for (const char* eau : {"KAR-01", "KAR-02", "ALV-01", "TRI-02", "COT-01", "GRA-02"})
+            EXPECT_TRUE(svg.contains(QString::fromUtf8(eau))) << n << " " << eau;
+        EXPECT_FALSE(svg.contains(QStringLiteral("KAR-03"))) << n;  // not numbered
+    }
 }
