@@ -214,6 +214,9 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
         }
         if (i.diagramme == QLatin1String("korjinski")) {
             diagramme_korjinski d;
+            // The Z slice through the marked waters, so that they sit on the fields they meet.
+            if (const std::optional<double> z = z_des_analyses(tableau_principal(), d.options.gz))
+                d.options.z = *z;
             QString raison;
             if (!exporter_fichier(d, i.chemin, taille_export(d.nom(), pourcentage), k_mode_fichier, &raison)) {
                 erreur = i.chemin + QStringLiteral(": ") + raison;

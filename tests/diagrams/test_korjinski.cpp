@@ -194,6 +194,12 @@ TEST_F(korjinski_dessin, champs_lignes_et_analyses)
     EXPECT_EQ(d.sans_ions, 1);
     EXPECT_EQ(d.groupes_inconnus, QStringList{QStringLiteral("zz")});  // once for two analyses
     ASSERT_TRUE(d.valeurs_lues);
+    // Each field shown is named in its middle, unless the user placed that name.
+    EXPECT_EQ(d.noms_champs, QStringList({"kaolinite", "albite", "microcline"}));
+    d.mineraux.fixe_cellule(col_x, 5, QStringLiteral("0"));
+    d.mineraux.fixe_cellule(col_y, 5, QStringLiteral("5"));
+    dessine();
+    EXPECT_EQ(d.noms_champs, QStringList({"kaolinite", "microcline"}));
     const double si1 = std::log10(static_cast<double>(valeur_mmol(table, QStringLiteral("SiO2"), 3)) * 0.001);  // row 3: no symbol, still on the scale
     EXPECT_NEAR(d.min_lu[0], si1, 1e-12);
 
@@ -204,6 +210,16 @@ TEST_F(korjinski_dessin, champs_lignes_et_analyses)
     d.options.gx = g_ca;
     dessine();
     EXPECT_FALSE(d.quartz_dessine);
+}
+
+TEST_F(korjinski_dessin, z_au_milieu_des_analyses_marquees)
+{
+    // log K+/H+: K 3 mg/L at pH 7 gives 2.885 (rows 1, 2), K 2 at pH 8 gives 3.709 (rows 3, 4).
+    EXPECT_EQ(z_des_analyses(table, g_k), std::optional<double>(3.3));  // (2.885 + 3.709) / 2
+    table.fixe_cellule(3, 4, QString());
+    EXPECT_EQ(z_des_analyses(table, g_k), std::optional<double>(2.9));
+    Korjinski_tous(table, QString());
+    EXPECT_FALSE(z_des_analyses(table, g_k).has_value());
 }
 
 TEST_F(korjinski_dessin, resolution_bornee)

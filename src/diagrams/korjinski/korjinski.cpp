@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr int k_x0 = 100, k_y0 = 900, k_etendue = 800;
@@ -83,6 +84,27 @@ void Korjinski_tous(grille_texte& t, const QString& texte)
         t.fixe_cellule(c, r, texte);
 }
 
+std::optional<double> z_des_analyses(const grille_texte& t, int g)
+{
+    const int c = cherche_colonne(t, QStringLiteral("Korjinski"));
+    if (c < 0 || g < 0 || g >= nb_grandeurs)
+        return std::nullopt;
+    std::vector<double> v;
+    for (int r = 1; r <= t.nb_analyses && r < t.RowCount(); ++r) {
+        if (t.cellule(c, r).trimmed().isEmpty())
+            continue;
+        const double x = grandeurs_analyse(t, r)[static_cast<size_t>(g)];
+        if (x != k_sans_valeur && std::isfinite(x))
+            v.push_back(x);
+    }
+    if (v.empty())
+        return std::nullopt;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double m = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return static_cast<double>(arrondi_pair(static_cast<long double>(m) * 10)) / 10;
+}
+
 int diagramme_korjinski::stable_en(double x, double y) const
 {
     const QVector<mineral> m = init_mineral(mineraux);
@@ -130,6 +152,9 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
     p.save();
     p.setClipRect(cadre.adjusted(0, 0, 1, 1));
     noeuds = 0;
+    // Per mineral row: node count and the sum of their pixel positions. A field is the set where
+    // one linear form beats all others, so it is convex and its nodes' mean lies inside it.
+    QVector<QPair<int, QPointF>> centres(std::max<qsizetype>(1, mineraux.lignes.size()), {0, QPointF()});
     for (int i = 0; i <= r; ++i) {
         const double X = ex.mini + i * (ex.maxi - ex.mini) / r;
         const int px = t.dim(px_korjinski(ex, X));
@@ -139,6 +164,10 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
             const int s = mineral_stable(m, T, o.gx, X, o.gy, Y, o.gz, o.z);
             p.fillRect(QRect(QPoint(px - demi, py - demi), QPoint(px + demi, py + demi)), couleur_de(s));
             ++noeuds;
+            if (s > 0 && s < centres.size()) {
+                ++centres[s].first;
+                centres[s].second += QPointF(px, py);
+            }
         }
     }
     p.restore();
@@ -186,10 +215,21 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
 
     // Mineral names and silica lines.
     quartz_dessine = silice_dessinee = false;
+    noms_champs.clear();
     for (int l = 1; l <= mineraux.nb_mineraux(); ++l) {
         const QString cx = mineraux.cellule(col_x, l).trimmed(), cy = mineraux.cellule(col_y, l).trimmed();
         long double vx = 0, vy = 0;
-        if (!cx.isEmpty() && !cy.isEmpty() && lit_nombre_entier_texte(cx, vx) && lit_nombre_entier_texte(cy, vy)) {
+        if (cx.isEmpty() && cy.isEmpty() && l < centres.size() && centres[l].first >= 3) {
+            // Not placed by the user: the name in the middle of its field.
+            const QString nom_mineral = mineraux.cellule(col_nom, l);
+            t.police(t.dim(o.taille_noms));
+            t.couleur_texte(couleur(Qt::black));
+            const QFontMetrics fm(t.p.font());
+            const QPointF c = centres[l].second / centres[l].first;
+            t.texte_pixels(static_cast<int>(c.x()) - fm.horizontalAdvance(nom_mineral) / 2,
+                           static_cast<int>(c.y()) - fm.height() / 2, nom_mineral, 0, false);
+            noms_champs << nom_mineral;
+        } else if (!cx.isEmpty() && !cy.isEmpty() && lit_nombre_entier_texte(cx, vx) && lit_nombre_entier_texte(cy, vy)) {
             const double x = static_cast<double>(vx), y = static_cast<double>(vy);
             if (x >= ex.mini && x <= ex.maxi && y >= ey.mini && y <= ey.maxi) {
                 const int s = mineral_stable(m, T, o.gx, x, o.gy, y, o.gz, o.z);

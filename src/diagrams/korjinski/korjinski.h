@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class grille_texte;
 
@@ -50,6 +51,9 @@ QString texte_z(const options_korjinski& o);
 
 // The five quantities of analysis `ligne` (k_sans_valeur when an ion is missing or not > 0).
 std::array<double, nb_grandeurs> grandeurs_analyse(const grille_texte& t, int ligne);
+// The median of quantity `g` over the analyses marked in the "Korjinski" column, to one
+// decimal (halves to even), so that a Z slice passes through the waters drawn; none without one.
+std::optional<double> z_des_analyses(const grille_texte& t, int g);
 
 // Per-mille position of axis values, and back.
 int px_korjinski(const echelle_axe& e, double x);
@@ -81,6 +85,8 @@ public:
     // Silica lines drawn: x of quartz and amorphous silica (NaN when not drawn).
     double ligne_quartz = 0, ligne_silice = 0;
     bool quartz_dessine = false, silice_dessinee = false;
+    // Minerals whose name the last drawing wrote in the middle of their field.
+    QStringList noms_champs;
 
     QString nom() const override { return QStringLiteral("Korj"); }
     void traite_canvas(QPainter& p, char mode, int H, int W) override;
