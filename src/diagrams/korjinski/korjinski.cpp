@@ -155,6 +155,7 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
     // Per mineral row: node count and the sum of their pixel positions. A field is the set where
     // one linear form beats all others, so it is convex and its nodes' mean lies inside it.
     QVector<QPair<int, QPointF>> centres(std::max<qsizetype>(1, mineraux.lignes.size()), {0, QPointF()});
+    QVector<QRect> etendues(centres.size());
     for (int i = 0; i <= r; ++i) {
         const double X = ex.mini + i * (ex.maxi - ex.mini) / r;
         const int px = t.dim(px_korjinski(ex, X));
@@ -167,6 +168,7 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
             if (s > 0 && s < centres.size()) {
                 ++centres[s].first;
                 centres[s].second += QPointF(px, py);
+                etendues[s] |= QRect(px, py, 1, 1);
             }
         }
     }
@@ -226,8 +228,17 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
             t.couleur_texte(couleur(Qt::black));
             const QFontMetrics fm(t.p.font());
             const QPointF c = centres[l].second / centres[l].first;
-            t.texte_pixels(static_cast<int>(c.x()) - fm.horizontalAdvance(nom_mineral) / 2,
-                           static_cast<int>(c.y()) - fm.height() / 2, nom_mineral, 0, false);
+            const int l_nom = fm.horizontalAdvance(nom_mineral), h_nom = fm.height();
+            const QRect& e = etendues[l];
+            // A tall narrow field takes its name upright; either way it stays inside the frame.
+            const bool debout = l_nom > e.width() && e.height() > e.width();
+            const int lx = debout ? h_nom : l_nom, ly = debout ? l_nom : h_nom;
+            const int x = std::clamp(static_cast<int>(c.x()) - lx / 2, cadre.left(), std::max(cadre.left(), cadre.right() - lx));
+            const int y = std::clamp(static_cast<int>(c.y()) - ly / 2, cadre.top(), std::max(cadre.top(), cadre.bottom() - ly));
+            if (debout)
+                t.texte_pixels(x, y + ly, nom_mineral, 900, false);
+            else
+                t.texte_pixels(x, y, nom_mineral, 0, false);
             noms_champs << nom_mineral;
         } else if (!cx.isEmpty() && !cy.isEmpty() && lit_nombre_entier_texte(cx, vx) && lit_nombre_entier_texte(cy, vy)) {
             const double x = static_cast<double>(vx), y = static_cast<double>(vy);
