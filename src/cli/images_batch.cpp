@@ -19,6 +19,8 @@
 #include "app/rep_programme.h"
 #include "groups/groupes.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <cstdio>
@@ -246,6 +248,14 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
             stiff_depuis_sections(sections_courantes(), d.options);
             int W = 0, H = 0;
             taille_page_stiff(d.options.a4, k_reference, W, H);
+            {
+                // The scale fitted to the numbered waters, as "Zoom tout" does in the window: the
+                // data file keeps no scale, and 3 meq/L would run a saline water off the page.
+                QImage essai(W, H, QImage::Format_RGB32);
+                QPainter p(&essai);
+                d.traite_canvas(p, k_mode_fichier, H, W);
+            }
+            zoom_tout_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
             if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
                 return batch_ecriture_impossible;
             continue;
