@@ -1,6 +1,8 @@
 #include "groups/groupes.h"
 
+#include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/messages.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
 
@@ -412,4 +414,25 @@ bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& 
 }
 
 bool legendes_vides() { return grille_legendes().cellule(1, 1).trimmed().isEmpty(); }
+
+bool garde_legendes_actuelles()
+{
+    return dialogue_message(QStringLiteral("Groupes"), QStringLiteral("NO"), QStringLiteral("\r\r") + texte_message(825),
+                            texte_message(287), texte_message(286))
+        != u'N';
+}
+
+void efface_legendes()
+{
+    grille_texte& l = grille_legendes();
+    grille_texte& o = grille_options_groupes();
+    l.debut_lot();
+    o.debut_lot();
+    for (int r = 1; r <= k_nb_groupes; ++r) {
+        l.fixe_cellule(1, r, QString());
+        o.fixe_cellule(opt_legende, r, QString());
+    }
+    o.fin_lot();
+    l.fin_lot();
+}
 

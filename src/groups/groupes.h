@@ -113,3 +113,9 @@ bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& 
                       const options_symbole& o);
 
 bool legendes_vides();
+// Message 825 in the system's message window, asked before anything replaces legends the
+// user has: true keeps them (Yes, or no answer), false lets the file's replace them (No).
+bool garde_legendes_actuelles();
+// Empties the legends of both grids: a table replaced by a file that brings none of its own
+// must not be drawn under the legends of the analyses it replaced.
+void efface_legendes();

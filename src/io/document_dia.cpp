@@ -154,11 +154,8 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
     }
     etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
-        bool remplacer = true;
-        if (lues.section(QStringLiteral("~GROUPES LEGENDES")) && !legendes_vides())
-            remplacer = dialogue_message(QStringLiteral("Groupes"), QStringLiteral("NO"),
-                                         QStringLiteral("\r\r") + texte_message(825),
-                                         texte_message(287), texte_message(286)) == u'N';
+        const bool remplacer =
+            !lues.section(QStringLiteral("~GROUPES LEGENDES")) || legendes_vides() || !garde_legendes_actuelles();
         groupes_depuis_sections(lues, remplacer);
         for (const fenetre_sections& f : g_fenetres())
             if (f.lire)
@@ -169,6 +166,10 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
                 if (const section_dia* avant = sections_courantes().section(nom))
                     lues.fixe_section(nom, avant->lignes);
         sections_courantes() = std::move(lues);
+    } else if (complet) {
+        // A text file or the older layout brings the table alone: the legends left would name
+        // the groups of the analyses it replaced.
+        efface_legendes();
     }
     apres_lecture();
     return true;

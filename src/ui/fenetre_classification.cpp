@@ -8,6 +8,7 @@
 #include "groups/annulation_groupes.h"
 #include "io/liste_colonnes.h"
 #include "table/colonnes.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/textes_ui.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -448,13 +448,11 @@ void TForm_CHD::image_presse_papier(bool message)
 
 void TForm_CHD::sauver_image()
 {
-    const QString chemin = QFileDialog::getSaveFileName(this, QStringLiteral("enregistrement de l'image"), QString(),
-                                                        QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
-    if (chemin.isEmpty())
+    // A name without extension gets the chosen filter's (".bmp" first).
+    const QString nom = choisit_fichier_a_ecrire(this, QStringLiteral("enregistrement de l'image"), QString(),
+                                                 QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
+    if (nom.isEmpty())
         return;
-    QString nom = chemin;
-    if (QFileInfo(nom).suffix().isEmpty())
-        nom += QStringLiteral(".bmp");
     const QImage image = image_du_cadre();
     if (!image.save(nom))
         affiche_information(nom + QStringLiteral(" : enregistrement impossible"));

@@ -5,13 +5,13 @@
 #include "app/parametres.h"
 #include "diagrams/cadre/export_image.h"
 #include "ui/degrade.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -76,10 +76,6 @@ TForm6::TForm6(QWidget* parent) : fenetre_outil(QStringLiteral("TForm6"), parent
             close();
     });
     connect(retour, &QPushButton::clicked, this, &QWidget::close);
-
-    choisit_fichier = [this](const QString& titre, const QString& dossier, const QString& filtre) {
-        return QFileDialog::getSaveFileName(this, titre, dossier, filtre);
-    };
 }
 
 void TForm6::paintEvent(QPaintEvent*) { k_degrade.peint(this); }
@@ -142,12 +138,12 @@ bool TForm6::valide()
     const type_image type = type_depuis_choix(choix);
     const QString filtre = texte_message(640) + QStringLiteral(" (*.emf *.wmf *.jpg *.bmp *.svg *.pdf *.png);;")
         + texte_message(682) + QStringLiteral(" (*)");
-    QString chemin = choisit_fichier ? choisit_fichier(texte_message(639) + QLatin1Char(' ') + choix,
-                                                       parametres().rep_image, filtre)
-                                     : QString();
+    // The type chosen in the window names the file, whatever extension was typed.
+    const QString chemin = choisit_fichier_a_ecrire(this, texte_message(639) + QLatin1Char(' ') + choix,
+                                                    parametres().rep_image, filtre,
+                                                    [type](const QString& c, const QString&) { return nom_avec_extension(c, type); });
     if (chemin.isEmpty())
         return false;
-    chemin = nom_avec_extension(chemin, type);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString erreur;
     const bool ok = exporter_fichier(*m_diagramme, chemin, t, k_mode_fichier, &erreur);

@@ -26,8 +26,6 @@ public:
     QSpinBox* taille = nullptr;       // "taille en  %"
     QComboBox* extension = nullptr;   // "Extension du fichier"
     QLabel* resultat = nullptr;       // the file written, or the clipboard message
-    // Asks the file name (title, folder, filter); empty when cancelled. Tests install their own.
-    std::function<QString(const QString&, const QString&, const QString&)> choisit_fichier;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

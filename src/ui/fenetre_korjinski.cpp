@@ -5,6 +5,7 @@
 #include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "base/nombre.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/grille_groupes.h"
 
 #include <QColorDialog>
@@ -233,11 +234,12 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
     bouton(b1, "Bas", QStringLiteral("↓"), [this, etendu] { fleche(0, -1, etendu()); });
     bouton(b2, "Enregistrer", QStringLiteral("Enregistrer"), [this] {
         QString dossier = parametres().rep_dia.isEmpty() ? rep_programme() : parametres().rep_dia;
-        QString chemin = choisit_fichier_enregistrement ? choisit_fichier_enregistrement(dossier) : QString();
+        // A name without "." gets ".txt", the filter's extension.
+        const QString chemin = choisit_fichier_a_ecrire(this, QStringLiteral("Enregistrer"), dossier + QStringLiteral("/korjinski_"),
+                                                        QStringLiteral("Fichier korjinski (kor*.txt);;") + texte_message(682)
+                                                            + QStringLiteral(" (*)"));
         if (chemin.isEmpty())
             return;
-        if (!QFileInfo(chemin).fileName().contains(QLatin1Char('.')))
-            chemin += QStringLiteral(".txt");
         parametres().rep_dia = QFileInfo(chemin).absolutePath();
         enregistre(chemin);
     });
@@ -310,11 +312,6 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
     connect(liste_x, &QComboBox::activated, this, [this](int i) { titre_x->setText(nom_grandeur(i)); });
     connect(liste_y, &QComboBox::activated, this, [this](int i) { titre_y->setText(nom_grandeur(i)); });
 
-    choisit_fichier_enregistrement = [this](const QString& dossier) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), dossier + QStringLiteral("/korjinski_"),
-                                            QStringLiteral("Fichier korjinski (kor*.txt);;") + texte_message(682)
-                                                + QStringLiteral(" (*)"));
-    };
     choisit_fichier_chargement = [this](const QString& dossier) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Charger"), dossier,
                                             QStringLiteral("Fichier korjinski (kor*.txt);;") + texte_message(682)

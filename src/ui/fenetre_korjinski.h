@@ -50,8 +50,7 @@ public:
     std::function<void(diagramme*, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
     std::function<void()> quitter;
-    // Seams for the file dialogs (tests answer them): the chosen path, empty when cancelled.
-    std::function<QString(const QString& dossier)> choisit_fichier_enregistrement;
+    // Seam for the open dialog (tests answer it): the chosen path, empty when cancelled.
     std::function<QString(const QString& dossier)> choisit_fichier_chargement;
     // The font dialog, preset with `police`; false when cancelled.
     std::function<bool(QFont& police)> choisit_police;

@@ -13,6 +13,7 @@
 #include "io/nature_fichier.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_schoeller.h"
 #include "ui/fenetre_stiff.h"
@@ -392,14 +393,14 @@ bool TForm1::enregistre_tableau()
     // The proposed folder stays in view above the table while the dialog is open.
     label_dossier_propose->setText(dossier_dia());
     label_dossier_propose->show();
-    QString chemin = QFileDialog::getSaveFileName(
+    // ".dia" is added whenever the name lacks it, before the question about an existing file.
+    const QString chemin = choisit_fichier_a_ecrire(
         this, texte_message(175), QDir(dossier_dia()).filePath(propose),
-        texte_message(176) + QStringLiteral(" (*.dia);;") + texte_message(682) + QStringLiteral(" (*)"));
+        texte_message(176) + QStringLiteral(" (*.dia);;") + texte_message(682) + QStringLiteral(" (*)"),
+        [](const QString& c, const QString&) { return est_fichier_dia(c) ? c : c + QStringLiteral(".dia"); });
     label_dossier_propose->hide();
     if (chemin.isEmpty())
         return false;
-    if (!est_fichier_dia(chemin))
-        chemin += QStringLiteral(".dia");
     if (!enregistre_fichier_dia(chemin))
         return false;
     etat().donnees_modifiees = false;

@@ -10,6 +10,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/commandes_classeurs.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
@@ -160,15 +161,26 @@ struct panneau_bdh : QObject {
                                                 "de ce formatage \n\n")
                                      + nom + QStringLiteral("\n\n Renommer le XLS et modifier ce champ de saisie ?"))
                 == u'O') {
-                const QString cible = QFileDialog::getSaveFileName(
+                // A name without extension keeps the workbook's own; a file replaced (once the
+                // user said so) is written whole or not at all.
+                const QString cible = choisit_fichier_a_ecrire(
                     d, QStringLiteral(" Adapter le nom du fichier de FORMATAGE à la période ciblée"), dossier_formatage,
-                    QStringLiteral("Fichiers Excel (*.xls *.xlsx *.ods);;Tous les fichiers (*)"));
-                if (!cible.isEmpty() && QFile::copy(chemin, cible)) {
-                    champs[0]->setText(QFileInfo(cible).fileName());
-                    dossier_formatage = QFileInfo(cible).absolutePath();
-                    enregistre(true);
-                    ouvre();
+                    QStringLiteral("Fichiers Excel (*.xls *.xlsx *.ods);;Tous les fichiers (*)"),
+                    [suffixe = QFileInfo(chemin).suffix()](const QString& c, const QString&) {
+                        return QFileInfo(c).fileName().contains(QLatin1Char('.')) ? c : c + QLatin1Char('.') + suffixe;
+                    });
+                if (cible.isEmpty())
+                    return;
+                QFile source(chemin);
+                if (!source.open(QIODevice::ReadOnly) || !ecrire_octets(cible, source.readAll(), true)) {
+                    affiche_information(QStringLiteral(" copie impossible :\n\n") + QDir::toNativeSeparators(chemin)
+                                        + QStringLiteral("\n -> ") + QDir::toNativeSeparators(cible));
+                    return;
                 }
+                champs[0]->setText(QFileInfo(cible).fileName());
+                dossier_formatage = QFileInfo(cible).absolutePath();
+                enregistre(true);
+                ouvre();
                 return;
             }
         }

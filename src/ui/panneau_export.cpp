@@ -12,6 +12,7 @@
 #include "io/liste_colonnes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_principale.h"
 #include "ui/textes_ui.h"
 
@@ -195,14 +196,14 @@ struct panneau_export : QObject {
         QString propose = QFileInfo(f->fichier_courant).fileName();
         const qsizetype p = propose.indexOf(QLatin1Char('.'));
         propose = p >= 2 ? propose.left(p) : QString();
-        QString chemin = QFileDialog::getSaveFileName(d, QStringLiteral("ENREGISTRER la liste des cases cochées"),
-                                                      QDir(rep_programme()).filePath(propose),
-                                                      QStringLiteral("Fichiers Listes  (*.dls);;") + texte_message(682)
-                                                          + QStringLiteral(" (*)"));
+        const QString chemin = choisit_fichier_a_ecrire(
+            d, QStringLiteral("ENREGISTRER la liste des cases cochées"), QDir(rep_programme()).filePath(propose),
+            QStringLiteral("Fichiers Listes  (*.dls);;") + texte_message(682) + QStringLiteral(" (*)"),
+            [](const QString& c, const QString&) {
+                return QFileInfo(c).fileName().toUpper().contains(QLatin1String(".DLS")) ? c : c + QStringLiteral(".dls");
+            });
         if (chemin.isEmpty())
             return;
-        if (!QFileInfo(chemin).fileName().toUpper().contains(QLatin1String(".DLS")))
-            chemin += QStringLiteral(".dls");
         if (!ecrit_liste_colonnes(chemin, f->table, marques(), std::max(0, unite->checkedId())))
             return affiche_message(422);
         ecrire_parametre(QStringLiteral("rep_dia"), QFileInfo(chemin).absolutePath());

@@ -10,6 +10,7 @@
 #include "table/colonnes.h"
 #include "ui/grille_groupes.h"
 
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_outil.h"
 
 #include <QButtonGroup>
@@ -69,11 +70,6 @@ panneau_ternaire::panneau_ternaire(etat_ternaire& etat, QWidget* parent) : QWidg
     construit();
     choisit_ouverture = [this](const QString& depart) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Choisir le fichier ternaire"), depart, k_filtre);
-    };
-    choisit_enregistrement = [this](const QString& depart) {
-        // The question before replacing is the panel's own (below), not the dialog's.
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Nom du fichier ternaire"), depart, k_filtre, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
     };
     montre();
 }
@@ -311,15 +307,10 @@ void panneau_ternaire::construit()
     connect(sauver, &QPushButton::clicked, this, [this] {
         lit_controles();
         const QString depart = m_etat.chemin.isEmpty() ? rep_programme() : m_etat.chemin;
-        QString chemin = choisit_enregistrement ? choisit_enregistrement(depart) : QString();
-        if (chemin.isEmpty())
-            return;
-        chemin = nom_avec_extension_ternaire(chemin);
-        if (QFileInfo::exists(chemin)
-            && dialogue_message(QString(), QStringLiteral("ON"), QStringLiteral("Le fichier existe déjà, voulez-vous le remplacer ?"))
-                   != QLatin1Char('O'))
-            return;
-        sauve(chemin);
+        const QString chemin = choisit_fichier_a_ecrire(this, QStringLiteral("Nom du fichier ternaire"), depart, k_filtre,
+                                                        [](const QString& c, const QString&) { return nom_avec_extension_ternaire(c); });
+        if (!chemin.isEmpty())
+            sauve(chemin);
     });
     connect(nouveau_b, &QPushButton::clicked, this, &panneau_ternaire::nouveau);
     connect(editer, &QPushButton::clicked, this, [this] {
@@ -560,11 +551,16 @@ bool panneau_ternaire::ouvre(const QString& chemin)
             affiche_information(QStringLiteral("grandeur %1 non trouvée <").arg(k + 1) + nom + QLatin1Char('>'));
     }
     // Legends by position into the group options grid, undoable like any rewrite of them.
+    // Legends the user has are replaced only after the question a data file asks.
     grille_texte& options = grille_options_groupes();
     bool legendes_changent = false;
-    for (int r = 1; r <= k_nb_groupes; ++r)
+    bool legendes_presentes = false;
+    for (int r = 1; r <= k_nb_groupes; ++r) {
         legendes_changent = legendes_changent || options.cellule(opt_legende, r) != f.legendes.value(r - 1);
-    if (legendes_changent) {
+        legendes_presentes = legendes_presentes || !options.cellule(opt_legende, r).trimmed().isEmpty()
+            || !grille_legendes().cellule(1, r).trimmed().isEmpty();
+    }
+    if (legendes_changent && (!legendes_presentes || !garde_legendes_actuelles())) {
         prend_instantanes(table, false, true);
         for (int r = 1; r <= k_nb_groupes; ++r)
             options.fixe_cellule(opt_legende, r, f.legendes.value(r - 1));

@@ -34,7 +34,6 @@ public:
     std::function<void(bool)> couleur_sigles;
     std::function<void(bool)> montre_legende;
     std::function<QString(const QString& dossier)> choisit_ouverture;
-    std::function<QString(const QString& dossier)> choisit_enregistrement;
 
     // Controls → etat (grids committed) and etat → controls (no handler fires meanwhile).
     void lit_controles();

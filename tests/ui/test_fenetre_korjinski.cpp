@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_korjinski.h"
 #include "ui/fenetre_riverside_wilcox.h"
 #include "commun/environnement_test.h"
@@ -25,10 +26,23 @@ TEST(fenetre_korjinski, fichier_tri_et_resolution)
     ASSERT_EQ(f.table->rowCount(), 42);
     // An edit of the grid reaches the saved file; the name gets ".txt".
     f.table->item(22, col_formule)->setText(QStringLiteral("CaSO4,2H2O,x"));
-    f.choisit_fichier_enregistrement = [&d](const QString&) { return d.filePath(QStringLiteral("korjinski_a")); };
+    installe_choix_enregistrement([&d](const QString&, const QString&, const QString&) {
+        return reponse_enregistrement{d.filePath(QStringLiteral("korjinski_a")), {}};
+    });
     f.findChild<QPushButton*>(QStringLiteral("Enregistrer"))->click();
     ASSERT_TRUE(QFile::exists(d.filePath(QStringLiteral("korjinski_a.txt"))));
     const table_mineraux avant = f.korjinski.mineraux;
+    // Saving again under the same typed name asks first; "Non" keeps the file.
+    QStringList questions;
+    installe_repondeur_dialogue([&questions](const QString&, const QString&, const QString& texte, const QString&,
+                                             const QString&) {
+        questions << texte;
+        return QChar(u'N');
+    });
+    f.table->item(22, col_formule)->setText(QStringLiteral("CaSO4"));
+    f.findChild<QPushButton*>(QStringLiteral("Enregistrer"))->click();
+    installe_repondeur_dialogue({});
+    EXPECT_EQ(questions.size(), 1);
 
     // Sorting twice on the name reverses the order; loading the file brings the table back.
     f.trie(col_nom);
@@ -47,6 +61,7 @@ TEST(fenetre_korjinski, fichier_tri_et_resolution)
         EXPECT_EQ(f.edit_resolution->text(), QString::fromUtf8(attendu));
     }
     installe_afficheur_information(nullptr);
+    installe_choix_enregistrement({});
 }
 
 TEST(fenetre_riverside, choix_de_disposition)

@@ -5,6 +5,7 @@
 #include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_export_image.h"
 #include "ui/fenetre_piper.h"
 
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,12 +139,52 @@ TEST_F(fenetre_piper, zoom_et_sections_du_fichier)
     EXPECT_EQ(f->piper.reperes[1][3].lx, 640);
 }
 
+// Typing "image" when "image.png" exists (PNG chosen in the window): asked first; "Non"
+// leaves the picture there as it was.
+TEST_F(fenetre_piper, export_demande_avant_de_remplacer_une_image)
+{
+    QTemporaryDir d;
+    const QString cible = d.filePath(QStringLiteral("image.png"));
+    {
+        QFile autre(cible);
+        ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+        autre.write("autre");
+    }
+    QStringList questions;
+    QChar reponse = u'N';
+    installe_repondeur_dialogue([&](const QString&, const QString&, const QString& texte, const QString&,
+                                    const QString&) {
+        questions << texte;
+        return reponse;
+    });
+    installe_choix_enregistrement([&](const QString&, const QString&, const QString&) {
+        return reponse_enregistrement{d.filePath(QStringLiteral("image")), {}};
+    });
+    TForm6 e;
+    e.exporter_image(&f->piper, k_mode_fichier);
+    e.extension->setCurrentText(QStringLiteral("*.png"));
+    EXPECT_FALSE(e.valide());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().contains(QStringLiteral("image.png")));
+    QFile lu(cible);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lu.readAll(), QByteArray("autre"));
+    lu.close();
+
+    reponse = u'O';
+    EXPECT_TRUE(e.valide());
+    EXPECT_FALSE(QImage(cible).isNull());
+    installe_choix_enregistrement({});
+}
+
 TEST_F(fenetre_piper, export_de_la_fenetre_egal_au_batch)
 {
     QTemporaryDir d;
     TForm6 e;
     QString demande;
-    e.choisit_fichier = [&](const QString&, const QString&, const QString&) { return demande; };
+    installe_choix_enregistrement([&](const QString&, const QString&, const QString&) {
+        return reponse_enregistrement{demande, {}};
+    });
     e.exporter_image(&f->piper, k_mode_fichier);
     EXPECT_TRUE(e.extension->isVisible());
     EXPECT_EQ(e.extension->currentText(), QStringLiteral("*.emf"));
@@ -155,6 +197,7 @@ TEST_F(fenetre_piper, export_de_la_fenetre_egal_au_batch)
     EXPECT_EQ(QImage(fenetre).size(), QSize(600, 600));
     demande.clear();
     EXPECT_FALSE(e.valide());  // cancelled: nothing written
+    installe_choix_enregistrement({});
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

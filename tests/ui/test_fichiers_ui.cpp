@@ -191,3 +191,26 @@ TEST_F(fichiers_ui, panneaux_du_fichier_de_donnees)
     f->applique_affichage(false);
     EXPECT_FALSE(donnees->isHidden());
 }
+
+// A replacing text import starts without the legends of the analyses it replaced; an appended
+// file keeps them, its rows join the table's groups.
+TEST_F(fichiers_ui, un_import_qui_remplace_ne_garde_pas_les_legendes)
+{
+    ASSERT_TRUE(f->ouvre_fichier_ligne_commande(k_exemple));
+    const QString karst = grille_legendes().cellule(1, 1);
+    ASSERT_TRUE(karst.startsWith(QStringLiteral("Karst")));
+    reponses = {QChar('N')};
+    ASSERT_TRUE(f->ouvre_selon_table(ancien_fichier(3), QStringLiteral("titre"), true));
+    EXPECT_EQ(grille_legendes().cellule(1, 1), karst);
+
+    const QString texte = dossier->filePath(QStringLiteral("nouveau.txt"));
+    ASSERT_TRUE(ecrire_lignes(texte, {QStringLiteral("#unit=mg/L"), QStringLiteral("Nom\tGroupe\tCa\tpH"),
+                                      QStringLiteral("P1\t1\t20\t7")}));
+    reponses = {QChar('N')};  // the modified table is not saved first
+    ASSERT_TRUE(f->ouvre_selon_table(texte, QStringLiteral("titre"), true));
+    ASSERT_EQ(f->table.nb_analyses, 1);
+    for (int r = 1; r <= k_nb_groupes; ++r) {
+        EXPECT_TRUE(grille_legendes().cellule(1, r).isEmpty()) << r;
+        EXPECT_TRUE(grille_options_groupes().cellule(opt_legende, r).isEmpty()) << r;
+    }
+}

@@ -1,11 +1,13 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "app/messages.h"
 #include "chem/ions.h"
 #include "commun/environnement_test.h"
 #include "groups/annulation_groupes.h"
 #include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_piper.h"
 #include "ui/panneau_ternaire.h"
 
@@ -18,6 +20,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 const QString k_exemple = QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia");
@@ -40,12 +44,17 @@ protected:
         dessins().W = dessins().H = 600;
         f = std::make_unique<TForm3>();
         p = f->panneau_ternaire_;
+        // "Non" to message 825: the shipped file's legends replace the example's.
+        reponse = u'N';
         f->figure->setCurrentIndex(piper_ternaire);
         f->piper_graphe();
+        reponse = u'O';
+        questions_du_premier_choix = std::exchange(questions, {});
     }
     void TearDown() override
     {
         f.reset();
+        installe_choix_enregistrement({});
         installe_repondeur_dialogue({});
         installe_afficheur_information({});
     }
@@ -58,7 +67,7 @@ protected:
     std::unique_ptr<TForm3> f;
     panneau_ternaire* p = nullptr;
     QChar reponse = u'O';
-    QStringList questions, notices;
+    QStringList questions, notices, questions_du_premier_choix;
 };
 }  // namespace
 
@@ -72,6 +81,33 @@ TEST_F(panneau_ternaire_test, le_premier_choix_lit_le_fichier_livre_et_colore_se
     const grille_texte& t = tableau_principal();
     EXPECT_EQ(t.cellule(cherche_colonne(t, QStringLiteral("Piper")), 7), QStringLiteral("CA"));
     EXPECT_EQ(p->grille_surfaces->rowCount(), 4);
+}
+
+// Legends the user has are replaced only after message 825, answered "Non" (replace them).
+TEST_F(panneau_ternaire_test, ouvrir_demande_avant_de_remplacer_les_legendes)
+{
+    EXPECT_EQ(questions_du_premier_choix.filter(texte_message(825)).size(), 1);  // over the example's
+    grille_texte& options = grille_options_groupes();
+    options.fixe_cellule(opt_legende, 1, QStringLiteral("Karst des calcaires jurassiques"));
+    copie_options_vers_legendes();
+    reponse = u'O';  // keep
+    ASSERT_TRUE(p->ouvre(k_cations));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.first().contains(texte_message(825)));
+    EXPECT_EQ(options.cellule(opt_legende, 1), QStringLiteral("Karst des calcaires jurassiques"));
+    EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("Karst des calcaires jurassiques"));
+
+    reponse = u'N';
+    ASSERT_TRUE(p->ouvre(k_cations));
+    EXPECT_EQ(options.cellule(opt_legende, 1), QStringLiteral("faciès calcique"));
+    EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("faciès calcique"));
+
+    // No legends yet: nothing to ask.
+    efface_legendes();
+    questions.clear();
+    ASSERT_TRUE(p->ouvre(k_cations));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(options.cellule(opt_legende, 1), QStringLiteral("faciès calcique"));
 }
 
 TEST_F(panneau_ternaire_test, affectation_ecrit_les_groupes_et_s_annule)
@@ -139,7 +175,9 @@ TEST_F(panneau_ternaire_test, sauver_ajoute_l_extension_et_demande_avant_de_remp
 {
     QTemporaryDir d;
     const QString sans = d.filePath(QStringLiteral("zones"));
-    p->choisit_enregistrement = [&](const QString&) { return sans; };
+    installe_choix_enregistrement([&](const QString&, const QString&, const QString&) {
+        return reponse_enregistrement{sans, {}};
+    });
     auto* sauver = p->findChild<QPushButton*>(QStringLiteral("Sauver_ternaire"));
     sauver->click();
     const QString avec = sans + QStringLiteral(".ternaire.txt");
