@@ -1,4 +1,4 @@
-// GUI entry: single instance, program folder, window creation, event loop.
+// GUI entry: single instance per session, program folder, window creation, event loop.
 #include "app/rep_programme.h"
 #include "cli/batch.h"
 #include "ui/demarrage.h"
@@ -44,17 +44,17 @@ int main(int argc, char** argv)
         return lance_batch(QCoreApplication::arguments());
     }
 
-    // A second start ends at once, silently, without any window.
-    const auto verrou = verrou_instance_unique();
-    if (!verrou)
-        return 0;
+    // One copy per session and display: a second start hands its file to the running window.
+    const garde_instance garde = verrou_instance_unique();
 
     QApplication app(argc, argv);
+    if (garde.autre_copie)
+        return passe_la_main_a_la_copie_en_cours(QCoreApplication::arguments());
     QApplication::setApplicationName(QStringLiteral("vadrolines"));
     QApplication::setApplicationVersion(QStringLiteral(VADROLINES_VERSION));
     // Ties the windows to vadrolines.desktop, so the desktop shows the menu entry's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vadrolines"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vadrolines")));
     initialise_rep_programme();
-    return lance_interface();
+    return lance_interface(garde);
 }
