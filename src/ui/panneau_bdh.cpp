@@ -163,7 +163,13 @@ struct panneau_bdh : QObject {
                 const QString cible = QFileDialog::getSaveFileName(
                     d, QStringLiteral(" Adapter le nom du fichier de FORMATAGE à la période ciblée"), dossier_formatage,
                     QStringLiteral("Fichiers Excel (*.xls *.xlsx *.ods);;Tous les fichiers (*)"));
-                if (!cible.isEmpty() && QFile::copy(chemin, cible)) {
+                QFile source(chemin);
+                const resultat_ecriture r = cible.isEmpty() || !source.open(QIODevice::ReadOnly)
+                                                ? resultat_ecriture{}
+                                                : enregistre_octets(cible, source.readAll());
+                if (!cible.isEmpty() && !r.raison.isEmpty())
+                    affiche_information(r.raison);
+                if (r) {
                     champs[0]->setText(QFileInfo(cible).fileName());
                     dossier_formatage = QFileInfo(cible).absolutePath();
                     enregistre(true);

@@ -28,7 +28,7 @@ TEST(fichier_texte, fins_de_ligne)
     EXPECT_EQ(decoupe_lignes(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(decoupe_lignes(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{"a", "", "b"}));
     const QString chemin = chemin_programme(QStringLiteral("essai.txt"));
-    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("un"), QStringLiteral("deux")}, true));
+    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("un"), QStringLiteral("deux")}));
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("un\r\ndeux\r\n"));
@@ -63,18 +63,18 @@ TEST(fichier_texte, remplacer_garde_le_mode_du_fichier)
     const QString chemin = chemin_programme(QStringLiteral("mode.txt"));
     QFile::remove(chemin);
     // A new file takes the default mode.
-    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("un")}, true));
+    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("un")}));
     const auto lecture_seule = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const auto partage = lecture_seule | QFileDevice::WriteOwner | QFileDevice::WriteGroup;
     const auto mode = [&] {
         return QFile::permissions(chemin) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     };
     ASSERT_TRUE(QFile::setPermissions(chemin, partage));
-    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("deux")}, true));
+    ASSERT_TRUE(ecrire_lignes(chemin, {QStringLiteral("deux")}));
     EXPECT_EQ(mode(), partage);
     ASSERT_TRUE(QFile::setPermissions(chemin, lecture_seule));
     // Root may replace a read-only file; anyone else is refused and the file stays whole.
-    const bool ecrit = ecrire_lignes(chemin, {QStringLiteral("trois")}, true);
+    const bool ecrit = ecrire_lignes(chemin, {QStringLiteral("trois")});
     EXPECT_EQ(mode(), lecture_seule);
     EXPECT_EQ(lire_lignes(chemin), QStringList{ecrit ? QStringLiteral("trois") : QStringLiteral("deux")});
     QFile::setPermissions(chemin, partage);
