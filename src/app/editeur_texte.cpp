@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
 #include "app/parametres.h"
+#include "base/fichier_texte.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,8 @@ bool blocnote_multi(const QStringList& chemins, const QString& disposition)
     for (const QString& donne : chemins.mid(0, 3)) {
         // Absolute, so a name beginning with "-" is never read as an option of the editor.
         const QString chemin = QFileInfo(donne).absoluteFilePath();
-        if (!QFileInfo::exists(chemin)) {
-            QFile nouveau(chemin);
-            if (nouveau.open(QIODevice::WriteOnly))
-                nouveau.close();
-        }
+        if (!QFileInfo::exists(chemin))
+            ecrire_octets(chemin, {});
         QStringList arguments = commande.mid(1);
         arguments.append(chemin);
         if (!QProcess::startDetached(commande.first(), arguments, QFileInfo(chemin).absolutePath())) {

@@ -15,7 +15,7 @@ void ecrit_places(const QStringList& places)
     QStringList l = places;
     l.resize(k_places);
     etat().fichiers_recents = l;
-    ecrire_lignes(chemin_fichiers_recents(), l, true);
+    ecrire_lignes(chemin_fichiers_recents(), l);
 }
 }  // namespace
 

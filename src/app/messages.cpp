@@ -136,7 +136,7 @@ QString adopte_fichier_langue(const QString& chemin)
     }
     QFile source(chemin);
     if (!source.open(QIODevice::ReadOnly)
-        || !ecrire_octets(cible, source.readAll(), true)) {
+        || !ecrire_octets(cible, source.readAll())) {
         affiche_information(texte_message(421) + QStringLiteral("\r") + cible);
         return dans_programme.isFile() ? nom : QString();
     }

@@ -38,7 +38,7 @@ QHash<QString, QByteArray>& contenus_ecrits()
 
 bool ecrit_fichier_parametres(const QString& fichier, const QStringList& lignes)
 {
-    const bool ok = ecrire_lignes(fichier, lignes, true);
+    const bool ok = ecrire_lignes(fichier, lignes);
     QFile f(fichier);
     if (f.open(QIODevice::ReadOnly))
         contenus_ecrits().insert(QFileInfo(fichier).absoluteFilePath(), f.readAll());
@@ -329,7 +329,7 @@ bool ecrit_ligne_unique(const QString& nom, const QString& texte)
 {
     if (texte.contains(QLatin1String("a:")) || texte.contains(QLatin1String("A:")))
         return false;
-    if (!ecrire_lignes(chemin_programme(nom), {texte}, true)) {
+    if (!ecrire_lignes(chemin_programme(nom), {texte})) {
         bip();
         return false;
     }

@@ -87,7 +87,7 @@ void copie_fichiers_livres(const QString& rep)
     for (auto i = copies.cbegin(); i != copies.cend(); ++i)
         lignes.append(QString::fromLatin1(i.value()) + QLatin1Char('\t') + i.key());
     lignes.sort();
-    ecrire_lignes(chemin_manifeste, lignes, true);
+    ecrire_lignes(chemin_manifeste, lignes);
 }
 } // namespace
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 QString decode_8bits(const QByteArray& octets);
 QByteArray encode_8bits(const QString& texte);
 bool tient_en_windows1252(const QString& texte);
@@ -24,8 +27,33 @@ QString decode_source(const QByteArray& octets, lecture_source* etat = nullptr);
 QStringList lire_lignes_source(const QString& chemin, lecture_source* etat = nullptr);
 QString lire_texte(const QString& chemin, bool* ok = nullptr);
 
-// Writes lines joined and ended by CR LF. atomique: through QSaveFile, so a failure or a
-// crash mid-save leaves the previous file whole. Returns false on any failure.
-bool ecrire_lignes(const QString& chemin, const QStringList& lignes, bool atomique = false);
-bool ecrire_texte(const QString& chemin, const QString& texte, bool atomique = false);
-bool ecrire_octets(const QString& chemin, const QByteArray& octets, bool atomique = false);
+// Every file the program writes goes through enregistre_octets. A regular file is written to
+// an unnamed temporary in its own folder, flushed to disk, then renamed over the target: a
+// failure or a kill mid-save leaves the old file or the new one whole, and no temporary beside
+// it. The target keeps its mode; a new file takes the umask's. A file without write permission
+// is refused, even for root. A device, FIFO or socket is written through in place, never
+// replaced (so /dev/null works as an output); a symbolic link writes what it points to.
+struct resultat_ecriture {
+    bool ok = false;
+    // On failure, why in a few French words ("le disque est plein"), and the same as a
+    // sentence naming the file, for a message on its own.
+    QString cause;
+    QString raison;
+    explicit operator bool() const { return ok; }
+};
+resultat_ecriture enregistre_octets(const QString& chemin, const QByteArray& octets);
+
+// Why, for a system error number met while writing chemin (ENOSPC: disk full, ...).
+QString cause_ecriture(const QString& chemin, int erreur_systeme);
+resultat_ecriture echec_ecriture(const QString& chemin, const QString& cause);
+
+// For the libraries that only write to a path: the writer is given a path to an anonymous
+// file in memory, and its bytes are returned (nullopt when it failed), ready for
+// enregistre_octets. Nothing is left on any disk if the process dies meanwhile.
+std::optional<QByteArray> octets_ecrits_par(const std::function<bool(const QString& chemin)>& ecrivain);
+
+// Lines joined and ended by CR LF, through enregistre_octets. False on any failure.
+bool ecrire_lignes(const QString& chemin, const QStringList& lignes);
+bool ecrire_texte(const QString& chemin, const QString& texte);
+bool ecrire_octets(const QString& chemin, const QByteArray& octets);
+resultat_ecriture enregistre_lignes(const QString& chemin, const QStringList& lignes);

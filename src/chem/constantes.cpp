@@ -487,7 +487,7 @@ bool ecrit_constantes_virgule(const table_constantes& t, const QString& chemin)
     QStringList lignes;
     for (int r = 0; r < t.grille.RowCount(); ++r)
         lignes.append(ecrire_texte_virgule_simple(t.grille.ligne(r)));
-    return ecrire_lignes(chemin, lignes, true);
+    return ecrire_lignes(chemin, lignes);
 }
 
 QString chemin_constantes_virgule() { return chemin_programme(QStringLiteral("wateq4f_comma.dat")); }

@@ -749,6 +749,7 @@ int execute_batch(const options_batch& o)
     // Text tables go out in UTF-8 with LF, to a file as to standard output, since the tools
     // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
     bool ecrit = false;
+    QString raison;
     const auto texte = [&] {
         return octets_table_texte(o.format == options_batch::format_texte::csv ? lignes_csv(table) : lignes_tsv(table));
     };
@@ -764,24 +765,22 @@ int execute_batch(const options_batch& o)
             ecrit = ecrit_tsv_sortie_standard(table);
         }
     } else if (est_fichier_dia(o.sortie)) {
-        ecrit = enregistre_fichier_dia(o.sortie);
+        ecrit = enregistre_fichier_dia(o.sortie, &raison);
     } else if (est_xlsx(o.sortie)) {
-        QString erreur;
-        ecrit = ecrit_tableau_xlsx(table, o.sortie, erreur);
-        if (!ecrit)
-            avis().append(erreur);
+        ecrit = ecrit_tableau_xlsx(table, o.sortie, raison);
     } else {
-        ecrit = ecrire_octets(o.sortie, texte(), true);
+        const resultat_ecriture r = enregistre_octets(o.sortie, texte());
+        ecrit = r.ok;
+        raison = r.raison;
     }
     if (!ecrit) {
-        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
-                     + QStringLiteral(": cannot be written"));
+        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output: cannot be written") : raison));
         return batch_ecriture_impossible;
     }
     if (!o.correlation.isEmpty()) {
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
-        if (!ecrire_octets(o.correlation, texte_tsv_correlation(m).toUtf8(), true)) {
-            ecrit_erreur(prefixe + o.correlation + QStringLiteral(": cannot be written"));
+        if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_tsv_correlation(m).toUtf8()); !r) {
+            ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
         }
     }
@@ -795,8 +794,8 @@ int execute_batch(const options_batch& o)
         oe.nom_fichier = QFileInfo(o.entree).fileName();
         const QStringList lignes = oe.colonne >= 0 ? extraction_par_groupe(table, grille_legendes(), oe)
                                                    : extraction_calcul(table, grille_legendes(), oe);
-        if (!ecrire_octets(o.extraction, octets_table_texte(lignes), true)) {
-            ecrit_erreur(prefixe + o.extraction + QStringLiteral(": cannot be written"));
+        if (const resultat_ecriture r = enregistre_octets(o.extraction, octets_table_texte(lignes)); !r) {
+            ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
         }
     }
@@ -883,16 +882,18 @@ int execute_phreeqc_batch(const options_batch& o)
     const QByteArray octets = octets_table_texte(
         o.format == options_batch::format_texte::csv ? lignes_csv(grille_indices()) : lignes_tsv(grille_indices()));
     bool ecrit = false;
+    QString raison_ecriture = QStringLiteral("standard output: cannot be written");
     if (o.sortie.isEmpty()) {
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
     } else {
-        ecrit = ecrire_octets(o.sortie, octets, true);
+        const resultat_ecriture r = enregistre_octets(o.sortie, octets);
+        ecrit = r.ok;
+        raison_ecriture = r.raison;
     }
     if (!ecrit) {
-        ecrit_erreur(prefixe + (o.sortie.isEmpty() ? QStringLiteral("standard output") : o.sortie)
-                     + QStringLiteral(": cannot be written"));
+        ecrit_erreur(prefixe + raison_ecriture);
         return batch_ecriture_impossible;
     }
     if (!raison.isEmpty()) {

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -105,7 +104,7 @@ bool ecrit_ini_bdh(const QString& chemin, const ini_bdh& ini)
     QStringList lignes;
     for (int i = 0; i < 6; ++i)
         lignes.append(QString::fromLatin1(k_cles[i]) + QStringLiteral(" = ") + *champs[i]);
-    return ecrire_lignes(chemin, lignes, true);
+    return ecrire_lignes(chemin, lignes);
 }
 
 QStringList fichiers_bdh(const ini_bdh& ini)
@@ -285,7 +284,7 @@ bool ecrit_fichiers_bdh(const QStringList& chemins, const fichiers_prets_bdh& p,
     }
     const QStringList* contenus[] = {&p.mesures, &p.echantillons, &p.debits};
     for (int i = 0; i < 3 && i < chemins.size(); ++i)
-        if (!ecrire_lignes(chemins.at(i), *contenus[i], true)) {
+        if (!ecrire_lignes(chemins.at(i), *contenus[i])) {
             erreur = QStringLiteral("impossible d'écrire ") + chemins.at(i);
             return false;
         }

@@ -204,12 +204,15 @@ bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi)
     return true;
 }
 
-bool enregistre_fichier_dia(const QString& chemin)
+bool enregistre_fichier_dia(const QString& chemin, QString* raison)
 {
     sections_a_jour();
     QString erreur;
     if (!ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), &erreur)) {
-        affiche_information(erreur);
+        if (raison)
+            *raison = erreur;
+        else
+            affiche_information(erreur);
         return false;
     }
     return true;

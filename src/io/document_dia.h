@@ -28,8 +28,9 @@ struct suivi_lecture {
 bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture& suivi = {});
 // Appends an older-layout file's analyses to the table.
 bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi = {});
-// Writes the table, the groups and the sections (atomic).
-bool enregistre_fichier_dia(const QString& chemin);
+// Writes the table, the groups and the sections (atomic). The reason of a failure goes to
+// raison when given, else to a notice.
+bool enregistre_fichier_dia(const QString& chemin, QString* raison = nullptr);
 
 // Run after every successful read or append (the calculation pass, emptied statistics...).
 void installe_apres_lecture(std::function<void()> f);

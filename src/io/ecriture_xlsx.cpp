@@ -1,14 +1,12 @@
 #include "io/ecriture_xlsx.h"
 
+#include "base/fichier_texte.h"
 #include "base/nombre.h"
 #include "io/bibliotheque_xlsxwriter.h"
 #include "io/import_texte.h"
 #include "table/grille_texte.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -29,22 +27,21 @@ bool ecrit_tableau_xlsx(const grille_texte& table, const QString& chemin, QStrin
     const api_xlsxwriter* x = xlsxwriter(&erreur);
     if (!x)
         return false;
-    // Written beside the target under another name, then put in its place.
-    const QFileInfo cible(chemin);
-    const QString provisoire = cible.absoluteDir().filePath(QStringLiteral(".~") + cible.fileName());
+    // The library writes only to a path: it is given a file in memory, whose bytes then go
+    // through the one atomic save like every other output.
+    bool ok = true;
+    const std::optional<QByteArray> octets = octets_ecrits_par([&](const QString& provisoire) {
     const QByteArray nom = QFile::encodeName(provisoire);
     lxw_workbook_options o{};
     o.constant_memory = LXW_TRUE;
     lxw_workbook* wb = x->workbook_new_opt(nom.constData(), &o);
-    if (!wb) {
-        erreur = QStringLiteral("impossible de créer ") + chemin;
+    if (!wb)
         return false;
-    }
     lxw_worksheet* ws = x->workbook_add_worksheet(wb, "Analyses");
     lxw_format* gras = x->workbook_add_format(wb);
     x->format_set_bold(gras);
     x->worksheet_freeze_panes(ws, 1, 0);
-    bool ok = ws != nullptr;
+    ok = ws != nullptr;
     const int dernier = std::min(table.nb_analyses, table.RowCount() - 1);
     for (int l = 0; ok && l <= dernier; ++l) {
         const QStringList& cellules = table.ligne(l);
@@ -66,16 +63,14 @@ bool ecrit_tableau_xlsx(const grille_texte& table, const QString& chemin, QStrin
         }
     }
     const lxw_error fin = x->workbook_close(wb);
-    if (!ok || fin != LXW_NO_ERROR) {
-        QFile::remove(provisoire);
-        erreur = QStringLiteral("impossible d'écrire ") + chemin;
+    return ok && fin == LXW_NO_ERROR;
+    });
+    if (!octets) {
+        erreur = QStringLiteral("Impossible de créer le classeur « ") + chemin + QStringLiteral(" ».");
         return false;
     }
-    QFile::remove(chemin);
-    if (!QFile::rename(provisoire, chemin)) {
-        QFile::remove(provisoire);
-        erreur = QStringLiteral("impossible d'écrire ") + chemin;
-        return false;
-    }
-    return true;
+    const resultat_ecriture r = enregistre_octets(chemin, *octets);
+    if (!r)
+        erreur = r.raison;
+    return r.ok;
 }

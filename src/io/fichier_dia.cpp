@@ -405,8 +405,10 @@ QStringList lignes_fichier_dia(const grille_texte& table, const donnees_dia& sec
 bool ecrire_fichier_dia(const QString& chemin, const grille_texte& table,
                         const donnees_dia& sections, QString* erreur)
 {
-    if (!ecrire_lignes(chemin, lignes_fichier_dia(table, sections), true))
-        return echec(erreur, texte_message(1081) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+    const resultat_ecriture r = enregistre_lignes(chemin, lignes_fichier_dia(table, sections));
+    if (!r)
+        return echec(erreur, texte_message(1081) + QStringLiteral(" <") + chemin + QStringLiteral("> (") + r.cause
+                                 + QLatin1Char(')'));
     return true;
 }
 
@@ -491,7 +493,7 @@ bool ecrire_liste_cochee(const QString& chemin, int nombre, const grille_texte& 
     l << QString::number(nombre) << QString::number(g.ColCount()) << QString::number(g.RowCount());
     for (int r = 0; r < g.RowCount(); ++r)
         l << ligne_en_texte_virgule(g, r);
-    return ecrire_lignes(chemin, l, true);
+    return ecrire_lignes(chemin, l);
 }
 
 int lire_liste_cochee(const QString& chemin, grille_texte& g)

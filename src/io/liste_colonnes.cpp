@@ -36,8 +36,7 @@ bool ecrit_liste_colonnes(const QString& chemin, const liste_colonnes& l)
     marques = marques.mid(0, l.entetes.size());
     return ecrire_lignes(chemin,
                          {QString::number(l.unite), QString::number(l.entetes.size()), QStringLiteral("2"),
-                          ecrire_texte_virgule(l.entetes), ecrire_texte_virgule(marques)},
-                         true);
+                          ecrire_texte_virgule(l.entetes), ecrire_texte_virgule(marques)});
 }
 
 QStringList colonnes_cochees(const liste_colonnes& l, const grille_texte& t)
@@ -76,5 +75,5 @@ bool prepare_liste_chd()
     QFile reference(chemin_reference_chd());
     if (!reference.open(QIODevice::ReadOnly))
         return false;
-    return ecrire_octets(chemin_liste_chd(), reference.readAll(), true);
+    return ecrire_octets(chemin_liste_chd(), reference.readAll());
 }

@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
 #include "base/nombre.h"
+#include "base/fichier_texte.h"
 #include "diagrams/cadre/export_image.h"
 #include "groups/affectation_classes.h"
 #include "groups/annulation_groupes.h"
@@ -12,12 +13,14 @@
 #include "ui/textes_ui.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -454,8 +457,15 @@ void TForm_CHD::sauver_image()
     if (nom.isEmpty())
         return;
     const QImage image = image_du_cadre();
-    if (!image.save(nom))
+    // Encoded in memory, then saved as every output is.
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    const bool png = QFileInfo(nom).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
+    if (!image.save(&tampon, png ? "PNG" : "BMP"))
         affiche_information(nom + QStringLiteral(" : enregistrement impossible"));
+    else if (const resultat_ecriture r = enregistre_octets(nom, octets); !r)
+        affiche_information(r.raison);
     QApplication::clipboard()->setImage(image);
 }
 

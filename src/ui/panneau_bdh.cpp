@@ -172,9 +172,14 @@ struct panneau_bdh : QObject {
                 if (cible.isEmpty())
                     return;
                 QFile source(chemin);
-                if (!source.open(QIODevice::ReadOnly) || !ecrire_octets(cible, source.readAll(), true)) {
-                    affiche_information(QStringLiteral(" copie impossible :\n\n") + QDir::toNativeSeparators(chemin)
-                                        + QStringLiteral("\n -> ") + QDir::toNativeSeparators(cible));
+                const resultat_ecriture r = !source.open(QIODevice::ReadOnly)
+                                                ? resultat_ecriture{}
+                                                : enregistre_octets(cible, source.readAll());
+                if (!r) {
+                    affiche_information(!r.raison.isEmpty()
+                                            ? r.raison
+                                            : QStringLiteral(" copie impossible :\n\n") + QDir::toNativeSeparators(chemin)
+                                                  + QStringLiteral("\n -> ") + QDir::toNativeSeparators(cible));
                     return;
                 }
                 champs[0]->setText(QFileInfo(cible).fileName());

@@ -11,11 +11,16 @@
 #include "base/nombre.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -429,4 +434,106 @@ TEST(batch, valeurs_hors_nature)
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 2 contient un pH erroné de 99"))) << avis.toStdString();
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 3 contient une température erronée de 1000000")));
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 4 contient une température erronée de -50")));
+}
+
+// Every output type on every kind of target: a special file is written in place and stays
+// what it is, a read-only file is refused with exit 3 and kept whole, a link keeps pointing
+// at its file, and a missing folder is named in one line on standard error.
+TEST(batch, sorties_selon_la_cible)
+{
+    const QString programme = QStringLiteral(VADROLINES_PROGRAMME);
+    QTemporaryDir d;
+    const QString entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
+    const auto mode_de = [](const QString& c) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(c).constData(), &st) == 0 ? st.st_mode : mode_t(0);
+    };
+    const auto lu = [](const QString& c) {
+        QFile f(c);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    enum class cible { lecture_seule, dev_null, fifo, lien, dossier_absent };
+    const QStringList extensions = {"tsv", "csv", "dia", "xlsx", "png"};
+    for (const QString& ext : extensions) {
+        for (const cible c : {cible::lecture_seule, cible::dev_null, cible::fifo, cible::lien, cible::dossier_absent}) {
+            const QString nom = QStringLiteral("sortie%1.%2").arg(int(c)).arg(ext);
+            SCOPED_TRACE((nom).toStdString());
+            QString chemin = d.filePath(nom);
+            switch (c) {
+            case cible::lecture_seule:
+                ecrit(d, nom, "ancien");
+                ::chmod(QFile::encodeName(chemin).constData(), 0444);
+                break;
+            case cible::dev_null:
+                // A picture's type follows its name: a link named for it leads to the device.
+                if (ext == QStringLiteral("png"))
+                    QFile::link(QStringLiteral("/dev/null"), chemin);
+                else
+                    chemin = QStringLiteral("/dev/null");
+                break;
+            case cible::fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0); break;
+            case cible::lien:
+                ecrit(d, QStringLiteral("vrai_") + nom, "ancien");
+                QFile::link(QStringLiteral("vrai_") + nom, chemin);
+                break;
+            case cible::dossier_absent: chemin = d.filePath(QStringLiteral("absent/") + nom); break;
+            }
+            QByteArray par_la_fifo;
+            std::thread lecteur;
+            if (c == cible::fifo)
+                lecteur = std::thread([&] {
+                    QFile f(chemin);
+                    if (f.open(QIODevice::ReadOnly))
+                        par_la_fifo = f.readAll();
+                });
+            QStringList arguments = {QStringLiteral("--batch"), entree};
+            arguments << (ext == QStringLiteral("png") ? QStringList{"--picture", "piper=" + chemin}
+                                                        : QStringList{"--out", chemin});
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            p.setProcessEnvironment(env);
+            p.start(programme, arguments);
+            ASSERT_TRUE(p.waitForFinished(30000));
+            if (lecteur.joinable())
+                lecteur.join();
+            const QString erreurs = QString::fromUtf8(p.readAllStandardError()).trimmed();
+            const bool refuse = c == cible::lecture_seule || c == cible::dossier_absent;
+            EXPECT_EQ(p.exitCode(), refuse ? batch_ecriture_impossible : batch_reussi) << erreurs.toStdString();
+            if (refuse) {
+                EXPECT_EQ(erreurs.count('\n'), 0) << erreurs.toStdString();
+                EXPECT_TRUE(erreurs.contains(c == cible::lecture_seule ? QStringLiteral("lecture seule")
+                                                                        : QStringLiteral("n'existe pas")))
+                    << erreurs.toStdString();
+            }
+            switch (c) {
+            case cible::lecture_seule:
+                EXPECT_EQ(lu(chemin), QByteArray("ancien"));
+                EXPECT_EQ(mode_de(chemin) & 07777, 0444u);
+                break;
+            case cible::dev_null:
+                EXPECT_TRUE(S_ISCHR(mode_de(chemin)));
+                EXPECT_TRUE(S_ISCHR(mode_de(QStringLiteral("/dev/null"))));
+                break;
+            case cible::fifo:
+                EXPECT_TRUE(S_ISFIFO(mode_de(chemin)));
+                EXPECT_GT(par_la_fifo.size(), 20);
+                if (ext == QStringLiteral("xlsx")) {
+                    EXPECT_TRUE(par_la_fifo.startsWith("PK"));
+                }
+                break;
+            case cible::lien:
+                EXPECT_TRUE(QFileInfo(chemin).isSymLink());
+                EXPECT_GT(lu(d.filePath(QStringLiteral("vrai_") + nom)).size(), 20);
+                break;
+            case cible::dossier_absent: break;
+            }
+        }
+    }
+    // Nothing but what the cases made: no temporary anywhere in the folder.
+    for (const QString& e : QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(e.startsWith("sortie") || e.startsWith("vrai_") || e == "analyses.csv" || e == "home")
+            << e.toStdString();
 }

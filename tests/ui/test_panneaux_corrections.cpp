@@ -154,7 +154,7 @@ TEST_F(panneaux_corrections, parametres_relus_apres_edition)
     for (QString& l : lignes)
         if (l.startsWith(QLatin1String("coef_085_TDS_EC")))
             l = QStringLiteral("coef_085_TDS_EC = 0.7");
-    ASSERT_TRUE(ecrire_lignes(fichier, lignes, true));
+    ASSERT_TRUE(ecrire_lignes(fichier, lignes));
     auto* coef = controle<QLineEdit>("Edit_bca_0");
     ASSERT_TRUE(coef);
     for (int i = 0; i < 40 && coef->text() != QLatin1String("0.7"); ++i)
@@ -165,7 +165,7 @@ TEST_F(panneaux_corrections, parametres_relus_apres_edition)
     for (QString& l : lignes)
         if (l.startsWith(QLatin1String("coef_085_TDS_EC")))
             l = QStringLiteral("coef_085_TDS_EC = 0.75");
-    ASSERT_TRUE(ecrire_lignes(fichier, lignes, true));
+    ASSERT_TRUE(ecrire_lignes(fichier, lignes));
     for (int i = 0; i < 40 && coef->text() != QLatin1String("0.75"); ++i)
         attend(100);
     EXPECT_EQ(coef->text(), QStringLiteral("0.75"));

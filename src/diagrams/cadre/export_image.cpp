@@ -142,21 +142,40 @@ QMimeData* donnees_presse_papier(diagramme& d, QSize taille)
 }
 
 namespace {
-bool pdf_vers(diagramme& d, const QString& chemin, QSize taille, char mode)
+std::optional<QByteArray> pdf_de(diagramme& d, QSize taille, char mode)
 {
-    QPdfWriter w(chemin);
-    w.setCreator(QStringLiteral("Vadroline"));
-    w.setTitle(d.nom());
-    w.setResolution(96);
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    // The page is the picture: its size in points at 96 pixels per inch.
-    w.setPageSize(QPageSize(QSizeF(taille.width() * 72.0 / 96, taille.height() * 72.0 / 96), QPageSize::Point,
-                            QString(), QPageSize::ExactMatch));
-    QPainter p;
-    if (!p.begin(&w))
-        return false;
-    d.traite_canvas(p, mode, taille.height(), taille.width());
-    return p.end();
+    QByteArray octets;
+    {
+        QBuffer tampon(&octets);
+        tampon.open(QIODevice::WriteOnly);
+        QPdfWriter w(&tampon);
+        w.setCreator(QStringLiteral("Vadroline"));
+        w.setTitle(d.nom());
+        w.setResolution(96);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        // The page is the picture: its size in points at 96 pixels per inch.
+        w.setPageSize(QPageSize(QSizeF(taille.width() * 72.0 / 96, taille.height() * 72.0 / 96), QPageSize::Point,
+                                QString(), QPageSize::ExactMatch));
+        QPainter p;
+        if (!p.begin(&w))
+            return std::nullopt;
+        d.traite_canvas(p, mode, taille.height(), taille.width());
+        if (!p.end())
+            return std::nullopt;
+    }
+    return octets;
+}
+
+std::optional<QByteArray> encode_image(const QImage& i, const char* format, int qualite = -1)
+{
+    if (i.isNull())
+        return std::nullopt;
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!i.save(&tampon, format, qualite))
+        return std::nullopt;
+    return octets;
 }
 }  // namespace
 
@@ -169,26 +188,15 @@ bool exporter_fichier(diagramme& d, const QString& chemin, QSize taille, char mo
     };
     if (taille.isEmpty())
         return refus(QStringLiteral("empty picture size"));
+    // Every type is made in memory first, then saved as every output is.
     const type_image t = type_selon_extension(chemin);
-    bool ok = false;
+    std::optional<QByteArray> octets;
     switch (t) {
-    case type_image::svg: ok = ecrire_octets(chemin, svg_de(d, taille, mode), true); break;
-    case type_image::pdf: ok = pdf_vers(d, chemin, taille, mode); break;
-    case type_image::png: {
-        const QImage i = image_de(d, taille, mode, d.fond_transparent());
-        ok = !i.isNull() && i.save(chemin, "PNG");
-        break;
-    }
-    case type_image::jpg: {
-        const QImage i = image_de(d, taille, mode);
-        ok = !i.isNull() && i.save(chemin, "JPEG", 100);
-        break;
-    }
-    case type_image::bmp: {
-        const QImage i = image_de(d, taille, mode);
-        ok = !i.isNull() && i.save(chemin, "BMP");
-        break;
-    }
+    case type_image::svg: octets = svg_de(d, taille, mode); break;
+    case type_image::pdf: octets = pdf_de(d, taille, mode); break;
+    case type_image::png: octets = encode_image(image_de(d, taille, mode, d.fond_transparent()), "PNG"); break;
+    case type_image::jpg: octets = encode_image(image_de(d, taille, mode), "JPEG", 100); break;
+    case type_image::bmp: octets = encode_image(image_de(d, taille, mode), "BMP"); break;
     case type_image::emf:
     case type_image::wmf: {
         metafichier m(taille);
@@ -196,11 +204,16 @@ bool exporter_fichier(diagramme& d, const QString& chemin, QSize taille, char mo
             QPainter p(&m);
             d.traite_canvas(p, mode, taille.height(), taille.width());
         }
-        ok = t == type_image::emf ? m.enregistre_emf(chemin, QStringLiteral("Vadroline\0") + d.nom())
-                                  : m.enregistre_wmf(chemin);
+        if (t == type_image::emf)
+            octets = m.octets_emf(QStringLiteral("Vadroline\0") + d.nom());
+        else
+            octets = m.octets_wmf();
         break;
     }
     case type_image::inconnu: return refus(QStringLiteral("unknown picture type"));
     }
-    return ok || refus(QStringLiteral("cannot be written"));
+    if (!octets)
+        return refus(QStringLiteral("cannot be drawn"));
+    const resultat_ecriture r = enregistre_octets(chemin, *octets);
+    return r.ok || refus(r.raison);
 }

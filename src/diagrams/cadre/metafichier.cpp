@@ -175,7 +175,7 @@ std::uint32_t couleur_gdi(const QColor& c)
 }
 }  // namespace
 
-bool metafichier::enregistre_emf(const QString& chemin, const QString& description) const
+std::optional<QByteArray> metafichier::octets_emf(const QString& description) const
 {
     std::vector<emf_trace> l;
     l.reserve(static_cast<size_t>(m_traces.size()));
@@ -202,8 +202,10 @@ bool metafichier::enregistre_emf(const QString& chemin, const QString& descripti
         e.plein = t.plein;
         l.push_back(std::move(e));
     }
-    return ecrit_emf(QFile::encodeName(chemin).toStdString(), m_taille.width(), m_taille.height(),
-                     description.toStdU16String(), l);
+    return octets_ecrits_par([&](const QString& chemin) {
+        return ecrit_emf(QFile::encodeName(chemin).toStdString(), m_taille.width(), m_taille.height(),
+                         description.toStdU16String(), l);
+    });
 }
 
 namespace {
@@ -343,4 +345,3 @@ QByteArray metafichier::octets_wmf() const
     return tete.octets + w.octets;
 }
 
-bool metafichier::enregistre_wmf(const QString& chemin) const { return ecrire_octets(chemin, octets_wmf(), true); }

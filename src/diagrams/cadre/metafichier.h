@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // A paint device that keeps what is painted on it as metafile records: polylines, polygons,
 // ellipses, texts (face, height, bold, angle, colour) with their pens and brushes, in device
 // pixels. It is written out as an enhanced metafile (EMF, through libEMF) or as a placeable
@@ -40,9 +41,10 @@ public:
     QSize taille() const { return m_taille; }
     const QList<trace_meta>& traces() const { return m_traces; }
 
-    bool enregistre_emf(const QString& chemin, const QString& description) const;
+    // The file's bytes, saved by the caller through the one atomic save; nullopt when the
+    // metafile library fails.
+    std::optional<QByteArray> octets_emf(const QString& description) const;
     QByteArray octets_wmf() const;
-    bool enregistre_wmf(const QString& chemin) const;
 
 protected:
     int metric(PaintDeviceMetric m) const override;

@@ -287,7 +287,7 @@ QStringList lignes_fichier_korjinski(const table_mineraux& t)
 
 bool enregistre_fichier_korjinski(const QString& chemin, const table_mineraux& t)
 {
-    return ecrire_lignes(chemin, lignes_fichier_korjinski(t), true);
+    return ecrire_lignes(chemin, lignes_fichier_korjinski(t));
 }
 
 bool lit_lignes_korjinski(const QStringList& lignes, const QString& nom_fichier, table_mineraux& t, QString& message,

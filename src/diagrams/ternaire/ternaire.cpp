@@ -254,7 +254,7 @@ std::optional<fichier_ternaire> lire_ternaire(const QString& chemin)
 
 bool sauve_ternaire(const QString& chemin, const fichier_ternaire& f)
 {
-    return ecrire_lignes(chemin, lignes_fichier_ternaire(f), true);
+    return ecrire_lignes(chemin, lignes_fichier_ternaire(f));
 }
 
 QString nom_avec_extension_ternaire(const QString& chemin)
