@@ -575,6 +575,16 @@ QString champ_csv(QStringView brut, bool texte_libre)
         for (qsizetype i = 1; i + 1 < t.size(); ++i)
             if (t.at(i) == sep && t.at(i - 1).isDigit() && t.at(i + 1).isDigit())
                 t[i] = QLatin1Char('.');
+    // A spreadsheet takes a field that begins with "=", "+", "-" or "@" for a formula
+    // (=HYPERLINK(...) in a sample name); a leading quote makes it show the text. Numbers
+    // ("-1.5", "+2") stay numbers.
+    if (!t.isEmpty()) {
+        const QChar d = t.front();
+        const bool formule = d == QLatin1Char('=') || d == QLatin1Char('@')
+                             || ((d == QLatin1Char('+') || d == QLatin1Char('-')) && !est_nombre_source(t));
+        if (formule)
+            t.prepend(QLatin1Char('\''));
+    }
     bool guillemets = false;
     for (QChar c : t)
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
