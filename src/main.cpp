@@ -44,6 +44,9 @@ int main(int argc, char** argv)
         return lance_batch(QCoreApplication::arguments());
     }
 
+    if (refuse_options_inconnues(argc, argv))
+        return batch_usage;
+
     // A second start ends at once, silently, without any window.
     const auto verrou = verrou_instance_unique();
     if (!verrou)

@@ -3,6 +3,7 @@
 #include "chem/constantes.h"
 #include "cli/batch.h"
 #include "commun/environnement_test.h"
+#include "commun/programme_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
@@ -476,4 +477,43 @@ TEST(batch, valeurs_hors_nature)
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 2 contient un pH erroné de 99"))) << avis.toStdString();
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 3 contient une température erronée de 1000000")));
     EXPECT_TRUE(avis.contains(QStringLiteral("la ligne n° 4 contient une température erronée de -50")));
+}
+
+// An option the program does not know ends with the usage and exit 2, with no window; an
+// argument that begins with "--" but, joined with the others, names a file is that file.
+TEST(batch, option_inconnue_hors_batch)
+{
+    QTemporaryDir d;
+    const sortie_programme p = lance_programme(d, {QStringLiteral("--bogus")});
+    EXPECT_EQ(p.code, batch_usage) << p.erreur.toStdString();
+    EXPECT_TRUE(p.erreur.contains(QStringLiteral("unknown option --bogus")));
+    EXPECT_TRUE(p.erreur.contains(QStringLiteral("Usage: vadrolines --batch INPUT")));
+    EXPECT_TRUE(p.sortie.isEmpty());
+
+    ecrit(d, QStringLiteral("--notes du puits.dia"), "");
+    ecrit(d, QStringLiteral("--seul.dia"), "");
+    const QString chemin = d.filePath(QStringLiteral("--notes du puits.dia"));
+    const QByteArray debut = QFile::encodeName(chemin.section(QLatin1Char(' '), 0, 0));
+    const QByteArray seul = QFile::encodeName(d.filePath(QStringLiteral("--seul.dia")));
+    struct cas {
+        std::vector<QByteArray> arguments;
+        bool refuse;
+    };
+    const cas cas_essai[] = {
+        {{"--bogus"}, true},
+        {{"fichier.dia", "--x"}, true},
+        {{debut, "du", "puits.dia"}, false},   // the window's path: arguments joined by blanks
+        {{seul}, false},
+        {{"--style=fusion"}, false},            // Qt's own options
+        {{"--platform", "offscreen"}, false},
+        {{"sans_tirets.dia"}, false},           // a missing file is the window's own message
+    };
+    for (const cas& c : cas_essai) {
+        std::vector<QByteArray> tous = {"vadrolines"};
+        tous.insert(tous.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (QByteArray& a : tous)
+            argv.push_back(a.data());
+        EXPECT_EQ(refuse_options_inconnues(static_cast<int>(argv.size()), argv.data()), c.refuse) << c.arguments.front().toStdString();
+    }
 }
