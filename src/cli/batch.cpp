@@ -56,8 +56,6 @@ QString raison_import(issue_import issue)
     switch (issue) {
     case issue_import::fichier_illisible:
         return QStringLiteral("cannot read the file");
-    case issue_import::copie_impossible:
-        return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
     case issue_import::sans_entete:
         return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code, nor three known column names)");
     case issue_import::entete_sans_separateur:
