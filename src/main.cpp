@@ -44,6 +44,9 @@ int main(int argc, char** argv)
         return lance_batch(QCoreApplication::arguments());
     }
 
+    if (refuse_options_inconnues(argc, argv))
+        return batch_usage;
+
     // One copy per session and display: a second start hands its file to the running window.
     const garde_instance garde = verrou_instance_unique();
 

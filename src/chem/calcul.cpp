@@ -333,6 +333,7 @@ struct modele_passe {
     long double A_25 = 0, B_25 = 0;
     long double log_k1_25 = 0;
     int ion_al = 0;
+    int col_nom = -1;   // names the analysis in the notices of its cells
     bool avec_h = true;
 
     // Concentration factor worked out with the rows: the smallest mmol/L of each column of
@@ -842,6 +843,7 @@ void passe::prepare()
     k.trouve(o.constantes ? *o.constantes : constantes());
     m.log_k1_25 = k.log_k(k.l1, 298.15L);
     m.ion_al = indice_ion(QStringLiteral("Al"));
+    m.col_nom = cherche_colonne(t, QStringLiteral("Nom"));
     m.avec_h = o.mode_balance == k_avec_h;
 
     m.rp.approximation = o.approximation;
@@ -953,6 +955,33 @@ bool est_vide_ou_point(QStringView s)
 {
     return s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(",");
 }
+
+// The first word of a cell's first field is one number ("7.2 terrain" and "12 mg/L" are
+// read by their number, "0x10" is not: its first digits are no value).
+bool premier_mot_nombre(QStringView champ)
+{
+    qsizetype fin = 0;
+    while (fin < champ.size() && !champ[fin].isSpace() && champ[fin] != QLatin1Char('|'))
+        ++fin;
+    QStringView mot = champ.left(fin);
+    if (mot.startsWith(QLatin1Char('<')))
+        mot = mot.mid(1);
+    return est_nombre(mot);
+}
+
+// A concentration cell that holds a value the pass cannot take, so that it counts 0: a
+// negative one, or text whose first digits only look like a number ("0x10"). "n.d.", "-" or
+// "trace" say that there is no value and are not reported.
+bool concentration_non_prise(QStringView cellule, long double v)
+{
+    if (v > 0)
+        return false;
+    const qsizetype barre = cellule.indexOf(QLatin1Char('|'));
+    const QStringView champ = (barre < 0 ? cellule : cellule.left(barre)).trimmed();
+    if (champ.isEmpty())
+        return false;
+    return v < 0 || (commence_par_nombre(champ) && !premier_mot_nombre(champ));
+}
 } // namespace
 
 void passe::lit_ligne(int r, entree_ligne& e)
@@ -968,7 +997,8 @@ void passe::lit_ligne(int r, entree_ligne& e)
     // No natural water lies outside -10..350 °C: such a cell is reported and the row
     // calculated at the default temperature.
     QString notice_t;
-    if (!(e.T >= -10 && e.T <= 350) && !QStringView(temp).trimmed().isEmpty()) {
+    const QStringView temp_coupee = QStringView(temp).trimmed();
+    if (!temp_coupee.isEmpty() && (!(e.T >= -10 && e.T <= 350) || !premier_mot_nombre(temp_coupee))) {
         notice_t = QStringLiteral("la ligne n° ") + QString::number(r)
                    + QStringLiteral(" contient une température erronée de ") + temp.trimmed()
                    + QStringLiteral(" °C : calculée à la température par défaut");
@@ -999,10 +1029,25 @@ void passe::lit_ligne(int r, entree_ligne& e)
         e.notices.append(notice_t);
     }
     e.mg.resize(m.plage_concentrations.size());
+    QString non_prises;
     for (size_t j = 0; j < m.plage_concentrations.size(); ++j) {
         const int col = m.plage_concentrations[j].col;
-        const long double v = valeur_nombre(t.cellule(col, r));
+        const QString& cellule = t.cellule(col, r);
+        const long double v = valeur_nombre(cellule);
         e.mg[j] = (v > 0 ? v : 0) * m.facteur(col);
+        if (concentration_non_prise(cellule, v) && !o.frequences_xy) {
+            const qsizetype barre = cellule.indexOf(QLatin1Char('|'));
+            non_prises += (non_prises.isEmpty() ? QString() : QStringLiteral(", ")) + t.cellule(col, 0).trimmed()
+                          + QStringLiteral(" <") + QStringView(cellule).left(barre < 0 ? cellule.size() : barre).trimmed()
+                          + QLatin1Char('>');
+        }
+    }
+    // One notice per analysis, naming it, its columns and their texts, as the import log does.
+    if (!non_prises.isEmpty()) {
+        e.notices += notices.prend();
+        e.notices.append(QStringLiteral("la ligne n° ") + QString::number(r) + QStringLiteral(" <")
+                         + (m.col_nom >= 0 ? t.cellule(m.col_nom, r).trimmed() : QString())
+                         + QStringLiteral("> contient des concentrations non prises (comptées 0) : ") + non_prises);
     }
     e.anciens.resize(m.plage_activites.size());
     for (size_t j = 0; j < m.plage_activites.size(); ++j)

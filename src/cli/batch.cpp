@@ -24,6 +24,7 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -55,8 +56,6 @@ QString raison_import(issue_import issue)
     switch (issue) {
     case issue_import::fichier_illisible:
         return QStringLiteral("cannot read the file");
-    case issue_import::copie_impossible:
-        return QStringLiteral("cannot write the working copy ~tmp_tab0.txt in the program folder");
     case issue_import::sans_entete:
         return QStringLiteral("no header line (no line holds Nom, Name, Sample or Code, nor three known column names)");
     case issue_import::entete_sans_separateur:
@@ -99,6 +98,40 @@ bool est_commande_batch(int argc, char** argv)
         if (std::strcmp(argv[i], "--batch") == 0)
             return true;
     return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+bool refuse_options_inconnues(int argc, char** argv)
+{
+    if (argc < 2)
+        return false;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    // The window opens the path made of every argument joined by a blank, as a file manager
+    // hands over a name with blanks unquoted: a file named "--notes.dia" still opens.
+    QString chemin = arguments.join(QLatin1Char(' '));
+    if (const qsizetype guillemet = chemin.indexOf(QLatin1Char('"')); guillemet >= 0)
+        chemin = chemin.mid(guillemet + 1).remove(QLatin1Char('"'));
+    if (QFileInfo::exists(chemin.trimmed()))
+        return false;
+    // Qt's own options, which it also takes with two dashes.
+    static const QStringList k_options_qt = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),   QStringLiteral("display"),            QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("session"),          QStringLiteral("reverse"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"), QStringLiteral("qwindowicon"),
+        QStringLiteral("widgetcount"), QStringLiteral("nograb"),          QStringLiteral("dograb"),
+        QStringLiteral("qmljsdebugger")};
+    for (const QString& a : std::as_const(arguments)) {
+        if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--") || QFileInfo::exists(a))
+            continue;
+        if (k_options_qt.contains(a.mid(2).section(QLatin1Char('='), 0, 0)))
+            continue;
+        ecrit_erreur(QStringLiteral("vadrolines: unknown option ") + a + QStringLiteral(" (and no such file)"));
+        std::fputs(aide_batch().toLocal8Bit().constData(), stderr);
+        return true;
+    }
+    return false;
 }
 
 QString aide_batch()
@@ -575,6 +608,16 @@ QString champ_csv(QStringView brut, bool texte_libre)
         for (qsizetype i = 1; i + 1 < t.size(); ++i)
             if (t.at(i) == sep && t.at(i - 1).isDigit() && t.at(i + 1).isDigit())
                 t[i] = QLatin1Char('.');
+    // A spreadsheet takes a field that begins with "=", "+", "-" or "@" for a formula
+    // (=HYPERLINK(...) in a sample name); a leading quote makes it show the text. Numbers
+    // ("-1.5", "+2") stay numbers.
+    if (!t.isEmpty()) {
+        const QChar d = t.front();
+        const bool formule = d == QLatin1Char('=') || d == QLatin1Char('@')
+                             || ((d == QLatin1Char('+') || d == QLatin1Char('-')) && !est_nombre_source(t));
+        if (formule)
+            t.prepend(QLatin1Char('\''));
+    }
     bool guillemets = false;
     for (QChar c : t)
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {

@@ -10,6 +10,10 @@
 
 // True when the arguments ask for the batch command (no window, no display).
 bool est_commande_batch(int argc, char** argv);
+// Before the window starts: an argument beginning with "--" that the program does not know
+// and that names no file. Prints the reason and the usage on standard error and returns
+// true; the caller then ends with batch_usage.
+bool refuse_options_inconnues(int argc, char** argv);
 // Runs `vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]
 // [--balance avec|sans] [--temperature T] [--unit U] [--picture NAME=FILE]... [--size PCT]`;
 // returns the process exit code.

@@ -99,6 +99,17 @@ bool echec(QString* erreur, const QString& texte)
 
 QString numero_ligne(int i) { return QStringLiteral(" (") + texte_message(1074) + QLatin1Char(' ') + QString::number(i + 1) + QLatin1Char(')'); }
 
+// NUL bytes are no text of a data file (a damaged file, or one saved as UTF-16): refused with
+// the text import's words rather than carried into every output. Dropping them would change
+// the user's cells without a word; a refused file leaves the table as it was.
+bool refuse_nul(const QStringList& lignes, QString* erreur)
+{
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        if (lignes.at(i).contains(QChar(0)))
+            return !echec(erreur, texte_message(998) + numero_ligne(static_cast<int>(i)));
+    return false;
+}
+
 int indice_connu(const QString& ligne)
 {
     return static_cast<int>(noms_sections_dia().indexOf(ligne.trimmed()));
@@ -237,6 +248,8 @@ bool analyse_lignes(QStringList& lignes, grille_texte& cible, donnees_dia& secti
     for (qsizetype i = 0; i < lignes.size(); ++i)
         if (lignes.at(i).size() > k_max_longueur_ligne)
             return echec(erreur, texte_message(1075) + numero_ligne(static_cast<int>(i)));
+    if (refuse_nul(lignes, erreur))
+        return false;
 
     // Older layout: the header row, the table rows, a line "~".
     if (lignes.at(0).startsWith(k_entete_ancien)) {
@@ -477,6 +490,11 @@ bool lire_ajout_dia(const QString& chemin, const grille_texte& table, QList<QStr
             ++fin;
         const qsizetype rangs = nombre_lu && n >= 1 ? std::min<qsizetype>(n, fin - 2) : fin - 2;
         l = l.mid(2, rangs);
+    }
+    if (refuse_nul(l, erreur)) {
+        if (erreur)
+            *erreur = QStringLiteral("<") + chemin + QStringLiteral(">\n") + *erreur;
+        return false;
     }
     if (premiere_ligne)
         *premiere_ligne = l.value(0);

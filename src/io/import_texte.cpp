@@ -11,10 +11,7 @@
 #include "base/nombre.h"
 #include "io/reconnaissance_colonnes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -210,15 +207,6 @@ QString message_unite(const QString& nom_fichier, const QString& unite)
 {
     return QStringLiteral("\n l'unité indiquée dans le fichier <") + nom_fichier + QStringLiteral(">   \n\n")
            + QStringLiteral("      est [") + unite + QStringLiteral("]   \n");
-}
-
-// Copies the source into the working file, removing an older copy first; false on failure.
-bool copie_de_travail(const QString& source, const QString& cible)
-{
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(cible).canonicalFilePath())
-        return true;
-    QFile::remove(cible);
-    return QFile::copy(source, cible);
 }
 
 // Index of the column in the grid, created as a data-file read would create it.
@@ -514,25 +502,12 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         r.unite = *options.unite;
     }
 
-    // Working copy of the source, in the program folder or else on the desktop.
-    r.copie_source = chemin_programme(QStringLiteral("~tmp_tab0.txt"));
-    if (!copie_de_travail(chemin, r.copie_source)) {
-        const QString bureau = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        r.copie_source = bureau.isEmpty() ? QString() : QDir(bureau).filePath(QStringLiteral("~tmp_tab0.txt"));
-        if (r.copie_source.isEmpty() || !copie_de_travail(chemin, r.copie_source)) {
-            r.copie_source.clear();
-            return echec(issue_import::copie_impossible, texte_message(978) + QLatin1Char(' ') + chemin + QLatin1Char('\n')
-                                                             + texte_message(979) + QStringLiteral(" \n") + texte_message(980));
-        }
-    }
-    r.copie_normalisee = chemin_programme(QStringLiteral("~tmp_tab.txt"));
-
+    // The file is read in memory, decoded as it came: nothing is written beside the program
+    // for the read, so a full disk or a read-only program folder refuses no import.
     if (h < 0) {
-        QStringList copie;
         for (const QString& l : lignes)
             if (!ligne_vide(l))
-                copie.append(l);
-        ecrire_lignes(r.copie_normalisee, copie);
+                r.lignes_normalisees.append(l);
         if (premier_candidat < 0) {
             r.issue = issue_import::sans_entete;
             r.detail = texte_message(895) + QLatin1Char('\r') + chemin;
@@ -728,7 +703,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         }
         analyses.append(std::move(e));
     }
-    ecrire_lignes(r.copie_normalisee, copie);
+    r.lignes_normalisees = std::move(copie);
 
     const int nb = static_cast<int>(analyses.size());
     if (nb == 0) {

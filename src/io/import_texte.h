@@ -33,7 +33,6 @@ enum class issue_import {
     reussi,
     unite_a_choisir,       // no "#unit=" line and no choice given: the panel asks
     fichier_illisible,     // missing or unreadable file
-    copie_impossible,      // the working copy could be made nowhere
     sans_entete,           // no line holds NOM, NAME, SAMPLE or CODE
     entete_sans_separateur,
     aucune_analyse,
@@ -64,8 +63,9 @@ struct resultat_import_texte {
     bool unite_du_fichier = false;      // given by a "#unit=" line
     QString lieu = QStringLiteral("Lieu :");
     int nb_analyses = 0;
-    QString copie_source;               // "~tmp_tab0.txt" (or its copy on the desktop)
-    QString copie_normalisee;           // "~tmp_tab.txt"
+    // The lines as they were read, numbers with the system separator and the header fields
+    // by their standard names: what the window shows beside the source when no header is found.
+    QStringList lignes_normalisees;
     QString detail;                     // one line saying what went wrong
     // The import log: columns left out, cells emptied, analyses not read. Written into
     // "erreur_log.txt" of the program folder when it holds anything (`journal_ecrit`).

@@ -5,6 +5,7 @@
 #include "app/parametres.h"
 #include "app/progression.h"
 #include "app/rep_programme.h"
+#include "base/fichier_texte.h"
 #include "table/colonnes.h"
 #include "io/fichier_dia.h"
 #include "table/grille_texte.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizePolicy>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -102,6 +106,26 @@ void panneau_import::fixe_lieu(const QString& texte) { lieu->setText(texte); }
 
 void panneau_import::ajoute_ligne(const QString& texte) { fichier->setText(fichier->text() + QLatin1Char('\n') + texte); }
 
+namespace {
+// A file without a header line: a copy of it and the lines as they were read, side by side
+// in the text editor, so that the user sees what was read without editing the source by
+// mistake. The copies live in a folder of this session, not in the program folder, which
+// may be read-only or full; it goes when the program ends.
+void montre_lecture_sans_entete(const QString& source, const QStringList& lues)
+{
+    static QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("vadrolines-import-XXXXXX")));
+    if (!dossier.isValid())
+        return;
+    const QString copie = dossier.filePath(QStringLiteral("~tmp_tab0.txt"));
+    const QString normalisee = dossier.filePath(QStringLiteral("~tmp_tab.txt"));
+    QFile::remove(copie);
+    if (QFile::copy(source, copie))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(copie));
+    if (ecrire_lignes(normalisee, lues))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(normalisee));
+}
+} // namespace
+
 bool TForm1::lit_texte_pour_dia(const QString& lu, grille_texte& cible, QString* erreur)
 {
     if (m_import_en_cours)
@@ -138,11 +162,8 @@ bool TForm1::lit_texte_pour_dia(const QString& lu, grille_texte& cible, QString*
                                  + chemin_programme(QStringLiteral("erreur_log.txt")));
         return true;
     }
-    if (r.issue == issue_import::sans_entete) {
-        // Both working files side by side, so the user sees what was read.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(r.copie_source));
-        QDesktopServices::openUrl(QUrl::fromLocalFile(r.copie_normalisee));
-    }
+    if (r.issue == issue_import::sans_entete)
+        montre_lecture_sans_entete(lu, r.lignes_normalisees);
     if (erreur)
         *erreur = attend_unite ? texte_message(997) : r.detail;
     return false;

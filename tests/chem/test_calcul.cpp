@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -401,6 +402,54 @@ TEST_F(passe_calcul, ph_suivi_d_un_texte_lu_par_son_nombre)
     EXPECT_EQ(cellule("IsCalcite", 2), cellule("IsCalcite", 1));
     EXPECT_EQ(cellule("IsCalcite", 3), cellule("IsCalcite", 1));
     EXPECT_EQ(notices.size(), 2);
+}
+
+// A value the pass cannot take is named with its analysis and column, never a silent 0;
+// valid numbers, remarks after a number and "no value" texts raise nothing.
+TEST_F(passe_calcul, valeurs_non_prises_signalees_avec_l_analyse_et_la_colonne)
+{
+    struct cas {
+        const char* colonne;
+        const char* texte;
+        bool signale;
+    };
+    const cas cas_essai[] = {
+        {"Mg", "-60", true},     {"Mg", "0x10", true},  {"Cl", "-0.5", true},   {"T°C", "0x10", true},
+        {"T°C", "-60", true},    {"Mg", "12", false},   {"Mg", "0", false},     {"Mg", "<0.01", false},
+        {"Mg", "n.d.", false},   {"Mg", "-", false},    {"Mg", "12 mg/L", false}, {"T°C", "12.5", false},
+    };
+    const int n = static_cast<int>(std::size(cas_essai));
+    lignes(n);
+    for (int r = 1; r <= n; ++r) {
+        eau_bicarbonatee(r);
+        t.fixe_cellule(col("Nom"), r, QStringLiteral("P") + QString::number(r));
+        pose(cas_essai[r - 1].colonne, r, cas_essai[r - 1].texte);
+    }
+    calcul_general(t, o);
+    for (int r = 1; r <= n; ++r) {
+        const cas& c = cas_essai[r - 1];
+        const QString ligne = QStringLiteral("la ligne n° ") + QString::number(r) + QLatin1Char(' ');
+        QStringList siennes;
+        for (const QString& x : std::as_const(notices))
+            if (x.startsWith(ligne))
+                siennes.append(x);
+        ASSERT_EQ(siennes.size(), c.signale ? 1 : 0) << c.colonne << " " << c.texte << " " << siennes.join('/').toStdString();
+        if (!c.signale)
+            continue;
+        EXPECT_TRUE(siennes[0].contains(QString::fromUtf8(c.texte))) << siennes[0].toStdString();
+        if (std::strcmp(c.colonne, "T°C") != 0) {
+            EXPECT_TRUE(siennes[0].contains(QStringLiteral("<P") + QString::number(r) + QLatin1Char('>')));
+            EXPECT_TRUE(siennes[0].contains(QString::fromUtf8(c.colonne) + QStringLiteral(" <") + QString::fromUtf8(c.texte)
+                                            + QLatin1Char('>')))
+                << siennes[0].toStdString();
+        }
+    }
+    // The values themselves are what they were: Mg counts 0, an unreadable temperature takes
+    // the default one, as an out-of-range one does.
+    EXPECT_EQ(champ("Mg", 2, 1), 0);
+    EXPECT_EQ(champ("Mg", 2, 2), 0);
+    EXPECT_EQ(cellule("IsCalcite", 4), cellule("IsCalcite", 5));
+    EXPECT_NEAR(static_cast<double>(champ("Mg", 2, 6)), 12 / 12.1525, 1e-3);
 }
 
 // The balance factor on Ca: 1 with a decimal comma is shortened to "1", a point is kept.

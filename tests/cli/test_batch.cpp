@@ -3,10 +3,13 @@
 #include "chem/constantes.h"
 #include "cli/batch.h"
 #include "commun/environnement_test.h"
+#include "commun/programme_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
+#include "io/archive_classeur.h"
 #include "io/classeur.h"
+#include "io/ecriture_xlsx.h"
 #include "io/classeurs_test.h"
 #include "base/nombre.h"
 
@@ -376,6 +379,51 @@ TEST(batch, format_csv)
     EXPECT_TRUE(s1.at(ca).startsWith(QStringLiteral("80.2 "))) << s1.at(ca).toStdString();
 }
 
+// Names a spreadsheet would take for formulas are written as text: a leading quote in the
+// CSV, string cells in the workbook; numbers stay numbers.
+TEST(batch, noms_en_formule_ecrits_en_texte)
+{
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    grille_texte t;
+    init_tableau_standard(t, {});
+    const QStringList noms = {QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("+1+2"),
+                              QStringLiteral("@SUM(A1)"), QStringLiteral("-3"), QStringLiteral("-x"),
+                              QStringLiteral("-1.5"), QStringLiteral("a=b")};
+    t.fixe_RowCount(static_cast<int>(noms.size()) + 1);
+    t.nb_analyses = static_cast<int>(noms.size());
+    const int nom = cherche_colonne(t, QStringLiteral("Nom"));
+    for (int r = 1; r <= t.nb_analyses; ++r)
+        t.fixe_cellule(nom, r, noms.at(r - 1));
+
+    const QStringList csv = lignes_csv(t);
+    const QStringList attendus = {QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""), QStringLiteral("'+1+2"),
+                                  QStringLiteral("'@SUM(A1)"), QStringLiteral("-3"), QStringLiteral("'-x"),
+                                  QStringLiteral("-1.5"), QStringLiteral("a=b")};
+    for (int r = 1; r <= t.nb_analyses; ++r)
+        EXPECT_EQ(csv.at(r).split(QLatin1Char(',')).mid(nom).join(QLatin1Char(',')).section(QStringLiteral(",,"), 0, 0),
+                  attendus.at(r - 1));
+    // The TSV keeps the cells as the table holds them, so that the program reads them back.
+    EXPECT_EQ(lignes_tsv(t).at(1).split(QLatin1Char('\t')).at(nom), noms.at(0));
+
+    const QString classeur = d.filePath(QStringLiteral("noms.xlsx"));
+    QString erreur;
+    ASSERT_TRUE(ecrit_tableau_xlsx(t, classeur, erreur)) << erreur.toStdString();
+    archive_classeur a;
+    QByteArray feuille;
+    ASSERT_TRUE(a.ouvre(classeur, erreur));
+    ASSERT_TRUE(a.lit(QStringLiteral("xl/worksheets/sheet1.xml"), feuille, erreur)) << erreur.toStdString();
+    EXPECT_FALSE(feuille.contains("<f>"));
+    EXPECT_FALSE(feuille.contains("<f "));
+    feuille_classeur f;
+    ASSERT_TRUE(lit_classeur(classeur, 1, f, erreur)) << erreur.toStdString();
+    for (int r = 1; r <= t.nb_analyses; ++r)
+        EXPECT_EQ(f.cellule(r + 1, nom + 1), noms.at(r - 1));
+    // "-3" is a number cell, "-x" a string one.
+    EXPECT_TRUE(feuille.contains("<v>-3</v>"));
+    EXPECT_TRUE(feuille.contains(">-x<"));
+}
+
 // Every bad input exits 1 with one line saying why, whatever the process.
 TEST(batch, mauvaises_entrees_une_ligne)
 {
@@ -536,4 +584,43 @@ TEST(batch, sorties_selon_la_cible)
     for (const QString& e : QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_TRUE(e.startsWith("sortie") || e.startsWith("vrai_") || e == "analyses.csv" || e == "home")
             << e.toStdString();
+}
+
+// An option the program does not know ends with the usage and exit 2, with no window; an
+// argument that begins with "--" but, joined with the others, names a file is that file.
+TEST(batch, option_inconnue_hors_batch)
+{
+    QTemporaryDir d;
+    const sortie_programme p = lance_programme(d, {QStringLiteral("--bogus")});
+    EXPECT_EQ(p.code, batch_usage) << p.erreur.toStdString();
+    EXPECT_TRUE(p.erreur.contains(QStringLiteral("unknown option --bogus")));
+    EXPECT_TRUE(p.erreur.contains(QStringLiteral("Usage: vadrolines --batch INPUT")));
+    EXPECT_TRUE(p.sortie.isEmpty());
+
+    ecrit(d, QStringLiteral("--notes du puits.dia"), "");
+    ecrit(d, QStringLiteral("--seul.dia"), "");
+    const QString chemin = d.filePath(QStringLiteral("--notes du puits.dia"));
+    const QByteArray debut = QFile::encodeName(chemin.section(QLatin1Char(' '), 0, 0));
+    const QByteArray seul = QFile::encodeName(d.filePath(QStringLiteral("--seul.dia")));
+    struct cas {
+        std::vector<QByteArray> arguments;
+        bool refuse;
+    };
+    const cas cas_essai[] = {
+        {{"--bogus"}, true},
+        {{"fichier.dia", "--x"}, true},
+        {{debut, "du", "puits.dia"}, false},   // the window's path: arguments joined by blanks
+        {{seul}, false},
+        {{"--style=fusion"}, false},            // Qt's own options
+        {{"--platform", "offscreen"}, false},
+        {{"sans_tirets.dia"}, false},           // a missing file is the window's own message
+    };
+    for (const cas& c : cas_essai) {
+        std::vector<QByteArray> tous = {"vadrolines"};
+        tous.insert(tous.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (QByteArray& a : tous)
+            argv.push_back(a.data());
+        EXPECT_EQ(refuse_options_inconnues(static_cast<int>(argv.size()), argv.data()), c.refuse) << c.arguments.front().toStdString();
+    }
 }

@@ -1,3 +1,4 @@
+#include "app/messages.h"
 #include "base/fichier_texte.h"
 #include "io/fichier_dia.h"
 
@@ -121,6 +122,7 @@ TEST(fichier_dia, entree_abimee_laisse_la_table_intacte)
         {"compte trop petit", remplace(1, "2")},
         {"compte non numerique", remplace(1, "x4")},
         {"ligne demesuree", remplace(3, QString(k_max_longueur_ligne + 1, 'a'))},
+        {"octet nul dans une cellule", remplace(3, QStringLiteral("   1,P") + QChar(0) + QStringLiteral("1,x"))},
         {"binaire", decoupe_lignes(decode_8bits(QByteArray("\x00\xff\xfe~DONNEES\x01\x02", 14)))},
         {"couleur non valide", [&] { QStringList l = bon; l.insert(l.indexOf("~SCHOELLER"), "x"); return l; }()},
     };
@@ -343,4 +345,29 @@ TEST(fichier_dia, ajout_annonce_sa_premiere_ligne)
     ASSERT_TRUE(ecrire_lignes(chemin, {"Nom;Ca", "A;10"}));
     EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, nullptr, {}, [&](const QString& l) { annonces << l; }));
     EXPECT_EQ(annonces.size(), 1);  // a refused file is never shown
+}
+
+// A NUL byte in a data file is refused, as the text import refuses it, by opening and by
+// appending, with the line that holds it: it never reaches a cell and so never an output.
+TEST(fichier_dia, octet_nul_refuse_avec_sa_ligne)
+{
+    QTemporaryDir d;
+    const QString chemin = d.filePath("nul.dia");
+    QByteArray octets = encode_8bits(fichier_valide().join("\r\n") + "\r\n");
+    const qsizetype quatrieme = octets.indexOf("\r\n", octets.indexOf("\r\n", octets.indexOf("\r\n") + 2) + 2) + 2;
+    octets.insert(quatrieme + 5, '\0');
+    ASSERT_TRUE(ecrire_octets(chemin, octets));
+    grille_texte t;
+    table_temoin(t);
+    donnees_dia s;
+    QString erreur;
+    EXPECT_FALSE(lire_fichier_dia(chemin, t, s, &erreur));
+    EXPECT_TRUE(erreur.contains(texte_message(998))) << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains("4)")) << erreur.toStdString();
+    EXPECT_EQ(t.cellule(0, 0), "témoin");
+    QList<QStringList> lignes;
+    erreur.clear();
+    EXPECT_FALSE(lire_ajout_dia(chemin, t, lignes, nullptr, &erreur));
+    EXPECT_TRUE(erreur.contains(texte_message(998))) << erreur.toStdString();
+    EXPECT_TRUE(lignes.isEmpty());
 }

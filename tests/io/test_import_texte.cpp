@@ -106,8 +106,7 @@ TEST_F(import_texte_test, entetes_libres_tabulation)
     EXPECT_TRUE(cellule("Ca", 3).isEmpty());
     EXPECT_DOUBLE_EQ(double(valeur("Mg", 3)), 0.01);
     EXPECT_EQ(r.lieu, QStringLiteral("Lieu :"));
-    EXPECT_TRUE(QFileInfo::exists(r.copie_source));
-    EXPECT_EQ(lire_lignes(r.copie_normalisee).value(1), QStringLiteral("P1\t12,5\t3,2\t8\t1\t10\t20\t150\t7,2\t12\t0,1\t0,05\tSt. Jean, aval\t12.03.2020"));
+    EXPECT_EQ(r.lignes_normalisees.value(1), QStringLiteral("P1\t12,5\t3,2\t8\t1\t10\t20\t150\t7,2\t12\t0,1\t0,05\tSt. Jean, aval\t12.03.2020"));
 }
 
 TEST_F(import_texte_test, accents_dans_tous_les_codages)
@@ -436,4 +435,25 @@ TEST_F(import_texte_test, entrees_du_monde_refusees)
         EXPECT_FALSE(r.detail.isEmpty());
         EXPECT_TRUE(inchangee());
     }
+}
+
+// The file is read in memory: a program folder where nothing can be written (read-only, a
+// full disk) refuses no import, and nothing is left beside the program.
+TEST_F(import_texte_test, dossier_du_programme_sans_ecriture)
+{
+    const QString source = fichier(QStringLiteral("eaux.csv"), "#unit=mg/L\nNom;Ca;Mg;pH;Rem\nP1;40;n.d.;7,2;x\n");
+    // Under a plain file no folder can be made, whoever runs the test (root ignores modes).
+    const QString bloque = fichier(QStringLiteral("bloque"), "x");
+    const QString avant = etat().rep_programme;
+    etat().rep_programme = bloque + QStringLiteral("/programme/");
+    const resultat_import_texte r = importe(source);
+    etat().rep_programme = avant;
+    ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
+    EXPECT_EQ(r.nb_analyses, 1);
+    EXPECT_DOUBLE_EQ(double(valeur("Ca", 1)), 40);
+    // The log of the emptied Mg cell could not be written, and says so.
+    EXPECT_FALSE(r.journal.isEmpty());
+    EXPECT_FALSE(r.journal_ecrit);
+    EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab0.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab.txt"))));
 }
