@@ -2,6 +2,7 @@
 #include "io/xls_test.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,23 +157,28 @@ TEST_F(lecteur_xls_test, classeurs_refuses_avec_leur_raison)
 
 TEST_F(lecteur_xls_test, chaque_octet_abime_sans_plantage)
 {
-    // Every byte of a small workbook set in turn to 0x00 and to 0x7f: the reader answers yes
-    // or no, within the format's grid, and never reads outside the file (under ASan).
-    QFile x(fixture("formules.xls"));
+    // Every byte of a small workbook set in turn to 0x00 and to 0x7f (seven of these changes,
+    // in its first BIFF records, used to crash the program): the reader answers yes or no,
+    // within the format's grid, and never reads outside the file (under ASan).
+    QFile x(fixture("exemple.xls"));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     const QByteArray original = x.readAll();
-    const QString c = dossier.filePath(QStringLiteral("abime.xls"));
+    // One copy, each change written over its byte and undone after.
+    const QString c = ecrit("abime.xls", original);
+    QFile f(c);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const auto pose = [&f](qsizetype i, char v) {
+        f.seek(i);
+        f.write(&v, 1);
+        f.flush();
+    };
     int lus = 0, refuses = 0;
     for (qsizetype i = 0; i < original.size(); ++i)
         for (char v : {'\x00', '\x7f'}) {
             if (original.at(i) == v)
                 continue;
-            QByteArray octets = original;
-            octets[i] = v;
-            QFile f(c);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(octets);
-            f.close();
+            pose(i, v);
+            const auto remet = qScopeGuard([&] { pose(i, original.at(i)); });
             auto l = cree_lecteur_xls();
             QString e;
             if (!l->ouvre(c, e)) {
