@@ -74,17 +74,21 @@ QString utf16(const QByteArray& b, qsizetype o, qsizetype n, qsizetype fin)
 // ---- the compound file ----
 
 // Sectors s, table[s], ... into one stream of `taille` bytes; false when the chain breaks off
-// before. A chain that loops is cut by the count of sectors the table can name.
+// before (`hors_source` tells a sector past the end, as in a file cut short). A chain that
+// loops is cut by the count of sectors the table can name.
 bool chaine(const std::vector<quint32>& table, quint32 debut, qint64 taille, const QByteArray& source, int decalage,
-            qsizetype base, QByteArray& r)
+            qsizetype base, QByteArray& r, bool* hors_source = nullptr)
 {
     r.clear();
     const qsizetype secteur = qsizetype(1) << decalage;
     quint32 s = debut;
     for (size_t n = 0; r.size() < taille && s < table.size() && n < table.size(); ++n) {
         const qsizetype o = base + qsizetype(s) * secteur;
-        if (o < 0 || o >= source.size())
+        if (o < 0 || o >= source.size()) {
+            if (hors_source)
+                *hors_source = true;
             break;
+        }
         // The last sector of a file may be cut short.
         r.append(source.constData() + o, std::min(secteur, source.size() - o));
         s = table[s];
@@ -140,14 +144,16 @@ bool flux_classeur(const QByteArray& b, QByteArray& flux, QString& erreur)
     for (quint32 s : secteurs_fat) {
         const qsizetype o = (qsizetype(s) + 1) * secteur;
         if (o + secteur > b.size()) {
-            erreur = endommage("table des secteurs");
+            erreur = o >= b.size() ? endommage("fichier tronqué") : endommage("table des secteurs");
             return false;
         }
         for (qsizetype i = 0; i < secteur / 4; ++i)
             fat.push_back(u32(b, o + i * 4));
     }
+    // A file cut short names sectors past its end.
+    bool tronque = false;
     QByteArray dir;
-    chaine(fat, premier_dir, b.size(), b, decalage, secteur, dir);
+    chaine(fat, premier_dir, b.size(), b, decalage, secteur, dir, &tronque);
     quint32 depart_mini = 0xFFFFFFFE, depart = 0xFFFFFFFE;
     qint64 taille_mini = 0, taille = -1;
     for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
@@ -164,7 +170,8 @@ bool flux_classeur(const QByteArray& b, QByteArray& flux, QString& erreur)
         }
     }
     if (taille < 0) {
-        erreur = dir.isEmpty() ? endommage("répertoire du fichier composé") : endommage("pas de flux de classeur");
+        erreur = tronque ? endommage("fichier tronqué")
+                 : dir.isEmpty() ? endommage("répertoire du fichier composé") : endommage("pas de flux de classeur");
         return false;
     }
     if (taille > b.size() || taille_mini > b.size()) {
@@ -173,10 +180,10 @@ bool flux_classeur(const QByteArray& b, QByteArray& flux, QString& erreur)
     }
     bool entier;
     if (taille >= coupure) {
-        entier = chaine(fat, depart, taille, b, decalage, secteur, flux);
+        entier = chaine(fat, depart, taille, b, decalage, secteur, flux, &tronque);
     } else {
         QByteArray mini, octets_minifat;
-        chaine(fat, depart_mini, taille_mini, b, decalage, secteur, mini);
+        chaine(fat, depart_mini, taille_mini, b, decalage, secteur, mini, &tronque);
         const qint64 taille_minifat = std::min<qint64>(qint64(nb_minifat) * secteur, b.size());
         chaine(fat, premier_minifat, taille_minifat, b, decalage, secteur, octets_minifat);
         std::vector<quint32> minifat;
@@ -186,7 +193,7 @@ bool flux_classeur(const QByteArray& b, QByteArray& flux, QString& erreur)
         entier = chaine(minifat, depart, taille, mini, mini_decalage, 0, flux);
     }
     if (!entier) {
-        erreur = endommage("flux du classeur incomplet");
+        erreur = tronque ? endommage("fichier tronqué") : endommage("flux du classeur incomplet");
         return false;
     }
     return true;

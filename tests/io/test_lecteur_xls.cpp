@@ -138,7 +138,7 @@ TEST_F(lecteur_xls_test, classeurs_refuses_avec_leur_raison)
         const char* raison;
     };
     const cas c[] = {
-        {"tronque.xls", exemple.left(3000), "classeur .xls endommagé ou illisible"},
+        {"tronque.xls", exemple.left(3000), "classeur .xls endommagé ou illisible (fichier tronqué)"},
         {"autre_flux.xls", ole2(flux({}, {{QStringLiteral("F"), une}}), QStringLiteral("Autre")), "pas de flux de classeur"},
         {"mot_de_passe.xls", ole2(flux(enregistrement(0x002F, QByteArray(6, '\0')), {{QStringLiteral("F"), une}})),
          "protégé par un mot de passe"},
