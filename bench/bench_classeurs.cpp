@@ -92,7 +92,9 @@ const QString& classeur_xls_10500()
             morceau += x;
         }
         sst += enregistrement(type, morceau);
-        QByteArray globaux;
+        QByteArray globaux, page, dimensions;
+        ajoute_u16(page, 1200);
+        globaux += enregistrement(0x0042, page);
         for (int fmt : {0, 14}) {
             QByteArray xf;
             ajoute_u16(xf, 0);
@@ -100,7 +102,12 @@ const QString& classeur_xls_10500()
             globaux += enregistrement(0x00E0, xf + QByteArray(16, '\0'));
         }
         globaux += sst;
-        QByteArray cellules;
+        ajoute_u32(dimensions, 1);
+        ajoute_u32(dimensions, 10501);
+        ajoute_u16(dimensions, 0);
+        ajoute_u16(dimensions, 40);
+        ajoute_u16(dimensions, 0);
+        QByteArray cellules = enregistrement(0x0200, dimensions);
         for (int l = 1; l <= 10500; ++l) {
             cellules += labelsst(l, 0, static_cast<quint32>(l - 1));
             cellules += enregistrement(0x0204, tete(l, 1) + chaine16(QStringLiteral("lot %1").arg(l % 40)));
