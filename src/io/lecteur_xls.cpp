@@ -477,7 +477,7 @@ private:
         }
         const int version = u16(m_flux, e.debut);
         if (version != 0x0600 && version != 0x0500) {
-            erreur = QStringLiteral("version de classeur .xls non lue (Excel 5 à 2003 seulement)");
+            erreur = QStringLiteral("version de classeur .xls non prise en charge (Excel 5 à 2003 seulement)");
             return false;
         }
         m_biff8 = version == 0x0600;
