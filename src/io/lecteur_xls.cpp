@@ -422,7 +422,12 @@ public:
             return false;
         }
         feuille.nom = m_feuilles[n - 1].nom;
-        lit_cellules(m_feuilles[n - 1].debut, feuille);
+        if (!lit_cellules(m_feuilles[n - 1].debut, feuille)) {
+            // Its end lost: what was read may lack rows, so none of it is given.
+            feuille = feuille_classeur();
+            erreur = endommage("feuille tronquée");
+            return false;
+        }
         return true;
     }
 
@@ -556,11 +561,12 @@ private:
 
     QString texte_nombre(double v, int xf) const { return est_date(xf) ? texte_date_serie(v, m_1904) : texte_valeur(v); }
 
-    void lit_cellules(qsizetype debut, feuille_classeur& feuille) const
+    // False when the stream ends before the sheet's EOF.
+    bool lit_cellules(qsizetype debut, feuille_classeur& feuille) const
     {
         enregistrement e;
         if (!enregistrement_a(m_flux, debut, e))
-            return;
+            return false;
         qsizetype o = e.debut + e.longueur;
         int profondeur = 1;        // an embedded chart has its own BOF … EOF
         qsizetype en_attente = -1;  // a formula's text result waits for its STRING record
@@ -650,6 +656,7 @@ private:
                 break;
             }
         }
+        return profondeur == 0;
     }
 
     QByteArray m_flux;

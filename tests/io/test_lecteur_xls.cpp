@@ -153,6 +153,14 @@ TEST_F(lecteur_xls_test, classeurs_refuses_avec_leur_raison)
         EXPECT_FALSE(liste_feuilles_classeur(ecrit(k.nom, k.octets), noms, e)) << k.nom;
         EXPECT_TRUE(e.contains(QString::fromUtf8(k.raison))) << k.nom << ": " << e.toStdString();
     }
+    // A sheet whose end is lost gives none of its rows.
+    QByteArray sans_eof = flux({}, {{QStringLiteral("F"), une + une}});
+    sans_eof.chop(4);
+    feuille_classeur f;
+    QString e;
+    EXPECT_FALSE(lit_classeur(ecrit("feuille_tronquee.xls", ole2(sans_eof)), 1, f, e));
+    EXPECT_TRUE(e.contains(QStringLiteral("feuille tronquée"))) << e.toStdString();
+    EXPECT_EQ(f.nb_lignes(), 0);
 }
 
 TEST_F(lecteur_xls_test, chaque_octet_abime_sans_plantage)
@@ -189,7 +197,10 @@ TEST_F(lecteur_xls_test, chaque_octet_abime_sans_plantage)
             ++lus;
             for (int n = 1; n <= l->feuilles().size(); ++n) {
                 feuille_classeur feuille;
-                ASSERT_TRUE(l->lit_feuille(n, feuille, e)) << "octet " << i;
+                if (!l->lit_feuille(n, feuille, e)) {
+                    ASSERT_FALSE(e.isEmpty()) << "octet " << i;
+                    ASSERT_EQ(feuille.nb_lignes(), 0) << "octet " << i;
+                }
                 ASSERT_LE(feuille.nb_lignes(), 65536);
                 ASSERT_LE(feuille.nb_colonnes(), 256);
             }
