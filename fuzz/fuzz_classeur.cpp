@@ -1,6 +1,5 @@
-// The .xlsx and .ods readers under random input: whatever the bytes, the reader answers yes or
-// no and never reads outside what it was given. Binary .xls files are left out: they go to
-// libfreexl, whose own faults on crafted files this program cannot mend.
+// The workbook readers (.xls, .xlsx, .ods) under random input: whatever the bytes, the reader
+// answers yes or no and never reads outside what it was given.
 #include "io/classeur.h"
 
 #include <QFile>
@@ -10,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
 {
-    // libfreexl and minizip read files: the input goes through one.
+    // The readers open files by name: the input goes through one.
     static QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("entree"));
     QFile f(chemin);
@@ -19,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     f.write(reinterpret_cast<const char*>(donnees), static_cast<qint64>(taille));
     f.close();
     const format_classeur format = detecte_format_classeur(chemin);
-    if (format != format_classeur::xlsx && format != format_classeur::ods && format != format_classeur::zip)
+    if (format != format_classeur::xls && format != format_classeur::xlsx && format != format_classeur::ods
+        && format != format_classeur::zip)
         return 0;
     QStringList feuilles;
     QString erreur;

@@ -115,14 +115,16 @@ struct commandes_classeurs {
             blocnote(rep_programme(), journal.chemin());
     }
 
-    void montre_choix(const QString& chemin)
+    // False when the workbook cannot be read: the table and the file it came from stay.
+    bool montre_choix(const QString& chemin)
     {
         QStringList feuilles;
         QString erreur;
         if (!liste_feuilles_classeur(chemin, feuilles, erreur)) {
             affiche_information(QStringLiteral("Impossible de lire la liste des feuilles :\r\n") + erreur);
-            f->label_fichier->setText(texte_message(2));
-            return;
+            if (f->table.nb_analyses == 0)
+                f->label_fichier->setText(texte_message(2));
+            return false;
         }
         choix->montre_classeur(chemin, feuilles);
         choix->ecrit_memo(texte_message(950));
@@ -133,6 +135,7 @@ struct commandes_classeurs {
         choix->show();
         choix->raise();
         choix->activateWindow();
+        return true;
     }
 
     // "Traiter " of the sheet window.
@@ -191,6 +194,7 @@ struct commandes_classeurs {
             choix->fixe_unite(u);
         }
         etat().arret_demande = false;
+        const QString titre_avant = f->windowTitle();
         int lus = 0;
         for (int k = 1; k <= n; ++k) {
             const QString& chemin = fichiers.at(k - 1);
@@ -218,7 +222,8 @@ struct commandes_classeurs {
             if (!est_classeur(chemin))
                 continue;
             if (n == 1) {
-                montre_choix(chemin);
+                if (!montre_choix(chemin))
+                    f->setWindowTitle(titre_avant);
                 return;
             }
             resultat_import_classeur r;

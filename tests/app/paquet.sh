@@ -19,7 +19,7 @@ paquet=$(ls "$travail"/cpack/vadrolines_*.deb 2>/dev/null) || echec "cpack made 
 
 depends=$(dpkg-deb --field "$paquet" Depends)
 # From the shared-library scan, with the platform plugin Qt loads at run time.
-for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libxlsxwriter4 libfreexl1 libminizip1; do
+for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libxlsxwriter4 libminizip1; do
   [[ "$depends" == *"$d"* ]] || echec "Depends lacks $d: $depends"
 done
 contenu=$(dpkg-deb --contents "$paquet" | awk '{print $NF}')

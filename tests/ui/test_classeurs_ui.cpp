@@ -94,6 +94,32 @@ TEST_F(classeurs_ui, choix_de_feuille_puis_traiter)
     EXPECT_TRUE(log.exists());
 }
 
+TEST_F(classeurs_ui, classeur_xls_abime_laisse_le_tableau)
+{
+    fenetre->ouvrir_classeur(xlsx);
+    choix->bouton_traiter->click();
+    ASSERT_EQ(fenetre->table.nb_analyses, 3);
+    const QString titre = fenetre->windowTitle();
+    // A workbook cut short in its sector table: refused with the reason, nothing replaced.
+    QFile source(QStringLiteral(VADROLINES_FIXTURES "/io/classeurs/exemple.xls"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString abime = dossier.filePath(QStringLiteral("abime.xls"));
+    QFile f(abime);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(source.readAll().left(3000));
+    f.close();
+    avis.clear();
+    fenetre->ouvrir_classeur(abime);
+    ASSERT_EQ(avis.size(), 1);
+    EXPECT_TRUE(avis.at(0).contains(QStringLiteral("classeur .xls endommagé ou illisible"))) << avis.at(0).toStdString();
+    EXPECT_FALSE(choix->isVisible());
+    EXPECT_TRUE(fenetre->isEnabled());
+    EXPECT_EQ(fenetre->table.nb_analyses, 3);
+    EXPECT_EQ(cellule("Nom", 1), QStringLiteral("Tarn14-A"));
+    EXPECT_EQ(fenetre->windowTitle(), titre);
+    EXPECT_TRUE(fenetre->label_fichier->text().contains(QStringLiteral("exemple.xlsx")));
+}
+
 TEST_F(classeurs_ui, feuille_sans_noms_redonne_le_choix)
 {
     fenetre->ouvrir_classeur(xlsx);
