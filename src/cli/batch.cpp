@@ -636,6 +636,9 @@ void prepare_tables_chimie(const QString& temperature)
     if (!pretes) {
         initialise_tables_chimie(t);
         pretes = true;
+        // A damaged database is said on standard error, with the other notices.
+        if (!constantes().avis.isEmpty())
+            avis().append(constantes().avis);
     } else {
         calcul_tous_les_KT(t);
     }
