@@ -108,7 +108,8 @@ void relecture_sortie_10500(benchmark::State& state)
     grille_texte indices;
     for (auto _ : state) {
         bool sans_sortie = false;
-        const sortie_phreeqc s = relit_sortie_phreeqc(chemin_programme(QStringLiteral("wateq4f.dat")), e, indices,
+        const sortie_phreeqc s = relit_sortie_phreeqc(chemin_programme(QStringLiteral("out.pqo")),
+                                                      chemin_programme(QStringLiteral("wateq4f.dat")), e, indices,
                                                       sans_sortie);
         state.counters["solutions"] = static_cast<double>(s.solutions.size());
     }

@@ -10,6 +10,7 @@
 #include "base/nombre.h"
 #include "base/texte_virgule.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -242,6 +243,7 @@ void table_constantes::reinitialise()
     col_dh = cc_dh, col_log_k25 = cc_log_k25;
     fin_especes = 0;
     source.clear();
+    avis.clear();
     invalide();
 }
 
@@ -490,6 +492,29 @@ bool ecrit_constantes_virgule(const table_constantes& t, const QString& chemin)
     return ecrire_lignes(chemin, lignes);
 }
 
+const std::vector<std::pair<QString, QString>>& constantes_du_calcul()
+{
+    static const std::vector<std::pair<QString, QString>> c = {
+        {QStringLiteral("Calcite"), QStringLiteral("Kc")},    {QStringLiteral("Aragonite"), QStringLiteral("Kr")},
+        {QStringLiteral("Dolomite"), QStringLiteral("Kd")},   {QStringLiteral("Gypsum"), QStringLiteral("Kg")},
+        {QStringLiteral("Anhydrite"), QStringLiteral("Ka")},  {QStringLiteral("H3SiO4-"), QStringLiteral("Ki13")},
+        {QStringLiteral("H2SiO4-2"), QStringLiteral("Ki14")},
+    };
+    return c;
+}
+
+QStringList constantes_manquantes(const table_constantes& t)
+{
+    QStringList r;
+    for (const auto& [nom, court] : constantes_du_calcul()) {
+        const int ligne = t.ligne_cste(court);
+        // A row without log_k, delta_h nor analytic gives log K = 0: as good as missing.
+        if (ligne <= 0 || t.lit_coefficients(ligne).regle == 0)
+            r.append(nom + QStringLiteral(" (") + court + QLatin1Char(')'));
+    }
+    return r;
+}
+
 QString chemin_constantes_virgule() { return chemin_programme(QStringLiteral("wateq4f_comma.dat")); }
 
 QString chemin_base_thermodynamique()
@@ -505,16 +530,26 @@ QString construit_table_constantes(table_constantes& t, long double T_C, const Q
     const QString base = chemin_base.isEmpty() ? chemin_base_thermodynamique() : chemin_base;
     lignes_integrees(t);
     t.source.clear();
+    t.avis.clear();
     bool lu = false;
+    QString lu_de;  // the file read, for the notice
     if (QFileInfo::exists(virgule) && lit_constantes_virgule(t, virgule)) {
         t.source = QStringLiteral("de wateq4f_comma.dat");
         lu = true;
+        lu_de = virgule;
     } else if (QFileInfo::exists(base)) {
         bool ok = false;
         const QStringList lignes = lire_lignes(base, &ok);
         if (ok && lit_base_phreeqc(t, lignes)) {
             t.source = QStringLiteral("de ") + QFileInfo(base).fileName();
             lu = true;
+            lu_de = base;
+        } else {
+            // Empty, binary, cut before its species, or unreadable: said, not passed over.
+            t.avis = QStringLiteral("Base thermodynamique ") + QDir::toNativeSeparators(base)
+                     + (ok ? QStringLiteral(" : aucune section SOLUTION_SPECIES (fichier vide, tronqué ou qui n'est pas une base)")
+                           : QStringLiteral(" : illisible"))
+                     + QStringLiteral(" ; les constantes de secours intégrées sont utilisées.");
         }
     }
     if (!lu) {
@@ -522,6 +557,13 @@ QString construit_table_constantes(table_constantes& t, long double T_C, const Q
         // so no half-read rows stay.
         lignes_integrees(t);
         lignes_de_secours(t);
+    } else {
+        // A file cut short still reads: the constants it lacks give log K = 0 in the pass.
+        const QStringList manque = constantes_manquantes(t);
+        if (!manque.isEmpty())
+            t.avis = QStringLiteral("Base thermodynamique ") + QDir::toNativeSeparators(lu_de)
+                     + QStringLiteral(" incomplète (tronquée ?) : il y manque ") + manque.join(QStringLiteral(", "))
+                     + QStringLiteral(" ; ces constantes valent log K = 0 dans les calculs.");
     }
     return calcul_tous_les_KT(t, T_C);
 }

@@ -32,6 +32,10 @@ public:
     int col_dh = cc_dh, col_log_k25 = cc_log_k25;
     int fin_especes = 0;        // last row of the species part (before "PHASES")
     QString source;             // label beside the table: "de wateq4f.dat", ...
+    // What the last build found wrong with its file: the file and the constants of the pass it
+    // lacked, or that it was no database at all. Empty when the file was whole (or absent,
+    // which is no fault: the fallback rows are meant for it).
+    QString avis;
 
     // Finds the columns by header again (after the grid was replaced from a file).
     void trouve_colonnes();
@@ -100,13 +104,20 @@ bool lit_constantes_virgule(table_constantes& t, const QString& chemin);
 // Writes every row, header included, one comma text per line.
 bool ecrit_constantes_virgule(const table_constantes& t, const QString& chemin);
 
+// The constants the calculation pass takes from the file, with the species or phase each
+// comes from: (name in the file, short name).
+const std::vector<std::pair<QString, QString>>& constantes_du_calcul();
+// Those the table lacks, or holds without any value ("Calcite (Kc)", ...), in that order.
+QStringList constantes_manquantes(const table_constantes& t);
+
 // Default names of the two files, in the program folder.
 QString chemin_constantes_virgule();
 // The database path: the setting "base_thermodynamique", else "wateq4f.dat" of the folder.
 QString chemin_base_thermodynamique();
 
 // Builds the table as at program start: built-in rows, then the saved table when it exists,
-// else the database, else the fallback rows; then every constant at T (°C).
+// else the database, else the fallback rows; then every constant at T (°C). A file that is
+// there but not whole leaves its notice in t.avis; the constants stay as read.
 // Empty paths mean the default ones. Returns the status text of calcul_tous_les_KT.
 QString construit_table_constantes(table_constantes& t, long double T_C = 25,
                                    const QString& chemin_virgule = {},

@@ -24,6 +24,7 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -198,7 +199,7 @@ QString aide_batch()
         "  --help           this text\n"
         "\n"
         "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
-        "3 output not written, 4 PHREEQC missing, failed or stopped.\n"
+        "3 output not written, 4 PHREEQC missing, failed or stopped, or its output not whole.\n"
         "\n"
         "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
 }
@@ -678,6 +679,9 @@ void prepare_tables_chimie(const QString& temperature)
     if (!pretes) {
         initialise_tables_chimie(t);
         pretes = true;
+        // A damaged database is said on standard error, with the other notices.
+        if (!constantes().avis.isEmpty())
+            avis().append(constantes().avis);
     } else {
         calcul_tous_les_KT(t);
     }
@@ -884,6 +888,24 @@ int execute_phreeqc_batch(const options_batch& o)
     for (const QString& l : decoupe_lignes(ecartees))
         if (!l.trimmed().isEmpty())
             ecrit_erreur(prefixe + l.trimmed());
+    // A water PHREEQC cannot solve is named; the others keep their indices.
+    for (const sortie_phreeqc::solution* s : b.echouees()) {
+        const int k = s->numero;
+        QString l = QStringLiteral("solution ") + QString::number(k) + QLatin1Char(' ') + b.entree.noms.value(k - 1);
+        if (k >= 1 && k <= b.entree.nb_blocs())
+            l += QStringLiteral(" (row ") + QString::number(b.entree.lignes_tableau[static_cast<size_t>(k - 1)])
+                 + QLatin1Char(')');
+        l += QStringLiteral(": no indices, PHREEQC could not solve it");
+        if (!s->erreurs.isEmpty())
+            l += QStringLiteral(" (") + s->erreurs.last().simplified() + QLatin1Char(')');
+        ecrit_erreur(prefixe + l);
+    }
+    for (const QString& c : b.copies_impossibles)
+        ecrit_erreur(prefixe + c + QStringLiteral(": copy for the user cannot be written"));
+    // The notices raised on the way (the thermodynamic database among them).
+    for (const QString& a : avis())
+        ecrit_erreur(prefixe + a);
+    avis().clear();
     QString raison;
     switch (b.issue) {
     case issue_phreeqc::reussi:
@@ -893,7 +915,7 @@ int execute_phreeqc_batch(const options_batch& o)
         ecrit_erreur(prefixe + QStringLiteral("no analysis to send"));
         return batch_entree_refusee;
     case issue_phreeqc::entree_impossible:
-        ecrit_erreur(prefixe + chemin_programme(QStringLiteral("in.pqi")) + QStringLiteral(": cannot be written"));
+        ecrit_erreur(prefixe + QStringLiteral("in.pqi cannot be written in a private folder of ") + QDir::tempPath());
         return batch_ecriture_impossible;
     case issue_phreeqc::programme_absent:
         ecrit_erreur(prefixe + QStringLiteral("PHREEQC not found (") + b.programme + QStringLiteral(" or phreeqc on PATH)"));
@@ -912,11 +934,20 @@ int execute_phreeqc_batch(const options_batch& o)
         break;
     case issue_phreeqc::erreurs:
         raison = QStringLiteral("PHREEQC failed (exit status ") + QString::number(b.code_sortie) + QStringLiteral(")");
-        for (const QString& l : b.sortie.erreurs.mid(0, 20))
+        for (const QString& l : (b.sortie.erreurs_generales.isEmpty() ? b.sortie.erreurs : b.sortie.erreurs_generales).mid(0, 20))
             ecrit_erreur(prefixe + l);
         break;
     case issue_phreeqc::sans_sortie:
         raison = QStringLiteral("PHREEQC wrote no output");
+        break;
+    case issue_phreeqc::sortie_incomplete:
+        raison = QStringLiteral("PHREEQC's output stops before its end: ")
+                 + QString::number(b.entree.nb_blocs() - static_cast<int>(b.sortie.solutions.size()))
+                 + QStringLiteral(" of ") + QString::number(b.entree.nb_blocs())
+                 + QStringLiteral(" solutions without indices");
+        break;
+    case issue_phreeqc::sortie_illisible:
+        raison = QStringLiteral("PHREEQC's output cannot be read (empty, or none of PHREEQC's markers)");
         break;
     }
 

@@ -161,6 +161,7 @@ public:
         m_nom = nom_assaini(k.nom >= 0 ? m_t.cellule(k.nom, ligne) : QString());
         m_e.lignes_tableau.push_back(ligne);
         m_e.noms.append(m_nom);
+        m_e.debuts.push_back(m_e.texte.size());
         ligne_(u"SOLUTION      ", QString::number(numero), u"  ", m_nom);
 
         // Temperature: the default for an empty cell; an unusable one leaves PHREEQC's 25 °C.
@@ -416,6 +417,19 @@ entree_phreeqc prepare_entree_phreeqc(const grille_texte& t, int premiere, int d
 QStringList entree_phreeqc::lignes() const
 {
     return QString::fromLatin1(texte).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray entree_phreeqc::texte_des_blocs(const std::vector<int>& numeros) const
+{
+    QByteArray r;
+    for (const int k : numeros) {
+        if (k < 1 || k > static_cast<int>(debuts.size()))
+            continue;
+        const qsizetype debut = debuts[static_cast<size_t>(k - 1)];
+        const qsizetype fin = k < static_cast<int>(debuts.size()) ? debuts[static_cast<size_t>(k)] : texte.size();
+        r.append(texte.constData() + debut, fin - debut);
+    }
+    return r;
 }
 
 bool ecrit_entree_phreeqc(const QString& chemin, const entree_phreeqc& e)

@@ -53,7 +53,11 @@ struct entree_phreeqc {
     std::vector<valeur_ecartee> ecartees;
     QStringList ph_nuls;              // sanitised names whose pH "0" became 7
     QStringList elements_ecartes;     // names of the list that are no element name
+    std::vector<qsizetype> debuts;    // where block k begins in texte, at k - 1
     int nb_blocs() const { return static_cast<int>(lignes_tableau.size()); }
+    // The blocks numbered in `numeros` (from 1), each keeping its number, in that order: a run
+    // again without the solutions PHREEQC gave up on.
+    QByteArray texte_des_blocs(const std::vector<int>& numeros) const;
 };
 
 // The SOLUTION blocks of rows premiere..derniere (cut to the analyses the table holds): a row

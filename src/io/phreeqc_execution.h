@@ -36,8 +36,10 @@ enum class issue_phreeqc {
     lancement_impossible,  // the program would not start
     delai_depasse,         // ended after the time-out
     arrete,                // ended on the user's stop
-    erreurs,               // non-zero exit status or ERROR lines
+    erreurs,               // non-zero exit status or ERROR lines of no one solution
     sans_sortie,           // PHREEQC wrote no output
+    sortie_incomplete,     // the output stops before every solution was read
+    sortie_illisible,      // the output holds none of PHREEQC's markers (empty, binary...)
 };
 
 struct options_phreeqc {
@@ -59,20 +61,30 @@ struct bilan_phreeqc {
     int code_sortie = 0;
     QString erreur_standard;  // what PHREEQC wrote on its error output
     int nb_lues = 0;          // solutions of the input found with their indices
+    // Solutions PHREEQC reported an error for: no indices, a notice naming each. The others
+    // are read all the same (PHREEQC is run again without them when it stopped there).
+    std::vector<const sortie_phreeqc::solution*> echouees() const;
+    int nb_executions = 0;    // runs of PHREEQC, the first one and those without failures
+    // The copies for the user (in.pqi, out.pqo, resume.pq, indices.txt) that could not be
+    // written in the program folder.
+    QStringList copies_impossibles;
     bool ok() const { return issue == issue_phreeqc::reussi; }
 };
 
-// Mode N over rows premiere..derniere: writes in.pqi; with blocks to send, checks the program
-// and the database, replaces out.pqo by a line holding its own path, runs PHREEQC, and builds
-// resume.pq, indices.txt and the index table from whatever out.pqo then holds.
+// Mode N over rows premiere..derniere. Each run works in a private folder of its own (mode
+// 0700, removed after, whatever happens) so that two runs at once never read each other's
+// files: in.pqi is written there; with blocks to send, the program and the database are
+// checked, out.pqo replaced by a line holding its own path, PHREEQC run, and the index table
+// built from the whole blocks of its output. The files the user looks at (in.pqi, out.pqo,
+// resume.pq, indices.txt) are then copied to the program folder, each replaced whole.
 bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, const options_phreeqc& o,
                              grille_texte& indices);
 
-// The read-back of a run: out.pqo of the program folder (`sans_sortie` when it holds only its
-// own path) into resume.pq, the index table and indices.txt, the phases of
+// The read-back of a run: the output `sortie` (`sans_sortie` when it holds only its own path)
+// into resume.pq of the program folder, the index table and indices.txt, the phases of
 // "phreeqc_indices.txt" or the default ones.
-sortie_phreeqc relit_sortie_phreeqc(const QString& base, const entree_phreeqc& e, grille_texte& indices,
-                                    bool& sans_sortie);
+sortie_phreeqc relit_sortie_phreeqc(const QString& sortie, const QString& base, const entree_phreeqc& e,
+                                    grille_texte& indices, bool& sans_sortie);
 
 // The lines of "rep_nom_winphreeqc.txt", lines counted from 0: the folder on line 2, the
 // program on line 3. ok false when the file or one of the lines is missing.
@@ -96,5 +108,8 @@ bool analyses_marquees(const grille_texte& t);
 // The summary of a run for the user: the system's messages (116 to 124 and the round trip's
 // own), through the dialogue seam. Nothing is shown for a run without remark.
 void signale_bilan_phreeqc(const bilan_phreeqc& b);
+// The solutions PHREEQC could not solve, each with its number, name, table row and PHREEQC's
+// last word on it, as one text (empty when there is none).
+QString texte_solutions_echouees(const bilan_phreeqc& b);
 // The values left out and the pH taken as 7, as one text (empty when there is nothing).
 QString texte_valeurs_ecartees(const entree_phreeqc& e);

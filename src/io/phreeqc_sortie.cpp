@@ -17,6 +17,12 @@ constexpr vue k_distribution = "Distribution of species";
 constexpr vue k_indices = "Saturation indices";
 constexpr vue k_reaction = "Beginning of batch-reaction calculations";
 constexpr vue k_tirets = "------";
+constexpr vue k_fin_simulation = "End of simulation.";
+// How PHREEQC names the solution it gave up on: "... for initial solution  2."
+constexpr vue k_solution_nommee = "initial solution";
+// Lines every PHREEQC output holds before its first solution.
+constexpr vue k_lecture_base = "Reading data base.";
+constexpr vue k_debut_solutions = "Beginning of initial solution calculations.";
 
 bool contient(vue l, vue m) { return l.size() >= m.size() && l.find(m) != vue::npos; }
 bool blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -70,6 +76,22 @@ void deux_mots(vue l, vue& premier, vue& second)
     mot(second);
 }
 
+// The number after "initial solution" on an error line; 0 when the line names none.
+int solution_nommee(vue l)
+{
+    const size_t p = l.find(k_solution_nommee);
+    if (p == vue::npos)
+        return 0;
+    size_t i = p + k_solution_nommee.size();
+    while (i < l.size() && blanc(l[i]))
+        ++i;
+    int n = 0;
+    size_t chiffres = 0;
+    for (; i < l.size() && l[i] >= '0' && l[i] <= '9' && chiffres < 9; ++i, ++chiffres)
+        n = n * 10 + (l[i] - '0');
+    return chiffres > 0 ? n : 0;
+}
+
 void ajoute(QByteArray& r, vue prefixe, vue l)
 {
     r.append(prefixe.data(), static_cast<qsizetype>(prefixe.size()));
@@ -118,6 +140,8 @@ sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& pha
     enum { avant, composition, especes, indices } ou = avant;
     vue lb;             // the current solution's label, put before its dash lines
     bool fini = false;  // reactions follow: no initial solution any more, errors still count
+    // Errors naming a solution whose block was not (yet) read.
+    std::vector<std::pair<int, QString>> nommees_sans_bloc;
     for (size_t debut = 0; debut < tout.size();) {
         size_t bout = tout.find(fin, debut);
         if (bout == vue::npos)
@@ -128,15 +152,45 @@ sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& pha
             l.remove_suffix(1);
 
         const vue t = sans_blancs(l);
-        if (t.substr(0, 5) == "ERROR")
-            s.erreurs.append(texte(t));
+        if (t.substr(0, 5) == "ERROR") {
+            const QString e = texte(t);
+            s.erreurs.append(e);
+            // An error inside a block, or one that names the solution, is that solution's;
+            // the others concern the input or the database.
+            const int nommee = solution_nommee(t);
+            sortie_phreeqc::solution* cible = nullptr;
+            if (nommee > 0) {
+                for (auto it = s.solutions.rbegin(); it != s.solutions.rend() && !cible; ++it)
+                    if (it->numero == nommee)
+                        cible = &*it;
+                if (!cible)
+                    nommees_sans_bloc.emplace_back(nommee, e);
+            } else if (!fini && ou != avant && !s.solutions.empty()) {
+                cible = &s.solutions.back();
+            }
+            if (cible) {
+                cible->en_erreur = true;
+                cible->erreurs.append(e);
+            } else if (nommee <= 0) {
+                s.erreurs_generales.append(e);
+            }
+        }
+        if (!s.reconnue && (contient(l, k_lecture_base) || contient(l, k_debut_solutions)
+                            || contient(l, k_fin_simulation) || contient(l, k_solution)))
+            s.reconnue = true;
         if (fini)
             continue;
-        if (contient(l, k_reaction)) {
+        // The end of the initial solutions closes the last block; what follows is not ours.
+        if (contient(l, k_reaction) || contient(l, k_fin_simulation)) {
             fini = true;
+            s.fin_simulation = contient(l, k_fin_simulation);
+            if (!s.solutions.empty())
+                s.solutions.back().complete = true;
             continue;
         }
         if (contient(l, k_solution)) {
+            if (!s.solutions.empty())
+                s.solutions.back().complete = true;
             if (s.solutions.empty()) {
                 ajoute(s.resume, {}, barre);
                 ajoute(s.resume, {}, {});
@@ -195,6 +249,24 @@ sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& pha
         }
         }
     }
+    for (const auto& [numero, e] : nommees_sans_bloc) {
+        sortie_phreeqc::solution* cible = nullptr;
+        for (auto& sol : s.solutions)
+            if (sol.numero == numero)
+                cible = &sol;
+        if (!cible) {
+            // Named but never begun: it failed all the same.
+            s.solutions.emplace_back();
+            cible = &s.solutions.back();
+            cible->numero = numero;
+            cible->indices = QStringList(phases.size());
+        }
+        cible->en_erreur = true;
+        cible->erreurs.append(e);
+    }
+    for (auto& sol : s.solutions)
+        if (!sol.lue())
+            sol.indices = QStringList(phases.size());
     return s;
 }
 
@@ -223,7 +295,7 @@ void remplit_grille_indices(grille_texte& g, const QString& entete, const QStrin
         g.fixe_ligne(k, ligne);
     }
     for (const auto& sol : s.solutions)
-        if (sol.numero >= 1 && sol.numero <= e.nb_blocs())
+        if (sol.lue() && sol.numero >= 1 && sol.numero <= e.nb_blocs())
             for (int p = 0; p < sol.indices.size(); ++p)
                 if (!sol.indices.at(p).isEmpty())
                     g.fixe_cellule(p + 1, sol.numero, sol.indices.at(p));

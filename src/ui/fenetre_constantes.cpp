@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -123,6 +124,9 @@ TForm_Constante::TForm_Constante(QWidget* parent) : QDialog(parent)
     label_statut->setText(construit_table_constantes(t, valeur_nombre(edit_temperature->text())));
     affiche_source();
     ajuste_colonnes();
+    // A damaged database is said once the windows are up, not in the middle of their creation.
+    if (!t.avis.isEmpty())
+        QTimer::singleShot(0, this, [avis = t.avis] { affiche_information(avis); });
 }
 
 TForm_Constante::~TForm_Constante()

@@ -320,3 +320,63 @@ TEST_F(constantes_test, variante_blancs)
     EXPECT_EQ(t.grille.cellule(cc_log_k25, 5), QStringLiteral("-4.58"));
     EXPECT_NEAR(d(cste(t, "Kg", 298.15L)), -4.5809148893, 1e-9);
 }
+
+// A database cut short, empty or binary is named with what it lacked; the whole file and no
+// file at all give no notice. The constants stay as read.
+TEST_F(constantes_test, base_endommagee_signalee)
+{
+    QFile f(k_base);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray entiere = f.readAll();
+    // Cut inside the phases, after Calcite and before Dolomite ("Dolomite 401").
+    const qsizetype calcite = entiere.indexOf("\nCalcite ");
+    const qsizetype dolomite = entiere.indexOf("\nDolomite 401");
+    ASSERT_GT(calcite, 0);
+    ASSERT_GT(dolomite, calcite);
+    const qsizetype phases = entiere.indexOf("\nPHASES");
+    QByteArray binaire;
+    for (int i = 0; i < 4096; ++i)
+        binaire.append(static_cast<char>((i * 151 + 7) % 256));
+    struct cas {
+        const char* nom;
+        QByteArray contenu;
+        QStringList nommes;      // in the notice
+        QStringList pas_nommes;  // not in it
+    };
+    const cas table[] = {
+        {"entiere", entiere, {}, {}},
+        {"dans_les_phases", entiere.left(dolomite), {"Dolomite (Kd)"},
+         {"Calcite (Kc)", "Gypsum (Kg)", "Ki13"}},
+        {"avant_les_phases", entiere.left(phases),
+         {"Calcite (Kc)", "Aragonite (Kr)", "Dolomite (Kd)", "Gypsum (Kg)", "Anhydrite (Ka)"}, {"Ki13", "Ki14"}},
+        {"vide", QByteArray(), {"SOLUTION_SPECIES", "secours"}, {}},
+        {"binaire", binaire, {"SOLUTION_SPECIES", "secours"}, {}},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = dossier.filePath(QStringLiteral("wateq4f.dat"));
+        ASSERT_TRUE(ecrire_octets(chemin, c.contenu));
+        table_constantes t;
+        construit_table_constantes(t, 25, absent("x.dat"), chemin);
+        if (c.nommes.isEmpty()) {
+            EXPECT_TRUE(t.avis.isEmpty()) << t.avis.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(t.avis.contains(QDir::toNativeSeparators(chemin))) << t.avis.toStdString();
+        for (const QString& n : c.nommes)
+            EXPECT_TRUE(t.avis.contains(n)) << n.toStdString() << ": " << t.avis.toStdString();
+        for (const QString& n : c.pas_nommes)
+            EXPECT_FALSE(t.avis.contains(n)) << n.toStdString() << ": " << t.avis.toStdString();
+    }
+    // The constants themselves as the file gave them: the cut file has no dolomite constant.
+    const QString chemin = dossier.filePath(QStringLiteral("wateq4f.dat"));
+    ASSERT_TRUE(ecrire_octets(chemin, entiere.left(dolomite)));
+    table_constantes t;
+    construit_table_constantes(t, 25, absent("x.dat"), chemin);
+    EXPECT_EQ(cste(t, "Kd", 298.15L), 0);
+    EXPECT_NEAR(d(cste(t, "Kc", 298.15L)), -8.4798298752, 1e-9);
+
+    table_constantes sans;
+    sans_fichier(sans);
+    EXPECT_TRUE(sans.avis.isEmpty());
+}

@@ -624,3 +624,37 @@ TEST(batch, option_inconnue_hors_batch)
         EXPECT_EQ(refuse_options_inconnues(static_cast<int>(argv.size()), argv.data()), c.refuse) << c.arguments.front().toStdString();
     }
 }
+
+// A thermodynamic database cut short in the program folder is said on standard error, with the
+// constants it lacked; the run goes on with the constants as read. The whole one says nothing.
+TEST(batch, base_thermodynamique_tronquee_signalee)
+{
+    QTemporaryDir d;
+    const QString home = d.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    QFile base(QStringLiteral(VADROLINES_DONNEES_SOURCE "/wateq4f.dat"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    const QByteArray entiere = base.readAll();
+    const QString copie = home + QStringLiteral("/wateq4f.dat");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VADROLINES_HOME"), home);
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    const QStringList arguments{QStringLiteral("--batch"), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"),
+                                QStringLiteral("--out"), d.filePath(QStringLiteral("sortie.tsv"))};
+
+    ASSERT_TRUE(ecrire_octets(copie, entiere.left(entiere.indexOf("\nPHASES"))));
+    p.start(QStringLiteral(VADROLINES_PROGRAMME), arguments);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(erreurs.contains(copie)) << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains(QLatin1String("Calcite (Kc)"))) << erreurs.toStdString();
+
+    ASSERT_TRUE(ecrire_octets(copie, entiere));
+    p.start(QStringLiteral(VADROLINES_PROGRAMME), arguments);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("Base thermodynamique")));
+}

@@ -2,9 +2,11 @@
 #include "cli/batch.h"
 #include "commun/environnement_test.h"
 #include "io/document_dia.h"
+#include "base/nombre.h"
 #include "table/colonnes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,23 +20,33 @@ struct resultat {
     QString erreurs;
 };
 
-// Runs the batch command in its own program folder, the stand-in there as "phreeqc" unless
+// The batch command in its own program folder, the stand-in there as "phreeqc" unless
 // `sans_programme`; PATH then holds an empty folder only, so no other PHREEQC is found.
-resultat lance(const QTemporaryDir& d, const QStringList& arguments, bool sans_programme = false)
+// `mode`: the stand-in's VADROLINES_FACTICE_MODE; `attente_ms`: how long it waits.
+void demarre(QProcess& p, const QTemporaryDir& d, const QStringList& arguments, bool sans_programme = false,
+             const QString& mode = {}, int attente_ms = 0)
 {
     const QString home = d.filePath(QStringLiteral("home"));
     QDir().mkpath(home);
-    QFile::remove(home + QStringLiteral("/phreeqc"));
-    if (!sans_programme)
-        QFile::copy(QStringLiteral(VADROLINES_PHREEQC_FACTICE), home + QStringLiteral("/phreeqc"));
+    if (sans_programme || !QFileInfo::exists(home + QStringLiteral("/phreeqc"))) {
+        QFile::remove(home + QStringLiteral("/phreeqc"));
+        if (!sans_programme)
+            QFile::copy(QStringLiteral(VADROLINES_PHREEQC_FACTICE), home + QStringLiteral("/phreeqc"));
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VADROLINES_HOME"), home);
     env.insert(QStringLiteral("PATH"), d.filePath(QStringLiteral("chemin_vide")));
     env.remove(QStringLiteral("VADROLINES_FACTICE_MODE"));
+    if (!mode.isEmpty())
+        env.insert(QStringLiteral("VADROLINES_FACTICE_MODE"), mode);
+    env.insert(QStringLiteral("VADROLINES_FACTICE_ATTENTE"), QString::number(attente_ms));
     env.remove(QStringLiteral("DISPLAY"));
-    QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VADROLINES_PROGRAMME), QStringList{QStringLiteral("--batch")} + arguments);
+}
+
+resultat attend(QProcess& p)
+{
     resultat r;
     if (!p.waitForFinished(60000))
         return r;
@@ -42,6 +54,22 @@ resultat lance(const QTemporaryDir& d, const QStringList& arguments, bool sans_p
     r.sortie = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     r.erreurs = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+resultat lance(const QTemporaryDir& d, const QStringList& arguments, bool sans_programme = false,
+               const QString& mode = {})
+{
+    QProcess p;
+    demarre(p, d, arguments, sans_programme, mode);
+    return attend(p);
+}
+
+// A text table of analyses: name and pH (the stand-in's Calcite index is pH - 7).
+QString table_texte(const QTemporaryDir& d, const char* nom, const QStringList& lignes)
+{
+    const QString chemin = d.filePath(QString::fromUtf8(nom));
+    ecrire_lignes(chemin, QStringList{QStringLiteral("Nom\tpH\tCa\tHCO3")} + lignes);
+    return chemin;
 }
 
 } // namespace
@@ -105,4 +133,71 @@ TEST(batch_phreeqc, programme_ou_base_absents)
     r = lance(d, {exemple, QStringLiteral("--phreeqc"), QStringLiteral("--database"), QStringLiteral("1")});
     EXPECT_EQ(r.code, batch_phreeqc_echec);
     EXPECT_TRUE(r.erreurs.contains(QLatin1String("phreeqc.dat: no such database"))) << r.erreurs.toStdString();
+}
+
+// Two batches at once in the same program folder: each gets the indices of its own analyses.
+TEST(batch_phreeqc, deux_executions_simultanees)
+{
+    QTemporaryDir d;
+    // Data files rather than text tables: their reading needs nothing in the program folder.
+    const rep_programme_temporaire dossier;
+    ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+    grille_texte& t = tableau_principal();
+    const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
+    t.fixe_cellule(phreeq, 3, QStringLiteral("oui"));
+    const QString a = d.filePath(QStringLiteral("a.dia"));
+    ASSERT_TRUE(enregistre_fichier_dia(a));
+    t.fixe_cellule(phreeq, 3, QString());
+    t.fixe_cellule(phreeq, 5, QStringLiteral("oui"));
+    t.fixe_cellule(phreeq, 8, QStringLiteral("oui"));
+    const QString b = d.filePath(QStringLiteral("b.dia"));
+    ASSERT_TRUE(enregistre_fichier_dia(b));
+
+    QProcess pa, pb;
+    demarre(pa, d, {a, QStringLiteral("--phreeqc")}, false, {}, 1500);
+    demarre(pb, d, {b, QStringLiteral("--phreeqc")}, false, {}, 1500);
+    const resultat ra = attend(pa);
+    const resultat rb = attend(pb);
+    ASSERT_EQ(ra.code, 0) << ra.erreurs.toStdString();
+    ASSERT_EQ(rb.code, 0) << rb.erreurs.toStdString();
+    ASSERT_EQ(ra.sortie.size(), 2);
+    EXPECT_EQ(ra.sortie.at(1).section('\t', 0, 0), QStringLiteral("KAR03"));
+    ASSERT_EQ(rb.sortie.size(), 3);
+    EXPECT_EQ(rb.sortie.at(1).section('\t', 0, 0), QStringLiteral("KAR05"));
+    EXPECT_EQ(rb.sortie.at(2).section('\t', 0, 0), QStringLiteral("KAR08"));
+    // Each index is the one of its own analysis: the stand-in's Calcite is pH - 7.
+    const auto calcite = [&t](int ligne) {
+        return format_nombre(QStringLiteral("0.00"), valeur_nombre(t.cellule(cherche_colonne(t, QStringLiteral("pH")), ligne)) - 7);
+    };
+    EXPECT_EQ(ra.sortie.at(1).section('\t', 3, 3), calcite(3));
+    EXPECT_EQ(rb.sortie.at(1).section('\t', 3, 3), calcite(5));
+    EXPECT_EQ(rb.sortie.at(2).section('\t', 3, 3), calcite(8));
+}
+
+// An output that is not whole ends with status 4 and says why; a water PHREEQC cannot solve
+// is named, the others keep their indices, and the run succeeds.
+TEST(batch_phreeqc, sortie_pas_entiere_et_solution_echouee)
+{
+    QTemporaryDir d;
+    const QString bonnes = table_texte(d, "bonnes.txt", {"Avant\t7.20\t80\t250", "Apres\t7.50\t40\t120"});
+    struct cas {
+        const char* mode;
+        const char* raison;
+    };
+    for (const cas& c : {cas{"tronquee", "output stops before its end"}, cas{"vide", "output cannot be read"},
+                         cas{"binaire", "output cannot be read"}}) {
+        const resultat r = lance(d, {bonnes, QStringLiteral("--phreeqc")}, false, QString::fromLatin1(c.mode));
+        EXPECT_EQ(r.code, batch_phreeqc_echec) << c.mode;
+        EXPECT_TRUE(r.erreurs.contains(QLatin1String(c.raison))) << c.mode << ": " << r.erreurs.toStdString();
+    }
+    const QString t = table_texte(d, "t.txt", {"Avant\t7.20\t80\t250", "Acide\t2.5\t80\t290", "Apres\t7.50\t40\t120"});
+    const resultat r = lance(d, {t, QStringLiteral("--phreeqc")});
+    ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
+    ASSERT_EQ(r.sortie.size(), 4);
+    EXPECT_EQ(r.sortie.at(1).section('\t', 3, 3), QStringLiteral("0.20"));
+    EXPECT_EQ(r.sortie.at(2).section('\t', 0, 0), QStringLiteral("Acide"));
+    EXPECT_EQ(r.sortie.at(2).section('\t', 1), QString(15, QLatin1Char('\t')));
+    EXPECT_EQ(r.sortie.at(3).section('\t', 3, 3), QStringLiteral("0.50"));
+    EXPECT_TRUE(r.erreurs.contains(QLatin1String("solution 2 Acide (row 2): no indices, PHREEQC could not solve it")))
+        << r.erreurs.toStdString();
 }

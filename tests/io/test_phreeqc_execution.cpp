@@ -64,12 +64,20 @@ TEST_F(phreeqc_execution, aller_retour)
     ASSERT_EQ(b.issue, issue_phreeqc::reussi) << b.erreur_standard.toStdString();
     EXPECT_EQ(b.nb_lues, 2);
 
-    // Exactly input, output and database, absolute, run in the program folder.
+    // Exactly input, output and database, absolute; the run works in a private folder of its
+    // own (closed to others, gone afterwards), the database stays where it is.
     const QString rep = QDir(rep_programme()).absolutePath();
-    EXPECT_EQ(fichier("factice_arguments.txt"),
-              QStringList({rep, rep + "/in.pqi", rep + "/out.pqo", rep + "/wateq4f.dat"}));
+    const QStringList arguments = fichier("factice_arguments.txt");
+    ASSERT_EQ(arguments.size(), 4);
+    const QString prive = arguments[0];
+    EXPECT_NE(prive, rep);
+    EXPECT_EQ(arguments.mid(1), QStringList({prive + "/in.pqi", prive + "/out.pqo", rep + "/wateq4f.dat"}));
+    EXPECT_FALSE(QFileInfo::exists(prive));
+    EXPECT_EQ(b.nb_executions, 1);
+    // The user's copies in the program folder: the input and output of this run.
     EXPECT_EQ(fichier("factice_entree.pqi"), fichier("in.pqi"));
     EXPECT_TRUE(fichier("in.pqi").filter(QStringLiteral("END")).isEmpty());
+    EXPECT_TRUE(fichier("out.pqo").contains(QStringLiteral("End of simulation.")));
 
     // The indices of each marked row, in table order, Calcite = pH - 7 by the stand-in.
     ASSERT_EQ(indices.RowCount(), 3);
@@ -99,8 +107,11 @@ TEST_F(phreeqc_execution, modes_du_programme)
         issue_phreeqc issue;
         int lues;
     };
+    // An output cut in half, empty or binary, though PHREEQC said all went well, is no result.
     for (const cas& c : {cas{"phase_manquante", issue_phreeqc::reussi, 2}, cas{"description_vide", issue_phreeqc::reussi, 2},
-                         cas{"erreur", issue_phreeqc::erreurs, 0}, cas{"sans_sortie", issue_phreeqc::sans_sortie, 0}}) {
+                         cas{"erreur", issue_phreeqc::erreurs, 0}, cas{"sans_sortie", issue_phreeqc::sans_sortie, 0},
+                         cas{"tronquee", issue_phreeqc::sortie_incomplete, 0}, cas{"vide", issue_phreeqc::sortie_illisible, 0},
+                         cas{"binaire", issue_phreeqc::sortie_illisible, 0}}) {
         qputenv("VADROLINES_FACTICE_MODE", c.mode);
         const bilan_phreeqc b = lance();
         EXPECT_EQ(b.issue, c.issue) << c.mode;
@@ -109,6 +120,10 @@ TEST_F(phreeqc_execution, modes_du_programme)
         ASSERT_EQ(indices.RowCount(), 3) << c.mode;
         EXPECT_EQ(indices.cellule(0, 1), QStringLiteral("Foretn3")) << c.mode;
         EXPECT_EQ(indices.cellule(0, 2), QStringLiteral("Source")) << c.mode;
+        if (c.lues == 0) {
+            EXPECT_EQ(indices.cellule(3, 1) + indices.cellule(3, 2), QString()) << c.mode;
+        }
+        EXPECT_EQ(b.nb_executions, 1) << c.mode;
     }
     qputenv("VADROLINES_FACTICE_MODE", "phase_manquante");
     lance();
@@ -125,6 +140,44 @@ TEST_F(phreeqc_execution, modes_du_programme)
     installe_afficheur_information({});
     ASSERT_EQ(vus.size(), 2);
     EXPECT_TRUE(vus[1].contains(QLatin1String("ERROR: Unknown input")));
+}
+
+// A water PHREEQC cannot solve stops it: that solution gets no indices and is named, the
+// ones after it are sent again without it.
+TEST_F(phreeqc_execution, solution_echouee_puis_les_suivantes)
+{
+    installe_phreeqc_factice();
+    remplit_table_phreeqc(table, {{{"Nom", "Avant"}, {"pH", "7.20"}},
+                                  {{"Nom", "Acide"}, {"pH", "2.5"}, {"HCO3", "290"}},
+                                  {{"Nom", "Apres"}, {"pH", "7.50"}},
+                                  {{"Nom", "Encore"}, {"pH", "2.8"}},
+                                  {{"Nom", "Fin"}, {"pH", "8.00"}}});
+    options_phreeqc o;
+    o.toutes = true;
+    const bilan_phreeqc b = lance(o);
+    EXPECT_EQ(b.issue, issue_phreeqc::reussi);
+    EXPECT_EQ(b.nb_executions, 3);
+    EXPECT_EQ(b.nb_lues, 3);
+    const int calcite = 3;
+    EXPECT_EQ(indices.cellule(calcite, 1), QStringLiteral("0.20"));
+    EXPECT_EQ(indices.cellule(calcite, 2), QString());  // the stand-in printed -4.50 before giving up
+    EXPECT_EQ(indices.cellule(calcite, 3), QStringLiteral("0.50"));
+    EXPECT_EQ(indices.cellule(calcite, 4), QString());
+    EXPECT_EQ(indices.cellule(calcite, 5), QStringLiteral("1.00"));
+    EXPECT_EQ(indices.cellule(0, 5), QStringLiteral("Fin"));
+    // The user's out.pqo holds the three runs.
+    EXPECT_EQ(fichier("out.pqo").filter(QStringLiteral("Reading data base.")).size(), 3);
+    EXPECT_EQ(fichier("out.pqo").filter(QStringLiteral("End of simulation.")).size(), 1);
+
+    QStringList vus;
+    installe_afficheur_information([&vus](const QString& t) { vus << t; });
+    signale_bilan_phreeqc(b);
+    installe_afficheur_information({});
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_TRUE(vus[0].contains(QLatin1String("2  Acide  (ligne 2) : ERROR: Model failed to converge for initial solution 2.")))
+        << vus[0].toStdString();
+    EXPECT_TRUE(vus[0].contains(QLatin1String("4  Encore  (ligne 4)")));
+    EXPECT_FALSE(vus[0].contains(QLatin1String("Apres")));
 }
 
 TEST_F(phreeqc_execution, delai_et_arret_terminent_le_seul_enfant)

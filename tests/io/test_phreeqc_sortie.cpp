@@ -117,8 +117,11 @@ TEST(phreeqc_sortie, erreurs_et_reaction)
                              "  ERROR: Calculations terminated."};
     const sortie_phreeqc s = lit_sortie_phreeqc(lignes, {"Calcite"});
     EXPECT_EQ(s.erreurs, QStringList({"ERROR: Unknown input in SOLUTION keyword.", "ERROR: Calculations terminated."}));
+    // The error inside the block is that solution's: what it printed is no result.
     ASSERT_EQ(s.solutions.size(), 1u);
-    EXPECT_EQ(s.solutions[0].indices.value(0).size(), 4);
+    EXPECT_TRUE(s.solutions[0].en_erreur);
+    EXPECT_EQ(s.solutions[0].indices, QStringList{QString()});
+    EXPECT_EQ(s.erreurs_generales, QStringList{"ERROR: Calculations terminated."});
 
     // The default phases, and the header alone for a list of comments only.
     EXPECT_EQ(phases_par_defaut().size(), 16);
@@ -126,4 +129,48 @@ TEST(phreeqc_sortie, erreurs_et_reaction)
     grille_texte g;
     remplit_grille_indices(g, QStringLiteral("nom[phreeqc.dat]"), {}, entree_phreeqc{}, s);
     EXPECT_EQ(lignes_indices(g), QStringList{"nom[phreeqc.dat]\t"});
+}
+
+// What PHREEQC 3 writes when it cannot solve a water (pH 2.5 with 290 mg/L HCO3): errors
+// inside the block, the indices all the same, then the solution named and the stop.
+TEST(phreeqc_sortie, blocs_entiers_et_solution_echouee)
+{
+    const QStringList tete{"Reading data base.", "Beginning of initial solution calculations.",
+                           "Initial solution 1.\tBon", "------Saturation indices------",
+                           "  Calcite          -0.09     -8.51   -8.42  CaCO3"};
+    const QStringList echec{"Initial solution 2.\tAcide", "WARNING: Maximum iterations exceeded, 100",
+                            "ERROR:           Alkalinity has not converged. Total: 4.754646e-03",
+                            "------Saturation indices------", "  Calcite         -11.94    -20.36   -8.42  CaCO3",
+                            "ERROR: Model failed to converge for initial solution  2.", "Stopping."};
+    sortie_phreeqc s = lit_sortie_phreeqc(tete + echec, {"Calcite"});
+    ASSERT_EQ(s.solutions.size(), 2u);
+    EXPECT_TRUE(s.reconnue);
+    EXPECT_FALSE(s.fin_simulation);
+    EXPECT_TRUE(s.solutions[0].lue());
+    EXPECT_EQ(s.solutions[0].indices, QStringList{"-0.09"});
+    EXPECT_TRUE(s.solutions[1].en_erreur);
+    EXPECT_EQ(s.solutions[1].indices, QStringList{QString()});
+    EXPECT_EQ(s.solutions[1].erreurs.size(), 2);
+    EXPECT_TRUE(s.erreurs_generales.isEmpty());
+
+    // Cut short: the last block is not whole, so it gives nothing.
+    s = lit_sortie_phreeqc(tete, {"Calcite"});
+    ASSERT_EQ(s.solutions.size(), 1u);
+    EXPECT_FALSE(s.solutions[0].lue());
+    EXPECT_EQ(s.solutions[0].indices, QStringList{QString()});
+    s = lit_sortie_phreeqc(tete + QStringList{"------------------", "End of simulation."}, {"Calcite"});
+    EXPECT_TRUE(s.fin_simulation);
+    EXPECT_TRUE(s.solutions[0].lue());
+
+    // A solution named before its block was read is failed all the same.
+    s = lit_sortie_phreeqc(QStringList{"Reading data base.", "ERROR: Model failed to converge for initial solution  4."},
+                           {"Calcite"});
+    ASSERT_EQ(s.solutions.size(), 1u);
+    EXPECT_EQ(s.solutions[0].numero, 4);
+    EXPECT_TRUE(s.solutions[0].en_erreur);
+
+    // Empty, binary or another program's text: none of PHREEQC's markers.
+    EXPECT_FALSE(lit_sortie_phreeqc(QByteArrayView(), {"Calcite"}).reconnue);
+    const QByteArray binaire("\x7f" "ELF\x02\x01\x00\x00\xff\xfe  Calcite 1.0\n", 22);
+    EXPECT_FALSE(lit_sortie_phreeqc(QByteArrayView(binaire), {"Calcite"}).reconnue);
 }

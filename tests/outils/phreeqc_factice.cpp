@@ -1,16 +1,21 @@
 // A stand-in for the command-line PHREEQC, built for the tests. It takes exactly (input,
 // output, database), records them with its working folder in "factice_arguments.txt" and a
-// copy of its input in "factice_entree.pqi" (both in its working folder), and writes an output
-// laid out as PHREEQC 3 writes it: per solution "Initial solution N.", the dash-framed
-// composition, description, species and saturation sections, then "End of simulation.".
+// copy of its input in "factice_entree.pqi" (both beside its own program file, since it runs
+// in a private folder that is gone after the run), and writes an output laid out as PHREEQC 3
+// writes it: per solution "Initial solution N.", the dash-framed composition, description,
+// species and saturation sections, then "End of simulation.".
 //
 // The saturation index of Calcite is pH - 7 and that of Gypsum -1 - N/100, so a test can tell
 // which block each row came from; a "Mg-Calcite" line (9.99) and an index line before the
 // first solution (5.55) catch loose phase matching. Its process number goes to
 // "factice_pid.txt". A SOLUTION number given twice keeps its last definition, as PHREEQC does.
+// A water of pH below 3 does not converge: in PHREEQC's own words, with the indices it prints
+// before giving up, then it stops (exit status 1), as PHREEQC does on such a water.
 //
 // VADROLINES_FACTICE_MODE: "phase_manquante" (no Gypsum line), "description_vide", "erreur"
-// (ERROR lines, exit status 1), "sans_sortie" (output untouched), "bloque" (never ends).
+// (ERROR lines, exit status 1), "sans_sortie" (output untouched), "bloque" (never ends),
+// "tronquee" (the first half of the output, exit status 0), "vide" (an empty output), "binaire"
+// (bytes of no text). VADROLINES_FACTICE_ATTENTE: milliseconds to wait before writing.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,13 +67,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string mode = std::getenv("VADROLINES_FACTICE_MODE") ? std::getenv("VADROLINES_FACTICE_MODE") : "";
+    // Its notes go beside its program file.
+    std::string notes;
+    {
+        char chemin[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", chemin, sizeof chemin - 1);
+        notes = n > 0 ? std::string(chemin, static_cast<size_t>(n)) : std::string(argv[0]);
+        const auto barre = notes.rfind('/');
+        notes = barre == std::string::npos ? std::string() : notes.substr(0, barre + 1);
+    }
     {
         char dossier[4096] = {};
         if (getcwd(dossier, sizeof dossier) == nullptr)
             dossier[0] = '\0';
-        std::ofstream a("factice_arguments.txt", std::ios::binary);
+        std::ofstream a(notes + "factice_arguments.txt", std::ios::binary);
         a << dossier << '\n' << argv[1] << '\n' << argv[2] << '\n' << argv[3] << '\n';
-        std::ofstream("factice_pid.txt", std::ios::binary) << getpid() << '\n';
+        std::ofstream(notes + "factice_pid.txt", std::ios::binary) << getpid() << '\n';
     }
     std::ifstream entree(argv[1], std::ios::binary);
     if (!entree) {
@@ -78,7 +92,7 @@ int main(int argc, char** argv)
     std::stringstream tout;
     tout << entree.rdbuf();
     {
-        std::ofstream copie("factice_entree.pqi", std::ios::binary);
+        std::ofstream copie(notes + "factice_entree.pqi", std::ios::binary);
         copie << tout.str();
     }
     if (!std::ifstream(argv[3])) {
@@ -90,6 +104,18 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     if (mode == "sans_sortie")
         return 0;
+    if (const char* attente = std::getenv("VADROLINES_FACTICE_ATTENTE"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(attente)));
+    if (mode == "vide") {
+        std::ofstream(argv[2], std::ios::binary | std::ios::trunc);
+        return 0;
+    }
+    if (mode == "binaire") {
+        std::ofstream b(argv[2], std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 3000; ++i)
+            b.put(static_cast<char>((i * 151 + 7) % 256));
+        return 0;
+    }
 
     std::map<int, solution> solutions;
     std::vector<std::string> echo;
@@ -116,7 +142,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::ofstream o(argv[2], std::ios::binary);
+    std::ostringstream o;
     o << "   Input file: " << argv[1] << "\n  Output file: " << argv[2] << "\nDatabase file: " << argv[3] << "\n\n";
     o << "------------------\nReading data base.\n------------------\n\n";
     o << "\tPHASES\n  Calcite           5.55     -8.48   -8.48  CaCO3\n\n";
@@ -126,16 +152,32 @@ int main(int argc, char** argv)
         o << '\t' << e << '\n';
     o << "-------------------------------------------\nBeginning of initial solution calculations.\n"
          "-------------------------------------------\n\n";
+    const auto ecrit = [&](int code) {
+        std::string texte = o.str();
+        if (mode == "tronquee")
+            texte.resize(texte.size() / 2);
+        std::ofstream(argv[2], std::ios::binary | std::ios::trunc) << texte;
+        return code;
+    };
     if (mode == "erreur") {
         o << "ERROR: Unknown input in SOLUTION keyword.\nERROR: Calculations terminated due to input errors.\n";
         std::cerr << "ERROR: Calculations terminated due to input errors.\n";
-        return 1;
+        return ecrit(1);
     }
     for (const auto& [n, s] : solutions) {
+        const bool diverge = s.ph < 3;
         o << "Initial solution " << n << '.';
         if (mode != "description_vide")
             o << '\t' << s.description;
-        o << "\n\n" << tirets("Solution composition") << "\n\n";
+        o << "\n\n";
+        if (diverge)
+            o << "WARNING: Maximum iterations exceeded, 100\n\n"
+                 "WARNING: The program has failed to converge to a numerical solution.\n\n"
+                 "The following equations were not satisfied:\n"
+                 "ERROR:           Alkalinity has not converged. Total: 4.754646e-03\tCalculated: -3.446844e-03\t"
+                 "Residual: 8.201490e-03\n\n"
+                 "ERROR: Is non-carbonate alkalinity greater than total alkalinity?\n\n";
+        o << tirets("Solution composition") << "\n\n";
         o << "\tElements           Molality       Moles\n\n\tCa                 1.000e-03   1.000e-03\n\n";
         o << tirets("Description of solution") << "\n\n";
         o << "                                       pH  =   " << fixe(s.ph) << "\n";
@@ -150,10 +192,15 @@ int main(int argc, char** argv)
             o << "  Gypsum          " << fixe(-1 - n / 100.0) << "     -6.00   -4.58  CaSO4:2H2O\n";
         o << "\n**For a gas, SI = log10(fugacity). Fugacity = pressure * phi / 1 atm.\n"
              "  For ideal gases, phi = 1.\n\n";
+        if (diverge) {
+            o << "ERROR: Model failed to converge for initial solution  " << n << ".\nStopping.\n";
+            std::cerr << "ERROR: Model failed to converge for initial solution  " << n << ".\nStopping.\n";
+            return ecrit(1);
+        }
     }
     o << "------------------\nEnd of simulation.\n------------------\n\n";
     o << "------------------------------------\nReading input data for simulation 2.\n"
          "------------------------------------\n\n";
     o << "------------------------------\nEnd of Run after 0.01 Seconds.\n------------------------------\n\n";
-    return 0;
+    return ecrit(0);
 }

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +78,23 @@ TEST_F(fenetre_constantes_base, base_livree_lue_au_depart)
     // A fresh program folder gets the shipped database, and the constants come from it.
     EXPECT_TRUE(f->label_source->text().endsWith(QStringLiteral("wateq4f.dat")));
     EXPECT_GT(f->label_nombre->text().toInt(), 600);
+}
+
+// The shipped database says nothing; an empty one in its place is named once the window is up.
+TEST_F(fenetre_constantes_base, base_endommagee_nommee)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(informations.isEmpty());
+    const QString base = chemin_programme(QStringLiteral("wateq4f.dat"));
+    QFile vide(base);
+    ASSERT_TRUE(vide.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vide.close();
+    TForm_Constante g;
+    EXPECT_TRUE(informations.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_TRUE(informations[0].contains(QDir::toNativeSeparators(base))) << informations[0].toStdString();
+    EXPECT_TRUE(informations[0].contains(QLatin1String("SOLUTION_SPECIES")));
 }
 
 TEST_F(fenetre_constantes, creation_remplit_les_tables)
