@@ -124,8 +124,9 @@ bool lit_formatage_bdh(const feuille_classeur& feuille, const QString& chemin, f
                  + QStringLiteral("\n\n  Veuillez corriger...");
         return false;
     }
-    // Every line as wide as the last one (9 cells at least), so cells 0..6 always exist.
-    const qsizetype largeur = std::max<qsizetype>(9, b.last().size());
+    // Every line 9 cells wide at least, so cells 0..6 always exist. Not padded to the widest
+    // line: one wide line at the end would widen a million others.
+    const qsizetype largeur = 9;
     for (QStringList l : b) {
         while (l.size() < largeur)
             l.append(QString());

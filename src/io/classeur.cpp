@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -31,16 +34,120 @@ int feuille_classeur::nb_colonnes() const
 
 void feuille_classeur::fixe(int ligne, int colonne, const QString& texte)
 {
-    if (ligne < 1 || colonne < 1 || ligne > k_max_lignes_classeur || colonne > k_max_colonnes_classeur)
+    if (ligne < 1 || colonne < 1)
         return;
-    if (texte.isEmpty() && (ligne > lignes.size() || colonne > lignes.at(ligne - 1).size()))
+    if (ligne > k_max_lignes_classeur || colonne > k_max_colonnes_classeur) {
+        if (!texte.isEmpty() && coupure.isEmpty())
+            coupure = QStringLiteral("cellules au-delà de la ligne %1 ou de la colonne %2 ignorées (première : %3)")
+                          .arg(k_max_lignes_classeur)
+                          .arg(k_max_colonnes_classeur)
+                          .arg(reference_cellule(ligne, colonne));
         return;
+    }
+    const bool nouvelle_ligne = ligne > lignes.size();
+    if (texte.isEmpty() && (nouvelle_ligne || colonne > lignes.at(ligne - 1).size()))
+        return;
+    // What the cell would add, counted before anything is made.
+    const qsizetype ajout = (nouvelle_ligne ? ligne - lignes.size() + colonne
+                                            : std::max<qsizetype>(0, colonne - lignes.at(ligne - 1).size()));
+    if (ajout > 0 && (m_pleine || m_cases + ajout > k_max_cases_classeur)) {
+        // This reason outweighs any earlier one: most of the sheet may be missing.
+        if (!m_pleine)
+            coupure = QStringLiteral("feuille coupée à la cellule %1 : le fichier demande plus de cellules que le "
+                                     "tableau ne peut en recevoir (%2 au plus), le reste n'est pas lu")
+                          .arg(reference_cellule(ligne, colonne))
+                          .arg(k_max_cases_classeur);
+        m_pleine = true;
+        return;
+    }
+    m_cases += ajout;
     while (lignes.size() < ligne)
         lignes.append(QStringList());
     QStringList& l = lignes[ligne - 1];
     while (l.size() < colonne)
         l.append(QString());
     l[colonne - 1] = texte;
+}
+
+void feuille_classeur::note_anomalie(const QString& texte)
+{
+    if (anomalies.size() < k_max_anomalies_classeur)
+        anomalies.append(texte);
+    else if (anomalies.size() == k_max_anomalies_classeur)
+        anomalies.append(QStringLiteral("(et d'autres, non listées)"));
+}
+
+namespace {
+// Counts over the columns, added to on ranges and read at one column (a Fenwick tree).
+class compteur_colonnes {
+public:
+    explicit compteur_colonnes(int n) : m_arbre(static_cast<size_t>(n) + 2, 0) {}
+    // +d on columns a..b.
+    void ajoute(int a, int b, int d)
+    {
+        point(a, d);
+        point(b + 1, -d);
+    }
+    int valeur(int c) const
+    {
+        int s = 0;
+        for (int i = c; i > 0; i -= i & -i)
+            s += m_arbre[static_cast<size_t>(i)];
+        return s;
+    }
+
+private:
+    void point(int i, int d)
+    {
+        for (; i < static_cast<int>(m_arbre.size()); i += i & -i)
+            m_arbre[static_cast<size_t>(i)] += d;
+    }
+    std::vector<int> m_arbre;
+};
+} // namespace
+
+void efface_plages_fusionnees(feuille_classeur& feuille, std::vector<plage_fusionnee> plages)
+{
+    const int nb_lignes = feuille.nb_lignes();
+    const int largeur = std::min(feuille.nb_colonnes(), k_max_colonnes_classeur);
+    if (nb_lignes == 0 || largeur == 0)
+        return;
+    // Only what lies over the cells held matters; a range is kept to that part. A range
+    // written corner to corner the other way round is the same range.
+    std::vector<plage_fusionnee> utiles;
+    QHash<qint64, int> coins;  // top-left cells, which keep their value, and how many ranges start there
+    for (const plage_fusionnee& p : plages) {
+        const int l1 = std::min(p.l1, p.l2), l2 = std::max(p.l1, p.l2);
+        const int c1 = std::min(p.c1, p.c2), c2 = std::max(p.c1, p.c2);
+        if (l1 < 1 || c1 < 1 || l1 > nb_lignes || c1 > largeur || (l1 == l2 && c1 == c2))
+            continue;
+        utiles.push_back({l1, c1, std::min(l2, nb_lignes), std::min(c2, largeur)});
+        ++coins[qint64(l1) * (k_max_colonnes_classeur + 1) + c1];
+    }
+    plages.clear();
+    if (utiles.empty())
+        return;
+    std::vector<plage_fusionnee> fins = utiles;
+    std::sort(utiles.begin(), utiles.end(), [](const auto& a, const auto& b) { return a.l1 < b.l1; });
+    std::sort(fins.begin(), fins.end(), [](const auto& a, const auto& b) { return a.l2 < b.l2; });
+    compteur_colonnes couverture(largeur);
+    size_t entree = 0, sortie = 0;
+    for (int l = 1; l <= nb_lignes; ++l) {
+        for (; entree < utiles.size() && utiles[entree].l1 == l; ++entree)
+            couverture.ajoute(utiles[entree].c1, utiles[entree].c2, 1);
+        for (; sortie < fins.size() && fins[sortie].l2 < l; ++sortie)
+            couverture.ajoute(fins[sortie].c1, fins[sortie].c2, -1);
+        QStringList& ligne = feuille.lignes[l - 1];
+        for (int c = 1; c <= std::min<int>(static_cast<int>(ligne.size()), largeur); ++c) {
+            if (ligne.at(c - 1).isEmpty())
+                continue;
+            const int n = couverture.valeur(c);
+            // A top-left cell is covered by the ranges it starts; it is cleared only when
+            // another range covers it as well (overlaps, which spreadsheets never write).
+            if (n > coins.value(qint64(l) * (k_max_colonnes_classeur + 1) + c))
+                ligne[c - 1] = QString();
+        }
+    }
 }
 
 format_classeur detecte_format_classeur(const QString& chemin)

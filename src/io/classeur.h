@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // One sheet as the import sees it: the used range from A1, each cell as text.
 struct feuille_classeur {
@@ -20,9 +21,29 @@ struct feuille_classeur {
     int nb_lignes() const { return static_cast<int>(lignes.size()); }
     // The widest row.
     int nb_colonnes() const;
-    // Writes a cell, growing the sheet (readers only).
+    // Writes a cell, growing the sheet (readers only). A cell past the limits below, or one
+    // that would grow the sheet past k_max_cases_classeur, is left out and `coupure` says so.
     void fixe(int ligne, int colonne, const QString& texte);
+    // An error cell for `anomalies`; past k_max_anomalies_classeur one last line says that
+    // more were left unlisted.
+    void note_anomalie(const QString& texte);
+    // Once cut, the sheet grows no more: readers stop there instead of expanding the rest.
+    bool pleine() const { return m_pleine; }
+
+    // Why the sheet is not whole (French, one line), empty when nothing was left out.
+    QString coupure;
+
+private:
+    qsizetype m_cases = 0;   // rows plus cells held, counted as they are made
+    bool m_pleine = false;
 };
+
+// Clears every cell of the merged ranges but their top-left one, which holds the range's
+// value. In one sweep down the rows, whatever the number of ranges and however they overlap.
+struct plage_fusionnee {
+    int l1, c1, l2, c2;
+};
+void efface_plages_fusionnees(feuille_classeur& feuille, std::vector<plage_fusionnee> plages);
 
 enum class format_classeur {
     inconnu,
@@ -78,5 +99,11 @@ QString reference_cellule(int ligne, int colonne);
 // Limits every reader keeps to: the sheet never grows past them, whatever the file claims.
 constexpr int k_max_lignes_classeur = 1048576;
 constexpr int k_max_colonnes_classeur = 1024;
+// Rows and cells a sheet may hold at most: every analysis the table takes (10 500) across
+// the 254 columns the import looks at, with room for the header rows and notes. A file that
+// claims more (repeated rows and columns, far references) is cut there, never expanded.
+constexpr qsizetype k_max_cases_classeur = qsizetype(4) * 1024 * 1024;
+// Error cells listed one by one for the import log.
+constexpr int k_max_anomalies_classeur = 1000;
 // An XML part larger than this is refused (a zip bomb would inflate far beyond it).
 constexpr qint64 k_max_octets_partie = 256LL * 1024 * 1024;

@@ -121,6 +121,9 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
 {
     resultat_import_classeur r;
     const lecteur_feuille lit = [&feuille](int l, int c) { return feuille.cellule(l, c); };
+    // A sheet the reader had to cut says so first, whatever becomes of the import.
+    if (!feuille.coupure.isEmpty())
+        r.journal.append(QStringLiteral("Classeur incomplet : ") + feuille.coupure);
 
     // "du n°" and "au n°": 1 <= du <= au when given.
     int du = 1, au = 0;

@@ -9,6 +9,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
+#include "io/fichier_dia.h"
 #include "io/reconnaissance_colonnes.h"
 
 #include <QFileInfo>
@@ -529,6 +530,10 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     const lecteur_enregistrements lecteur(lignes, sep);
     qsizetype apres_entete = h + 1;
     QStringList entete = lecteur.lit(h, apres_entete);
+    // Fields past what the table can hold as columns are left out, on every line.
+    const bool entete_coupee = entete.size() > k_max_colonnes;
+    if (entete_coupee)
+        entete.resize(k_max_colonnes);
     const QStringList entete_brute = entete;
     QList<champ_entete> champs_entete(entete.size());
     for (qsizetype j = 0; j < entete.size(); ++j) {
@@ -653,6 +658,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             copie.append(lignes.at(i));
     copie.append(entete.join(QLatin1Char('\t')));
     QList<enregistrement> analyses;
+    qsizetype au_dela = 0;
+    bool champs_coupes = false;
     int autres_separateurs = 0, sans_nombre = 0;
     for (qsizetype i = apres_entete; i < lignes.size();) {
         const QString& ligne = lignes.at(i);
@@ -669,9 +676,15 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             ++i;
         } else {
             e.propres = lecteur.lit(i, i);
+            if (e.propres.size() > k_max_colonnes)
+                e.propres.resize(k_max_colonnes);
             e.champs.reserve(e.propres.size());
             for (const QString& c : std::as_const(e.propres))
                 e.champs.append(c);
+        }
+        if (e.champs.size() > k_max_colonnes) {
+            e.champs.resize(k_max_colonnes);
+            champs_coupes = true;
         }
         bool un_nombre = false;
         QString normalisee;
@@ -701,12 +714,18 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             ++(autre ? autres_separateurs : sans_nombre);
             continue;
         }
-        analyses.append(std::move(e));
+        // Past what the table takes, the rows are only counted for the refusal below.
+        if (analyses.size() <= k_capacite_analyses)
+            analyses.append(std::move(e));
+        else
+            ++au_dela;
     }
+    if (entete_coupee || champs_coupes)
+        r.journal.append(QStringLiteral("Lignes de plus de %1 champs : les champs suivants sont ignorés").arg(k_max_colonnes));
     r.lignes_normalisees = std::move(copie);
 
-    const int nb = static_cast<int>(analyses.size());
-    if (nb == 0) {
+    const qsizetype nb_lues = analyses.size() + au_dela;
+    if (nb_lues == 0) {
         r.journal.clear();
         if (autres_separateurs > 0 && autres_separateurs >= sans_nombre)
             return echec(issue_import::separateurs_melanges, texte_message(1001) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
@@ -714,11 +733,12 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             return echec(issue_import::sans_nombre, texte_message(1000) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
         return echec(issue_import::aucune_analyse, texte_message(986) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     }
-    if (nb > k_capacite_analyses) {
+    if (nb_lues > k_capacite_analyses) {
         r.journal.clear();
         return echec(issue_import::trop_d_analyses, texte_message(985) + QStringLiteral(" <") + chemin + QStringLiteral(">  (")
-                                                        + QString::number(nb) + QLatin1Char(')'));
+                                                        + QString::number(nb_lues) + QLatin1Char(')'));
     }
+    const int nb = static_cast<int>(nb_lues);
 
     // Then the rows, straight into the table: nothing can fail any more.
     struct regle_colonne {

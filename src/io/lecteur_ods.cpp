@@ -6,6 +6,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -162,11 +163,19 @@ private:
         return c;
     }
 
+    // A repeat count as the file gives it: at least 1, and never trusted as a size.
+    static qint64 repetition(const QXmlStreamReader& x, QLatin1String attribut)
+    {
+        return std::max<qint64>(1, x.attributes().value(attribut).toLongLong());
+    }
+
     static void lit_table(QXmlStreamReader& x, feuille_classeur& feuille)
     {
-        int ligne = 0;
+        // Row and column numbers reached so far, kept within the sheet limits so that no
+        // repeat count can carry them past (or overflow them).
+        qint64 ligne = 0;
         int profondeur = 1;
-        while (!x.atEnd() && profondeur > 0) {
+        while (!x.atEnd() && profondeur > 0 && !feuille.pleine()) {
             x.readNext();
             if (x.isEndElement()) {
                 --profondeur;
@@ -182,9 +191,10 @@ private:
                     x.skipCurrentElement();
                 continue;
             }
-            const int repetitions = std::max(1, x.attributes().value(QLatin1String("table:number-rows-repeated")).toInt());
+            const qint64 repetitions = repetition(x, QLatin1String("table:number-rows-repeated"));
             std::vector<std::pair<int, QString>> cellules;  // column, text
-            int colonne = 0;
+            qint64 colonne = 0;
+            bool coupee = false;
             while (!x.atEnd()) {
                 x.readNext();
                 if (x.isEndElement())
@@ -196,27 +206,38 @@ private:
                     continue;
                 }
                 const bool couverte = x.name() == u"covered-table-cell";
-                const int rep = std::max(1, x.attributes().value(QLatin1String("table:number-columns-repeated")).toInt());
+                const qint64 rep = repetition(x, QLatin1String("table:number-columns-repeated"));
                 const cellule_ods c = lit_cellule(x);
                 // A merged range shows its top-left cell only.
                 if (!couverte && c.erreur) {
-                    feuille.anomalies.append(reference_cellule(ligne + 1, colonne + 1) + QLatin1Char(' ') + c.texte);
+                    feuille.note_anomalie(reference_cellule(static_cast<int>(ligne + 1),
+                                                            static_cast<int>(std::min<qint64>(colonne + 1, k_max_colonnes_classeur + 1)))
+                                          + QLatin1Char(' ') + c.texte);
                 } else if (!couverte && !c.texte.isEmpty()) {
-                    for (int k = 0; k < rep && colonne + k < k_max_colonnes_classeur; ++k)
-                        cellules.emplace_back(colonne + k + 1, c.texte);
+                    for (qint64 k = 0; k < rep && colonne + k < k_max_colonnes_classeur; ++k)
+                        cellules.emplace_back(static_cast<int>(colonne + k + 1), c.texte);
+                    coupee = coupee || colonne + rep > k_max_colonnes_classeur;
                 }
-                colonne = std::min(colonne + rep, k_max_colonnes_classeur);
+                colonne = std::min<qint64>(colonne + rep, k_max_colonnes_classeur);
             }
+            if (coupee && feuille.coupure.isEmpty() && !feuille.pleine())
+                feuille.coupure = QStringLiteral("ligne %1 : cellules répétées au-delà de la colonne %2 ignorées")
+                                      .arg(ligne + 1)
+                                      .arg(k_max_colonnes_classeur);
             if (cellules.empty()) {
-                ligne = std::min(ligne + repetitions, k_max_lignes_classeur);
+                ligne = std::min<qint64>(ligne + repetitions, k_max_lignes_classeur);
                 continue;
             }
-            // A row of data repeated more than a sheet of analyses could need is cut there.
-            for (int k = 0; k < std::min(repetitions, 65536) && ligne < k_max_lignes_classeur; ++k) {
+            // A row of data repeated is written out until the sheet is full or at its last
+            // row; the sheet says where it was cut.
+            qint64 k = 0;
+            for (; k < repetitions && ligne < k_max_lignes_classeur && !feuille.pleine(); ++k) {
                 ++ligne;
                 for (const auto& [col, texte] : cellules)
-                    feuille.fixe(ligne, col, texte);
+                    feuille.fixe(static_cast<int>(ligne), col, texte);
             }
+            if (k < repetitions && !feuille.pleine() && feuille.coupure.isEmpty())
+                feuille.coupure = QStringLiteral("lignes répétées au-delà de la ligne %1 ignorées").arg(k_max_lignes_classeur);
         }
     }
 

@@ -577,7 +577,7 @@ private:
         };
         const auto anomalie = [&feuille](int l, int c, const QString& t) {
             if (l < k_max_lignes_xls && c < k_max_colonnes_xls)
-                feuille.anomalies.append(reference_cellule(l + 1, c + 1) + QLatin1Char(' ') + t);
+                feuille.note_anomalie(reference_cellule(l + 1, c + 1) + QLatin1Char(' ') + t);
         };
         while (profondeur > 0 && enregistrement_a(m_flux, o, e)) {
             o = e.debut + e.longueur;

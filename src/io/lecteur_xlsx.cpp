@@ -169,18 +169,13 @@ public:
     }
 
 private:
-    struct fusion {
-        int l1, c1, l2, c2;
-    };
+    using fusion = plage_fusionnee;
 
     // A merged range holds the value of its top-left cell only.
-    static void fusionne(feuille_classeur& feuille, const std::vector<fusion>& fusions)
+    static void fusionne(feuille_classeur& feuille, std::vector<fusion>& fusions)
     {
-        for (const fusion& f : fusions)
-            for (int l = f.l1; l <= std::min(f.l2, feuille.nb_lignes()); ++l)
-                for (int c = f.c1; c <= f.c2 && c <= k_max_colonnes_classeur; ++c)
-                    if ((l != f.l1 || c != f.c1) && !feuille.cellule(l, c).isEmpty())
-                        feuille.fixe(l, c, QString());
+        efface_plages_fusionnees(feuille, std::move(fusions));
+        fusions.clear();
     }
 
     struct feuille_xlsx {
@@ -342,8 +337,8 @@ private:
     void pose_cellule(feuille_classeur& feuille, int l, int c, QStringView type, int style, const QString& valeur,
                       const QString& chaine_en_ligne)
     {
-        if (l > k_max_lignes_classeur || c > k_max_colonnes_classeur)
-            return;
+        // A cell past the limits, or one the full sheet has no room for, is left out by the
+        // sheet itself, which says so.
         QString texte;
         if (type == u"s") {
             bool ok = false;
@@ -357,7 +352,7 @@ private:
             texte = valeur.trimmed() == u"1" ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
         } else if (type == u"e") {
             // An error value: the cell stays empty and the import log tells where.
-            feuille.anomalies.append(reference_cellule(l, c) + QLatin1Char(' ') + valeur);
+            feuille.note_anomalie(reference_cellule(l, c) + QLatin1Char(' ') + valeur);
             return;
         } else if (type == u"d") {
             texte = texte_date_iso(valeur);

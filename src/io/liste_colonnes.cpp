@@ -4,10 +4,14 @@
 #include "base/fichier_texte.h"
 #include "base/nombre.h"
 #include "base/texte_virgule.h"
+#include "io/fichier_dia.h"
 #include "table/colonnes.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 bool lit_liste_colonnes(const QString& chemin, liste_colonnes& l)
 {
@@ -16,12 +20,18 @@ bool lit_liste_colonnes(const QString& chemin, liste_colonnes& l)
     if (!ok || lignes.size() < 4)
         return false;
     l = {};
-    l.unite = static_cast<int>(valeur_nombre(lignes.at(0)));
-    // The counts say how wide the rows are; a row shorter than announced is padded.
-    int colonnes = static_cast<int>(valeur_nombre(lignes.at(1)));
+    // Numbers as the file writes them, kept to what an int holds before they are cast.
+    const auto entier = [](const QString& texte, long double plus_grand) {
+        const long double x = valeur_nombre(texte);
+        return std::isfinite(x) ? static_cast<int>(std::clamp<long double>(x, -1, plus_grand)) : -1;
+    };
+    l.unite = entier(lignes.at(0), 1000);
+    // The counts say how wide the rows are; a row shorter than announced is padded. A count
+    // wider than any table is not believed (it would only pad): the header row says.
+    int colonnes = entier(lignes.at(1), k_max_colonnes + 1);
     const QStringList entetes = lire_texte_virgule(lignes.at(3));
-    if (colonnes <= 0)
-        colonnes = static_cast<int>(entetes.size());
+    if (colonnes <= 0 || colonnes > k_max_colonnes)
+        colonnes = static_cast<int>(std::min<qsizetype>(entetes.size(), k_max_colonnes));
     l.entetes = cellules_depuis_virgule(lignes.at(3), colonnes);
     l.marques = lignes.size() > 4 ? cellules_depuis_virgule(lignes.at(4), colonnes)
                                   : QStringList(colonnes, QStringLiteral(" "));

@@ -4,6 +4,7 @@
 #include "base/nombre.h"
 #include "io/phreeqc_entree.h"
 #include "table/grille_texte.h"
+#include "table/operations_tableau.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -191,6 +192,16 @@ sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& pha
         if (contient(l, k_solution)) {
             if (!s.solutions.empty())
                 s.solutions.back().complete = true;
+            // No input of ours sends more solutions than the table holds analyses; an output
+            // that claims more is not grown past that.
+            if (s.solutions.size() >= static_cast<size_t>(k_lignes_max)) {
+                const QString e = QStringLiteral("sortie PHREEQC : plus de %1 solutions, les suivantes ne sont pas lues")
+                                      .arg(k_lignes_max);
+                s.erreurs.append(e);
+                s.erreurs_generales.append(e);
+                fini = true;
+                continue;
+            }
             if (s.solutions.empty()) {
                 ajoute(s.resume, {}, barre);
                 ajoute(s.resume, {}, {});

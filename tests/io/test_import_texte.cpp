@@ -457,3 +457,28 @@ TEST_F(import_texte_test, dossier_du_programme_sans_ecriture)
     EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab0.txt"))));
     EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab.txt"))));
 }
+
+TEST_F(import_texte_test, lignes_de_millions_de_champs_bornees)
+{
+    // Lines far wider than any table: the fields past its columns are left out and the log
+    // says so; the columns before them are read.
+    const QByteArray vide(900000, '\t');
+    QByteArray octets = "Nom\tCa" + vide + "Mg\n";
+    for (int i = 0; i < 20; ++i)
+        octets += "P" + QByteArray::number(i) + "\t" + QByteArray::number(i + 1) + vide + "7\n";
+    const resultat_import_texte r = importe(fichier(QStringLiteral("large.txt"), octets));
+    ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
+    EXPECT_EQ(table.nb_analyses, 20);
+    EXPECT_EQ(valeur("Ca", 20), 20);
+    EXPECT_TRUE(cellule("Mg", 1).trimmed().isEmpty());
+    EXPECT_TRUE(r.journal.join(QLatin1Char('\n')).contains(QStringLiteral("champs suivants sont ignorés")))
+        << r.journal.join(QLatin1Char('\n')).toStdString();
+
+    // Many more rows than the table takes: refused with their true number, none kept aside.
+    QByteArray longue = "Nom\tCa\n";
+    for (int i = 0; i < 30000; ++i)
+        longue += "P" + QByteArray::number(i) + "\t1\n";
+    const resultat_import_texte t = importe(fichier(QStringLiteral("longue.txt"), longue));
+    EXPECT_EQ(t.issue, issue_import::trop_d_analyses);
+    EXPECT_TRUE(t.detail.contains(QStringLiteral("(30000)"))) << t.detail.toStdString();
+}

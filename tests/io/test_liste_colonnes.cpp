@@ -52,3 +52,22 @@ TEST(liste_colonnes, liste_chd_faite_depuis_la_reference)
     EXPECT_FALSE(prepare_liste_chd());
     EXPECT_FALSE(QFile::exists(chemin_liste_chd()));
 }
+
+TEST(liste_colonnes, compte_de_colonnes_demesure_non_cru)
+{
+    const rep_programme_temporaire rep;
+    const QString chemin = chemin_programme(QStringLiteral("demesure.dls"));
+    // Counts no table could hold, or no int: the header row gives the width.
+    for (const char* compte : {"2000000000", "1E300", "-7"}) {
+        ASSERT_TRUE(ecrire_lignes(chemin, {"1E40", compte, "2", "Nom,Ca,Mg", ",x"}));
+        liste_colonnes l;
+        ASSERT_TRUE(lit_liste_colonnes(chemin, l)) << compte;
+        EXPECT_EQ(l.entetes, (QStringList{"Nom", "Ca", "Mg"})) << compte;
+        EXPECT_EQ(l.marques, (QStringList{" ", "x", ""})) << compte;
+    }
+    // A count a little wider than the header row still pads it, as lists written by hand expect.
+    ASSERT_TRUE(ecrire_lignes(chemin, {"0", "5", "2", "Nom,Ca", "x"}));
+    liste_colonnes l;
+    ASSERT_TRUE(lit_liste_colonnes(chemin, l));
+    EXPECT_EQ(l.entetes.size(), 5);
+}

@@ -109,6 +109,20 @@ TEST(phreeqc_sortie, resume)
     EXPECT_TRUE(r.contains(QStringLiteral("  Calcite           0.15     -8.33   -8.48  CaCO3")));
 }
 
+TEST(phreeqc_sortie, solutions_au_dela_du_tableau_non_lues)
+{
+    // An output that claims more solutions than any input of ours sends: read up to the
+    // table's size, and said.
+    QByteArray contenu;
+    for (int n = 1; n <= 30000; ++n)
+        contenu += "Initial solution " + QByteArray::number(n) + ".\tA\n";
+    const sortie_phreeqc s = lit_sortie_phreeqc(QByteArrayView(contenu), phases_par_defaut());
+    EXPECT_EQ(s.solutions.size(), 10500u);
+    EXPECT_EQ(s.solutions.back().numero, 10500);
+    ASSERT_EQ(s.erreurs.size(), 1);
+    EXPECT_TRUE(s.erreurs.at(0).contains(QStringLiteral("10500"))) << s.erreurs.at(0).toStdString();
+}
+
 TEST(phreeqc_sortie, erreurs_et_reaction)
 {
     const QStringList lignes{"Initial solution 1.\tA", "------------------------------Saturation indices---",
