@@ -303,6 +303,22 @@ resultat_ecriture ecrit_sur_place(const QString& affiche, const QByteArray& cibl
     return {true, {}, {}};
 }
 
+// The temporary's content, group and mode, on disk before it takes the target's place; the
+// system error, or 0.
+int remplit_provisoire(int fd, const QByteArray& octets, std::optional<mode_t> mode, std::optional<gid_t> groupe)
+{
+    if (!ecrit_tout(fd, octets))
+        return errno;
+    if (groupe && ::fchown(fd, static_cast<uid_t>(-1), *groupe) != 0) {
+        // Another group than one's own cannot be given: the file takes the user's.
+    }
+    if (mode && ::fchmod(fd, *mode) != 0)
+        return errno;
+    if (::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
 // The content in a named temporary, then renamed over the target: for file systems without
 // unnamed temporaries, or without /proc to give one a name.
 resultat_ecriture par_provisoire_nomme(const QString& affiche, const QString& dossier, const QString& nom,
@@ -324,15 +340,8 @@ resultat_ecriture par_provisoire_nomme(const QString& affiche, const QString& do
         ::unlink(provisoire.constData());
         return echec(affiche, e);
     };
-    if (!ecrit_tout(fd, octets))
-        return abandon(errno);
-    if (groupe && ::fchown(fd, static_cast<uid_t>(-1), *groupe) != 0) {
-        // Another group than one's own cannot be given: the file takes the user's.
-    }
-    if (mode && ::fchmod(fd, *mode) != 0)
-        return abandon(errno);
-    if (::fsync(fd) != 0)
-        return abandon(errno);
+    if (const int e = remplit_provisoire(fd, octets, mode, groupe); e != 0)
+        return abandon(e);
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(provisoire.constData());
@@ -441,15 +450,8 @@ resultat_ecriture enregistre_octets(const QString& chemin, const QByteArray& oct
         ::close(fd);
         return echec(chemin, e);
     };
-    if (!ecrit_tout(fd, octets))
-        return abandon(errno);
-    if (groupe && ::fchown(fd, static_cast<uid_t>(-1), *groupe) != 0) {
-        // Another group than one's own cannot be given: the file takes the user's.
-    }
-    if (mode && ::fchmod(fd, *mode) != 0)
-        return abandon(errno);
-    if (::fsync(fd) != 0)
-        return abandon(errno);
+    if (const int e = remplit_provisoire(fd, octets, mode, groupe); e != 0)
+        return abandon(e);
     const QByteArray par_proc = "/proc/self/fd/" + QByteArray::number(fd);
     QByteArray provisoire;
     int lie = -1;
