@@ -473,9 +473,12 @@ resultat_ecriture enregistre_octets(const QString& chemin, const QByteArray& oct
         }
         return echec(chemin, e);
     }
+    // The rename follows the link at once: a kill between the two is the only moment that
+    // leaves a temporary, and the next save of the file clears it.
+    const int renomme = ::rename(provisoire.constData(), cible.constData());
+    const int e = errno;
     ::close(fd);
-    if (::rename(provisoire.constData(), cible.constData()) != 0) {
-        const int e = errno;
+    if (renomme != 0) {
         ::unlink(provisoire.constData());
         return echec(chemin, e);
     }

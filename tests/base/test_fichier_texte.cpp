@@ -284,6 +284,13 @@ TEST(fichier_texte, kill_pendant_l_enregistrement)
         const QByteArray lu = f.readAll();
         ASSERT_EQ(lu.size(), taille);
         EXPECT_TRUE(lu == QByteArray(taille, 'a') || lu == QByteArray(taille, 'b')) << "essai " << essai;
-        EXPECT_EQ(contenu_dossier(dossier.path()), QStringList{"grand.tsv"}) << "essai " << essai;
+        // Between the link that names the whole temporary and the rename over the target lies
+        // no more than a system call: a kill there may leave that temporary, under the dead
+        // writer's name, and nothing else.
+        for (const QString& e : contenu_dossier(dossier.path()))
+            EXPECT_TRUE(e == "grand.tsv" || e.startsWith(".grand.tsv.~vadrolines.")) << e.toStdString() << " essai " << essai;
     }
+    // The next save clears what a dead writer left.
+    ASSERT_TRUE(enregistre_octets(cible, "fin"));
+    EXPECT_EQ(contenu_dossier(dossier.path()), QStringList{"grand.tsv"});
 }

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,7 +24,9 @@
 
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -526,14 +529,15 @@ TEST(batch, sorties_selon_la_cible)
                 break;
             case cible::dossier_absent: chemin = d.filePath(QStringLiteral("absent/") + nom); break;
             }
+            // The FIFO's reader is this test itself, between waits on the batch (no thread: a
+            // thread started after the fork of a child is not what every runtime allows).
             QByteArray par_la_fifo;
-            std::thread lecteur;
-            if (c == cible::fifo)
-                lecteur = std::thread([&] {
-                    QFile f(chemin);
-                    if (f.open(QIODevice::ReadOnly))
-                        par_la_fifo = f.readAll();
-                });
+            const int fifo = c == cible::fifo ? ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK) : -1;
+            const auto vide_la_fifo = [&] {
+                char tampon[65536];
+                for (ssize_t n; fifo >= 0 && (n = ::read(fifo, tampon, sizeof tampon)) > 0;)
+                    par_la_fifo.append(tampon, n);
+            };
             QStringList arguments = {QStringLiteral("--batch"), entree};
             arguments << (ext == QStringLiteral("png") ? QStringList{"--picture", "piper=" + chemin}
                                                         : QStringList{"--out", chemin});
@@ -544,9 +548,14 @@ TEST(batch, sorties_selon_la_cible)
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             p.setProcessEnvironment(env);
             p.start(programme, arguments);
-            ASSERT_TRUE(p.waitForFinished(30000));
-            if (lecteur.joinable())
-                lecteur.join();
+            QElapsedTimer duree;
+            duree.start();
+            while (!p.waitForFinished(10) && duree.elapsed() < 30000)
+                vide_la_fifo();
+            ASSERT_EQ(p.state(), QProcess::NotRunning);
+            vide_la_fifo();
+            if (fifo >= 0)
+                ::close(fifo);
             const QString erreurs = QString::fromUtf8(p.readAllStandardError()).trimmed();
             const bool refuse = c == cible::lecture_seule || c == cible::dossier_absent;
             EXPECT_EQ(p.exitCode(), refuse ? batch_ecriture_impossible : batch_reussi) << erreurs.toStdString();
