@@ -2,6 +2,7 @@
 // cannot show them, and the window layouts reached through --option and picture names.
 #include "cli/batch.h"
 #include "cli/images_batch.h"
+#include "cli/reglages_batch.h"
 #include "commun/programme_test.h"
 #include "diagrams/emplacements/emplacements.h"
 #include "table/colonnes.h"
@@ -226,4 +227,31 @@ TEST(choix_eaux_batch, irrigation_conductivite_calculee)
     ASSERT_FALSE(a.isEmpty());
     // The two points and their labels are drawn only with the calculated conductivity.
     EXPECT_GT(b.size(), a.size());
+}
+
+// The mineral set: a file the window saved replaces the default table, and "mineraux" then
+// names the minerals of that file that take part.
+TEST(choix_eaux_batch, korjinski_fichier_et_mineraux)
+{
+    QTemporaryDir d;
+    table_mineraux t = table_mineraux_defaut();
+    t.fixe_cellule(col_nom, 2, QStringLiteral("kaolinite-bis"));
+    const QString chemin = d.filePath(QStringLiteral("kor_essai.txt"));
+    ASSERT_TRUE(enregistre_fichier_korjinski(chemin, t));
+    reglages_batch r;
+    r.insert(QStringLiteral("korjinski.fichier"), chemin);
+    r.insert(QStringLiteral("korjinski.mineraux"), QStringLiteral("KAOLINITE-bis,albite"));
+    diagramme_korjinski k;
+    bool z_donne = true;
+    QString erreur;
+    ASSERT_TRUE(options_korjinski_depuis(r, k, z_donne, erreur)) << erreur.toStdString();
+    EXPECT_FALSE(z_donne);
+    QStringList marques;
+    for (int m = 1; m <= k.mineraux.nb_mineraux(); ++m)
+        if (k.mineraux.cellule(col_marque, m).trimmed() == QLatin1String("x"))
+            marques.append(k.mineraux.cellule(col_nom, m));
+    EXPECT_EQ(marques, (QStringList{QStringLiteral("kaolinite-bis"), QStringLiteral("albite")}));
+    r.insert(QStringLiteral("korjinski.mineraux"), QStringLiteral("kaolinite"));  // not in that file
+    diagramme_korjinski autre;
+    EXPECT_FALSE(options_korjinski_depuis(r, autre, z_donne, erreur));
 }
