@@ -141,6 +141,7 @@ QString aide_batch()
         "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
         "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
         "                  [--picture NAME=FILE]... [--size PCT] [--xy X,Y] [--ternaire FILE]\n"
+        "                  [--analyses LIST | --groupes LIST]\n"
         "                  [--option NAME=VALUE]... [--correlation FILE] [--extract FILE]\n"
         "                  [--classes COLS [--seuil S] [--classes-unit U] [--classes-brutes]\n"
         "                   [--ordre-arbre]]\n"
@@ -178,18 +179,29 @@ QString aide_batch()
         "  --ordre-arbre    the dendrogram's samples in the order of the tree's leaves\n"
         "                   (default: table order)\n"
         "  --picture NAME=FILE  also draws diagram NAME (piper, schoeller, stiff, stabler, xy,\n"
-        "                   titrage, korjinski, riverside, wilcox, ternaire, or dendrogramme\n"
-        "                   with --classes)\n"
+        "                   chadha (the Chadha preset of the XY window), titrage, korjinski,\n"
+        "                   riverside, wilcox, wilcox_log, ternaire, or dendrogramme with\n"
+        "                   --classes)\n"
         "                   into FILE, its type by the extension: svg, pdf, png, jpg, bmp, emf\n"
         "                   or wmf (repeatable); with pictures and no --out, no table is written\n"
         "  --size PCT       picture size in % of 1502 x 1502 pixels, 10 to 200 (default 100)\n"
         "  --xy X,Y         the two columns (headers) of --picture xy=FILE, bounds fitted to\n"
         "                   the data; default: the XY set-up kept in the data file\n"
         "  --ternaire FILE  the *.ternaire.txt file of --picture ternaire=FILE (default: the\n"
-        "                   cation facies facies_cations.ternaire.txt of the program folder)\n"
+        "                   cation facies facies_cations.ternaire.txt of the program folder)\n"        "  --analyses LIST  the waters of the schoeller, stiff, stabler and korjinski pictures,\n"
+        "                   by their number in the n column, in that order: numbers and\n"
+        "                   ranges joined by commas (1-25,30); Schoeller draws the first 25,\n"
+        "                   Stiff and Stabler the first 40; the table written is not changed\n"
+        "  --groupes LIST   the same by group numbers (1,3): the waters of group 1, then of 3\n"
         "  --option NAME=VALUE  a field of the titration (titrage.NAME), correlation\n"
-        "                   (correlation.NAME) or extraction (extraction.NAME) window, or an\n"
-        "                   option of the calculation pass by its settings key\n"
+        "                   (correlation.NAME) or extraction (extraction.NAME) window, of a\n"
+        "                   diagram: irrigation.conductivite=mesuree|calculee,\n"
+        "                   irrigation.ordonnee=sar|na|esp, piper.figure=global|cations|anions,\n"
+        "                   korjinski.temperature=25|50|100|150|200|250,\n"
+        "                   korjinski.x|y|z=h4sio4|na|k|ca|mg, korjinski.valeur_z=Z,\n"
+        "                   korjinski.resolution=N, korjinski.echelle_x|echelle_y=MIN,MAX,STEP,\n"
+        "                   korjinski.fichier=kor*.txt, korjinski.mineraux=NAME,NAME...;\n"
+        "                   or an option of the calculation pass by its settings key\n"
         "                   (coef_085_TDS_EC, calcul_precipitation, facteur.COLUMN, ...),\n"
         "                   repeatable; see the README\n"
         "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
@@ -334,7 +346,15 @@ int ecrit_images(const options_batch& o)
         reglages.insert(QString::fromLatin1(k_reglage_colonnes_xy), o.colonnes_xy);
     if (!o.ternaire.isEmpty())
         reglages.insert(QString::fromLatin1(k_reglage_ternaire), o.ternaire);
-    const int code = ecrit_images_batch(o.images, o.taille_images, reglages, erreur);
+    if (!o.analyses.isEmpty())
+        reglages.insert(QString::fromLatin1(k_reglage_analyses), o.analyses);
+    if (!o.groupes.isEmpty())
+        reglages.insert(QString::fromLatin1(k_reglage_groupes), o.groupes);
+    QStringList avis_images;
+    const int code = ecrit_images_batch(o.images, o.taille_images, reglages, erreur, avis_images);
+    // What a picture could not show is told at once, whatever the table output was.
+    for (const QString& a : std::as_const(avis_images))
+        ecrit_erreur(QStringLiteral("vadrolines --batch: ") + sur_une_ligne(a));
     if (code != batch_reussi)
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + erreur);
     return code;
@@ -436,6 +456,11 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--ternaire: no file ") + o.ternaire;
                 return false;
             }
+        } else if (a == QLatin1String("--analyses") || a == QLatin1String("--groupes")) {
+            QList<int> numeros;
+            if (!valeur(i, v) || !lit_liste_numeros(a, v, numeros, erreur))
+                return false;
+            (a == QLatin1String("--analyses") ? o.analyses : o.groupes) = v;
         } else if (a == QLatin1String("--option")) {
             if (!valeur(i, v) || !lit_reglage_batch(v, o.reglages, erreur))
                 return false;
@@ -467,6 +492,21 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     options_calcul corrections;
     if (!options_corrections_depuis(o.reglages, corrections, erreur))
         return false;
+    if (!o.analyses.isEmpty() && !o.groupes.isEmpty()) {
+        erreur = QStringLiteral("--analyses and --groupes both choose the waters: give one of them");
+        return false;
+    }
+    // The diagram fields are checked before anything is read or written.
+    {
+        options_riverside irrigation;
+        diagramme_korjinski korjinski;
+        bool z_donne = false;
+        int figure = 0;
+        if (!options_irrigation_depuis(o.reglages, irrigation, erreur)
+            || !options_korjinski_depuis(o.reglages, korjinski, z_donne, erreur)
+            || !options_piper_depuis(o.reglages, figure, erreur))
+            return false;
+    }
     if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         o.format = options_batch::format_texte::csv;
     if (!o.aide && o.entree.isEmpty()) {

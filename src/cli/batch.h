@@ -65,6 +65,8 @@ struct options_batch {
     QString colonnes_xy;
     // --ternaire FILE: the ternary file of the "ternaire" picture.
     QString ternaire;
+    // --analyses LIST or --groupes LIST: the waters the slot pictures draw, in that order.
+    QString analyses, groupes;
 };
 
 // Reads the command line (arguments[0] is the program); false with a one-line reason.

@@ -15,6 +15,7 @@
 #include "diagrams/xy/sections_xy.h"
 #include "diagrams/xy/xy.h"
 #include "io/document_dia.h"
+#include "diagrams/emplacements/emplacements.h"
 #include "table/colonnes.h"
 #include "app/rep_programme.h"
 #include "groups/groupes.h"
@@ -25,15 +26,8 @@
 
 #include <cstdio>
 #include <cstring>
-
-const QStringList& noms_diagrammes_batch()
-{
-    static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
-                                    QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
-                                    QStringLiteral("xy"), QStringLiteral("korjinski"), QStringLiteral("riverside"),
-                                    QStringLiteral("wilcox"), QStringLiteral("ternaire")};
-    return n;
-}
+#include <iterator>
+#include <algorithm>
 
 bool batch_demande_images(int argc, char** argv)
 {
@@ -86,24 +80,281 @@ bool lit_colonnes_xy_batch(const QString& valeur, QString& erreur)
     return true;
 }
 
+bool lit_liste_numeros(const QString& option, const QString& valeur, QList<int>& numeros, QString& erreur)
+{
+    // More numbers than the table can hold analyses would only be a typing slip.
+    constexpr qsizetype k_maxi = 100000;
+    numeros.clear();
+    const auto refuse = [&] {
+        erreur = option + QStringLiteral(" takes numbers and ranges joined by commas (1-25,30), not ") + valeur;
+        return false;
+    };
+    const auto entier = [](const QString& t, int& v) {
+        bool ok = false;
+        v = t.trimmed().toInt(&ok);
+        return ok && v >= 1;
+    };
+    for (const QString& partie : valeur.split(QLatin1Char(','))) {
+        const QStringList bornes = partie.split(QLatin1Char('-'));
+        int a = 0, b = 0;
+        if (bornes.size() == 1 ? !entier(bornes.at(0), a) : bornes.size() != 2 || !entier(bornes.at(0), a) || !entier(bornes.at(1), b) || b < a)
+            return refuse();
+        if (bornes.size() == 1)
+            b = a;
+        if (static_cast<qsizetype>(b) - a + numeros.size() >= k_maxi)
+            return refuse();
+        for (int v = a; v <= b; ++v)
+            if (!numeros.contains(v))
+                numeros.append(v);
+    }
+    return !numeros.isEmpty() || refuse();
+}
+
+QList<int> lignes_choisies(const grille_texte& t, const QList<int>& numeros, bool par_groupe, QStringList& avis)
+{
+    const int n = std::max(0, std::min(t.nb_analyses, t.RowCount() - 1));
+    const int c_n = cherche_colonne(t, QStringLiteral("n"));
+    const int c_groupe = cherche_colonne(t, QStringLiteral("Groupe"));
+    // Each number's rows, in table order.
+    QMap<int, QList<int>> rangs;
+    for (int r = 1; r <= n; ++r) {
+        int v = 0;
+        if (par_groupe) {
+            v = c_groupe >= 0 ? numero_groupe(t.cellule(c_groupe, r)) : 0;
+        } else if (c_n >= 0) {
+            bool ok = false;
+            v = t.cellule(c_n, r).trimmed().toInt(&ok);
+            v = ok ? v : 0;
+        } else {
+            v = r;
+        }
+        if (v > 0)
+            rangs[v].append(r);
+    }
+    QList<int> lignes, absents;
+    for (int v : numeros) {
+        const auto it = rangs.constFind(v);
+        if (it == rangs.cend()) {
+            absents.append(v);
+            continue;
+        }
+        for (int r : *it)
+            if (!lignes.contains(r))
+                lignes.append(r);
+    }
+    if (!absents.isEmpty()) {
+        QStringList textes;
+        for (int v : absents.mid(0, 10))
+            textes.append(QString::number(v));
+        if (absents.size() > 10)
+            textes.append(QStringLiteral("..."));
+        avis.append((par_groupe ? QStringLiteral("--groupes: no analysis in group ") : QStringLiteral("--analyses: no analysis n = "))
+                    + textes.join(QStringLiteral(", ")));
+    }
+    return lignes;
+}
+
+void numerote_eaux(grille_texte& t, const QList<int>& lignes)
+{
+    const struct {
+        const char* colonne;
+        int maxi;  // 0: a mark for every water
+    } colonnes[] = {{"Schoeller", k_emplacements_schoeller}, {"Stiff", k_emplacements_stiff}, {"Korjinski", 0}};
+    for (const auto& c : colonnes) {
+        const QString nom = QString::fromUtf8(c.colonne);
+        int col = cherche_colonne(t, nom);
+        if (col < 0)
+            col = t.ajoute_colonne(nom);
+        for (int r = 1; r <= t.nb_analyses && r < t.RowCount(); ++r)
+            t.fixe_cellule(col, r, QString());
+        for (int k = 0; k < lignes.size() && (c.maxi == 0 || k < c.maxi); ++k)
+            t.fixe_cellule(col, lignes.at(k), c.maxi == 0 ? QStringLiteral("oui") : QString::number(k + 1));
+    }
+}
+
 namespace {
-// The XY picture: the window's set-up from the data file, the columns of --xy when given
-// (their bounds then fitted to the data, as the window's "Zoom tout" does).
-int ecrit_image_xy(const image_batch& i, const QString& colonnes, int pourcentage, QString& erreur)
+// What each picture is drawn from: the table with the chosen waters numbered (a copy when
+// --analyses or --groupes was given, so that the table written keeps its own columns).
+struct contexte_image {
+    const image_batch& image;
+    int pourcentage;
+    const QMap<QString, QString>& reglages;
+    const grille_texte& table;
+    int nb_choisies;  // waters chosen on the command line, -1 when none was
+    QString& erreur;
+    QStringList& avis;
+
+    void avise(const QString& texte) const { avis.append(image.chemin + QStringLiteral(": ") + texte); }
+    QString reglage(const char* cle) const { return reglages.value(QString::fromLatin1(cle)); }
+};
+
+int exporte(diagramme& d, const contexte_image& c, QSize taille)
+{
+    QString raison;
+    if (!exporter_fichier(d, c.image.chemin, taille, k_mode_fichier, &raison)) {
+        c.erreur = c.image.chemin + QStringLiteral(": ") + raison;
+        return batch_ecriture_impossible;
+    }
+    return batch_reussi;
+}
+int exporte(diagramme& d, const contexte_image& c) { return exporte(d, c, taille_export(d.nom(), c.pourcentage)); }
+
+// The slot diagrams: more waters chosen than places, or none in use, is told.
+void avise_emplacements(const contexte_image& c, const char* diagramme, const char* colonne, int places, int maxi)
+{
+    if (c.nb_choisies > maxi)
+        c.avise(QString::number(c.nb_choisies) + QStringLiteral(" waters chosen, the ") + QLatin1String(diagramme)
+                + QStringLiteral(" diagram has ") + QString::number(maxi) + QStringLiteral(" places: the first ")
+                + QString::number(maxi) + QStringLiteral(" are drawn"));
+    if (places == 0)
+        c.avise(QStringLiteral("no water drawn: none is numbered in the ") + QLatin1String(colonne)
+                + QStringLiteral(" column (choose them with --analyses or --groupes)"));
+}
+
+int image_titrage(const contexte_image& c)
+{
+    diagramme_titrage titrage;
+    if (!options_titrage_depuis(c.reglages, titrage.options, c.erreur))
+        return batch_usage;
+    return exporte(titrage, c);
+}
+
+int image_dendrogramme(const contexte_image& c)
+{
+    // The tree of the classification the same command ran (--classes).
+    diagramme_dendrogramme d;
+    d.resultat = derniere_classification_batch(&d.options.ordre_arbre);
+    if (!d.resultat) {
+        c.erreur = c.image.chemin + QStringLiteral(": no classification (--classes) to draw");
+        return batch_ecriture_impossible;
+    }
+    return exporte(d, c, taille_export_dendrogramme(c.pourcentage));
+}
+
+int image_irrigation(const contexte_image& c, int disposition)
+{
+    diagramme_riverside d;
+    d.table = &c.table;
+    choisit_disposition(d.options, disposition);
+    if (!options_irrigation_depuis(c.reglages, d.options, c.erreur))
+        return batch_usage;
+    if (c.reglages.value(QStringLiteral("irrigation.ordonnee")).trimmed().toLower() == QLatin1String("sar")
+        && d.options.ordonnee != ordonnee_sar)
+        c.avise(QStringLiteral("the Wilcox layout has no SAR ordinate: Na% is drawn"));
+    if (const int code = exporte(d, c); code != batch_reussi)
+        return code;
+    // A conductivity that cannot be drawn stops the points there, as on the screen; the
+    // picture is kept and the reason told.
+    if (!d.erreur.isEmpty()) {
+        QString raison = QString(d.erreur).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        if (d.options.conductivite == 0)
+            raison += QStringLiteral(" (--option irrigation.conductivite=calculee draws the calculated conductivity)");
+        c.avise(raison);
+    }
+    return batch_reussi;
+}
+int image_riverside(const contexte_image& c) { return image_irrigation(c, disposition_riverside); }
+int image_wilcox_log(const contexte_image& c) { return image_irrigation(c, disposition_wilcox_log); }
+int image_wilcox(const contexte_image& c) { return image_irrigation(c, disposition_wilcox); }
+
+int image_korjinski(const contexte_image& c)
+{
+    diagramme_korjinski d;
+    d.table = &c.table;
+    bool z_donne = false;
+    if (!options_korjinski_depuis(c.reglages, d, z_donne, c.erreur))
+        return batch_usage;
+    // The Z slice through the marked waters, so that they sit on the fields they meet.
+    if (!z_donne)
+        if (const std::optional<double> z = z_des_analyses(c.table, d.options.gz))
+            d.options.z = *z;
+    if (const int code = exporte(d, c); code != batch_reussi)
+        return code;
+    if (d.sans_ions > 0)
+        c.avise(QString::number(d.sans_ions)
+                + QStringLiteral(" marked analyses without a positive value of an ion or of silica are not drawn"));
+    if (!d.groupes_inconnus.isEmpty())
+        c.avise(QStringLiteral("unknown groups, not drawn: ") + d.groupes_inconnus.join(QStringLiteral(", ")));
+    if (!d.valeurs_lues && d.sans_ions == 0)
+        c.avise(QStringLiteral("no water drawn: none is marked in the Korjinski column (choose them with --analyses or --groupes)"));
+    return batch_reussi;
+}
+
+// The Stiff and Stabler pictures take the width of their page at the reference size.
+constexpr int k_reference = 972;
+
+int image_schoeller(const contexte_image& c)
+{
+    diagramme_schoeller d;
+    d.table = &c.table;
+    schoeller_depuis_sections(sections_courantes(), d);
+    const int code = exporte(d, c);
+    if (code == batch_reussi)
+        avise_emplacements(c, "Schoeller", "Schoeller", d.places.nombre(), k_emplacements_schoeller);
+    return code;
+}
+
+int image_stiff(const contexte_image& c)
+{
+    diagramme_stiff d;
+    d.table = &c.table;
+    stiff_depuis_sections(sections_courantes(), d.options);
+    int W = 0, H = 0;
+    taille_page_stiff(d.options.a4, k_reference, W, H);
+    {
+        // The scale fitted to the numbered waters, as "Zoom tout" does in the window: the
+        // data file keeps no scale, and 3 meq/L would run a saline water off the page.
+        QImage essai(W, H, QImage::Format_RGB32);
+        QPainter p(&essai);
+        d.traite_canvas(p, k_mode_fichier, H, W);
+    }
+    zoom_tout_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
+    const int code = exporte(d, c, taille_export(d.nom(), c.pourcentage, W, H));
+    if (code == batch_reussi)
+        avise_emplacements(c, "Stiff", "Stiff", d.places.nombre(), k_emplacements_stiff);
+    return code;
+}
+
+int image_stabler(const contexte_image& c)
+{
+    diagramme_stabler d;
+    d.table = &c.table;
+    int W = 0, H = 0;
+    taille_page_stiff(d.options.a4, k_reference, W, H);
+    const int code = exporte(d, c, taille_export(d.nom(), c.pourcentage, W, H));
+    if (code == batch_reussi)
+        avise_emplacements(c, "Stabler", "Stiff", d.places.nombre(), k_emplacements_stiff);
+    return code;
+}
+
+// The XY window's set-up from the data file; `preparation` a preset of the window over it.
+int ecrit_xy(const contexte_image& c, void (*preparation)(options_xy&))
 {
     diagramme_xy xy;
-    const grille_texte& table = tableau_principal();
-    xy_depuis_sections(sections_courantes(), xy, table);
-    if (!colonnes.isEmpty()) {
-        const QStringList c = colonnes.split(QLatin1Char(','));
-        const QStringList liste = liste_colonnes_xy(table);
-        for (const QString& nom : c)
+    xy.table = &c.table;
+    xy_depuis_sections(sections_courantes(), xy, c.table);
+    const QStringList liste = liste_colonnes_xy(c.table);
+    if (preparation) {
+        preparation(xy.options);
+        xy.options.texte_titre = titre_xy(xy.options);
+        xy.remet_etiquettes();
+        QStringList absentes;
+        for (const QString& nom : {xy.options.colonne_x, xy.options.colonne_y})
+            if (!liste.contains(nom))
+                absentes.append(nom);
+        if (!absentes.isEmpty())
+            c.avise(QStringLiteral("no column ") + absentes.join(QStringLiteral(", ")) + QStringLiteral(" in the table: no point drawn"));
+    }
+    // --xy X,Y: those columns, their bounds fitted to the data as the window's "Zoom tout" does.
+    if (const QString colonnes = c.reglage(k_reglage_colonnes_xy); !preparation && !colonnes.isEmpty()) {
+        const QStringList noms = colonnes.split(QLatin1Char(','));
+        for (const QString& nom : noms)
             if (!liste.contains(nom.trimmed())) {
-                erreur = QStringLiteral("--xy: no column ") + nom.trimmed();
+                c.erreur = QStringLiteral("--xy: no column ") + nom.trimmed();
                 return batch_usage;
             }
-        xy.options.colonne_x = xy.options.titre_x = c.at(0).trimmed();
-        xy.options.colonne_y = xy.options.titre_y = c.at(1).trimmed();
+        xy.options.colonne_x = xy.options.titre_x = noms.at(0).trimmed();
+        xy.options.colonne_y = xy.options.titre_y = noms.at(1).trimmed();
         xy.options.unite_x = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_x)), xy.options.mode_unites);
         xy.options.unite_y = unite_selon_position(static_cast<int>(liste.indexOf(xy.options.colonne_y)), xy.options.mode_unites);
         xy.options.texte_titre = titre_xy(xy.options);
@@ -112,44 +363,50 @@ int ecrit_image_xy(const image_batch& i, const QString& colonnes, int pourcentag
     }
     QString corriges, pas_nul;
     if (!xy.verifie_echelles(corriges, pas_nul)) {
-        erreur = i.chemin + QStringLiteral(": the XY scale has a step <= 0 on ") + pas_nul;
+        c.erreur = c.image.chemin + QStringLiteral(": the XY scale has a step <= 0 on ") + pas_nul;
         return batch_ecriture_impossible;
     }
-    QString raison;
-    if (!exporter_fichier(xy, i.chemin, taille_export(xy.nom(), pourcentage), k_mode_fichier, &raison)) {
-        erreur = i.chemin + QStringLiteral(": ") + raison;
-        return batch_ecriture_impossible;
-    }
-    return batch_reussi;
+    return exporte(xy, c);
 }
-// The "Ternaire" figure of the Piper window for a ternary file (--ternaire FILE, else the
-// cation facies the program ships): its regions coloured, every analysis assigned to the
-// group of its region, the file's legends on the groups.
-int ecrit_image_ternaire(const image_batch& i, const QString& fichier, int pourcentage, QString& erreur)
+int image_xy(const contexte_image& c) { return ecrit_xy(c, nullptr); }
+// The Chadha preset of the XY window: its two differences over −100..100, the eight fields.
+int image_chadha(const contexte_image& c) { return ecrit_xy(c, prepare_chadha); }
+
+// A copy of the table, for a picture that changes cells the table written must keep.
+void copie_table(const grille_texte& table, grille_texte& copie)
 {
-    const QString chemin = fichier.isEmpty() ? chemin_programme(QStringLiteral("facies_cations.ternaire.txt")) : fichier;
-    const auto f = lire_ternaire(chemin);
-    if (!f) {
-        erreur = chemin + QStringLiteral(": no ternary file there");
-        return batch_usage;
-    }
-    // Each analysis is drawn in the group of its region, on a copy: the table written is not changed.
-    const grille_texte& table = tableau_principal();
-    grille_texte copie(table.ColCount(), table.RowCount());
+    copie.fixe_dimensions(table.ColCount(), table.RowCount());
     for (int r = 0; r < table.RowCount(); ++r)
         copie.fixe_ligne(r, table.ligne(r));
     copie.nb_analyses = table.nb_analyses;
+}
+
+// The "Ternaire" figure of the Piper window for a ternary file (--ternaire FILE, else the
+// cation facies the program ships): its regions coloured, every analysis assigned to the
+// group of its region, the file's legends on the groups.
+int image_ternaire(const contexte_image& c)
+{
+    const QString fichier = c.reglage(k_reglage_ternaire);
+    const QString chemin = fichier.isEmpty() ? chemin_programme(QStringLiteral("facies_cations.ternaire.txt")) : fichier;
+    const auto f = lire_ternaire(chemin);
+    if (!f) {
+        c.erreur = chemin + QStringLiteral(": no ternary file there");
+        return batch_usage;
+    }
+    // Each analysis is drawn in the group of its region, on a copy: the table written is not changed.
+    grille_texte copie;
+    copie_table(c.table, copie);
     affecte_groupes_ternaires(copie, *f);
     diagramme_piper piper;
-    piper_depuis_sections(sections_courantes(), piper, table.nb_analyses);
+    piper_depuis_sections(sections_courantes(), piper, c.table.nb_analyses);
     piper.table = &copie;
     piper.options.figure = piper_ternaire;
     piper.ternaire.fichier = *f;
     piper.ternaire.colorer = true;
-    const grandeurs_lues c = colonnes_grandeurs(tableau_principal(), *f);
-    if (!c.manquantes.isEmpty())
-        std::fprintf(stderr, "%s\n", (chemin + QStringLiteral(": no column ") + c.manquantes.join(QStringLiteral(", "))
-                                      + QStringLiteral(" in the table: no point drawn")).toLocal8Bit().constData());
+    const grandeurs_lues g = colonnes_grandeurs(c.table, *f);
+    if (!g.manquantes.isEmpty())
+        c.avis.append(chemin + QStringLiteral(": no column ") + g.manquantes.join(QStringLiteral(", "))
+                      + QStringLiteral(" in the table: no point drawn"));
     grille_texte& options = grille_options_groupes();
     for (int r = 1; r <= k_nb_groupes; ++r)
         options.fixe_cellule(opt_legende, r, f->legendes.value(r - 1));
@@ -161,137 +418,77 @@ int ecrit_image_ternaire(const image_batch& i, const QString& fichier, int pourc
     piper.options.legende_x = entier(f->legende_x, piper.options.legende_x);
     piper.options.legende_y = entier(f->legende_y, piper.options.legende_y);
     piper.options.taille_legende = entier(f->taille_legende, piper.options.taille_legende);
-    QString raison;
-    if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
-        erreur = i.chemin + QStringLiteral(": ") + raison;
-        return batch_ecriture_impossible;
-    }
-    return batch_reussi;
+    return exporte(piper, c);
 }
+
+int image_piper(const contexte_image& c)
+{
+    diagramme_piper piper;
+    piper.table = &c.table;
+    piper_depuis_sections(sections_courantes(), piper, c.table.nb_analyses);
+    // As the window opens: a data file saved on the ternary figure draws the Piper one
+    // ("ternaire" is its own picture).
+    if (piper.options.figure == piper_ternaire)
+        piper.options.figure = piper_global;
+    if (!options_piper_depuis(c.reglages, piper.options.figure, c.erreur))
+        return batch_usage;
+    return exporte(piper, c);
+}
+
+// Every picture --picture knows, by name: a new diagram adds its line here.
+struct dessin_batch {
+    const char* nom;
+    int (*dessine)(const contexte_image&);
+};
+const dessin_batch k_dessins[] = {
+    {"piper", image_piper},           {"dendrogramme", image_dendrogramme}, {"titrage", image_titrage},
+    {"schoeller", image_schoeller},   {"stiff", image_stiff},               {"stabler", image_stabler},
+    {"xy", image_xy},                 {"chadha", image_chadha},             {"korjinski", image_korjinski},
+    {"riverside", image_riverside},   {"wilcox", image_wilcox},             {"wilcox_log", image_wilcox_log},
+    {"ternaire", image_ternaire},
+};
 }  // namespace
 
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
-                       QString& erreur)
+const QStringList& noms_diagrammes_batch()
 {
+    static const QStringList n = [] {
+        QStringList l;
+        for (const dessin_batch& d : k_dessins)
+            l.append(QString::fromLatin1(d.nom));
+        return l;
+    }();
+    return n;
+}
+
+int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
+                       QString& erreur, QStringList& avis)
+{
+    // The waters chosen on the command line are numbered on a copy, once for every picture.
+    const grille_texte& table = tableau_principal();
+    grille_texte choisie;
+    int nb_choisies = -1;
+    const bool par_groupe = reglages.contains(QString::fromLatin1(k_reglage_groupes));
+    if (par_groupe || reglages.contains(QString::fromLatin1(k_reglage_analyses))) {
+        QList<int> numeros;
+        const QString option = par_groupe ? QStringLiteral("--groupes") : QStringLiteral("--analyses");
+        if (!lit_liste_numeros(option, reglages.value(QString::fromLatin1(par_groupe ? k_reglage_groupes : k_reglage_analyses)),
+                               numeros, erreur))
+            return batch_usage;
+        const QList<int> lignes = lignes_choisies(table, numeros, par_groupe, avis);
+        copie_table(table, choisie);
+        numerote_eaux(choisie, lignes);
+        nb_choisies = static_cast<int>(lignes.size());
+    }
     for (const image_batch& i : images) {
-        if (i.diagramme == QLatin1String("titrage")) {
-            diagramme_titrage titrage;
-            if (!options_titrage_depuis(reglages, titrage.options, erreur))
-                return batch_usage;
-            QString raison;
-            if (!exporter_fichier(titrage, i.chemin, taille_export(titrage.nom(), pourcentage), k_mode_fichier, &raison)) {
-                erreur = i.chemin + QStringLiteral(": ") + raison;
-                return batch_ecriture_impossible;
-            }
-            continue;
+        const contexte_image c{i, pourcentage, reglages, nb_choisies >= 0 ? choisie : table, nb_choisies, erreur, avis};
+        const auto d = std::find_if(std::begin(k_dessins), std::end(k_dessins),
+                                    [&](const dessin_batch& x) { return i.diagramme == QLatin1String(x.nom); });
+        if (d == std::end(k_dessins)) {
+            erreur = QStringLiteral("unknown diagram ") + i.diagramme;
+            return batch_usage;
         }
-        if (i.diagramme == QLatin1String("dendrogramme")) {
-            // The tree of the classification the same command ran (--classes).
-            diagramme_dendrogramme d;
-            d.resultat = derniere_classification_batch(&d.options.ordre_arbre);
-            QString raison;
-            if (!d.resultat) {
-                erreur = i.chemin + QStringLiteral(": no classification (--classes) to draw");
-                return batch_ecriture_impossible;
-            }
-            if (!exporter_fichier(d, i.chemin, taille_export_dendrogramme(pourcentage), k_mode_fichier, &raison)) {
-                erreur = i.chemin + QStringLiteral(": ") + raison;
-                return batch_ecriture_impossible;
-            }
-            continue;
-        }
-        if (i.diagramme == QLatin1String("riverside") || i.diagramme == QLatin1String("wilcox")) {
-            diagramme_riverside d;
-            choisit_disposition(d.options, i.diagramme == QLatin1String("riverside") ? disposition_riverside : disposition_wilcox);
-            QString raison;
-            if (!exporter_fichier(d, i.chemin, taille_export(d.nom(), pourcentage), k_mode_fichier, &raison)) {
-                erreur = i.chemin + QStringLiteral(": ") + raison;
-                return batch_ecriture_impossible;
-            }
-            // A conductivity that cannot be drawn stops the points there, as on the screen; the
-            // picture is kept and the reason told.
-            if (!d.erreur.isEmpty())
-                std::fprintf(stderr, "%s\n", (i.chemin + QStringLiteral(": ") + QString(d.erreur).replace(QLatin1Char('\n'), QLatin1Char(' '))).toLocal8Bit().constData());
-            continue;
-        }
-        if (i.diagramme == QLatin1String("korjinski")) {
-            diagramme_korjinski d;
-            // The Z slice through the marked waters, so that they sit on the fields they meet.
-            if (const std::optional<double> z = z_des_analyses(tableau_principal(), d.options.gz))
-                d.options.z = *z;
-            QString raison;
-            if (!exporter_fichier(d, i.chemin, taille_export(d.nom(), pourcentage), k_mode_fichier, &raison)) {
-                erreur = i.chemin + QStringLiteral(": ") + raison;
-                return batch_ecriture_impossible;
-            }
-            continue;
-        }
-        // The Stiff and Stabler pictures take the width of their page at the reference size.
-        const auto ecrit = [&](diagramme& d, QSize taille) {
-            QString raison;
-            if (!exporter_fichier(d, i.chemin, taille, k_mode_fichier, &raison)) {
-                erreur = i.chemin + QStringLiteral(": ") + raison;
-                return false;
-            }
-            return true;
-        };
-        constexpr int k_reference = 972;
-        if (i.diagramme == QLatin1String("schoeller")) {
-            diagramme_schoeller d;
-            schoeller_depuis_sections(sections_courantes(), d);
-            if (!ecrit(d, taille_export(d.nom(), pourcentage)))
-                return batch_ecriture_impossible;
-            continue;
-        }
-        if (i.diagramme == QLatin1String("stiff")) {
-            diagramme_stiff d;
-            stiff_depuis_sections(sections_courantes(), d.options);
-            int W = 0, H = 0;
-            taille_page_stiff(d.options.a4, k_reference, W, H);
-            {
-                // The scale fitted to the numbered waters, as "Zoom tout" does in the window: the
-                // data file keeps no scale, and 3 meq/L would run a saline water off the page.
-                QImage essai(W, H, QImage::Format_RGB32);
-                QPainter p(&essai);
-                d.traite_canvas(p, k_mode_fichier, H, W);
-            }
-            zoom_tout_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
-            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
-                return batch_ecriture_impossible;
-            continue;
-        }
-        if (i.diagramme == QLatin1String("stabler")) {
-            diagramme_stabler d;
-            int W = 0, H = 0;
-            taille_page_stiff(d.options.a4, k_reference, W, H);
-            if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
-                return batch_ecriture_impossible;
-            continue;
-        }
-        if (i.diagramme == QLatin1String("xy")) {
-            const int code = ecrit_image_xy(i, reglages.value(QString::fromLatin1(k_reglage_colonnes_xy)), pourcentage, erreur);
-            if (code != batch_reussi)
-                return code;
-            continue;
-        }
-        if (i.diagramme == QLatin1String("ternaire")) {
-            const int code = ecrit_image_ternaire(i, reglages.value(QString::fromLatin1(k_reglage_ternaire)), pourcentage, erreur);
-            if (code != batch_reussi)
-                return code;
-            continue;
-        }
-        // "piper"; later diagrams add their case above.
-        diagramme_piper piper;
-        piper_depuis_sections(sections_courantes(), piper, tableau_principal().nb_analyses);
-        // As the window opens: a data file saved on the ternary figure draws the Piper one
-        // ("ternaire" is its own picture).
-        if (piper.options.figure == piper_ternaire)
-            piper.options.figure = piper_global;
-        QString raison;
-        if (!exporter_fichier(piper, i.chemin, taille_export(piper.nom(), pourcentage), k_mode_fichier, &raison)) {
-            erreur = i.chemin + QStringLiteral(": ") + raison;
-            return batch_ecriture_impossible;
-        }
+        if (const int code = d->dessine(c); code != batch_reussi)
+            return code;
     }
     return batch_reussi;
 }

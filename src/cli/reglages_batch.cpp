@@ -1,6 +1,7 @@
 #include "cli/reglages_batch.h"
 
 #include "base/nombre.h"
+#include "diagrams/piper/geometrie_piper.h"
 #include "table/colonnes.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ const char* const k_choix_calcul[] = {"calcul_facteur_concentration", "TDS_sans_
 const char* const k_extraction[] = {"statistique", "portee", "largeur", "decimales", "precision",
                                     "colonnes", "colonne", "champ"};
 const QLatin1String k_facteur("facteur.");
+const char* const k_irrigation[] = {"conductivite", "ordonnee"};
+const char* const k_korjinski[] = {"fichier", "mineraux", "x", "y", "z", "valeur_z", "temperature", "resolution",
+                                   "echelle_x", "echelle_y"};
+const char* const k_piper[] = {"figure"};
 
 bool nombre(const QString& v, double& x)
 {
@@ -68,6 +73,12 @@ QStringList noms_reglages_batch()
     l << k_facteur + QStringLiteral("COLUMN");
     for (const char* n : k_extraction)
         l << QStringLiteral("extraction.") + QLatin1String(n);
+    for (const char* n : k_irrigation)
+        l << QStringLiteral("irrigation.") + QLatin1String(n);
+    for (const char* n : k_korjinski)
+        l << QStringLiteral("korjinski.") + QLatin1String(n);
+    for (const char* n : k_piper)
+        l << QStringLiteral("piper.") + QLatin1String(n);
     return l;
 }
 
@@ -314,5 +325,171 @@ bool options_extraction_depuis(const reglages_batch& r, const grille_texte& t, o
     o.colonne = -1;
     if (r.contains(QStringLiteral("extraction.colonne")) && !colonne(r.value(QStringLiteral("extraction.colonne")), o.colonne))
         return false;
+    return true;
+}
+
+namespace {
+// The index of `v` (trimmed, lower case) among `choix`, or -1.
+int choix_parmi(const QString& v, const QStringList& choix)
+{
+    return static_cast<int>(choix.indexOf(v.trimmed().toLower()));
+}
+
+QString valeur_refusee(const QString& cle, const QString& v, const QStringList& choix = {})
+{
+    return cle + QStringLiteral(": value not accepted: ") + v
+           + (choix.isEmpty() ? QString() : QStringLiteral(" (") + choix.join(QLatin1Char('|')) + QLatin1Char(')'));
+}
+}  // namespace
+
+bool options_irrigation_depuis(const reglages_batch& r, options_riverside& o, QString& erreur)
+{
+    const QString c_ec = QStringLiteral("irrigation.conductivite"), c_y = QStringLiteral("irrigation.ordonnee");
+    if (r.contains(c_ec)) {
+        const QStringList choix = {QStringLiteral("mesuree"), QStringLiteral("calculee")};
+        const int i = choix_parmi(r.value(c_ec), choix);
+        if (i < 0) {
+            erreur = valeur_refusee(c_ec, r.value(c_ec), choix);
+            return false;
+        }
+        o.conductivite = i;
+    }
+    if (r.contains(c_y)) {
+        const QStringList choix = {QStringLiteral("sar"), QStringLiteral("na"), QStringLiteral("esp")};
+        const int i = choix_parmi(r.value(c_y), choix);
+        if (i < 0) {
+            erreur = valeur_refusee(c_y, r.value(c_y), choix);
+            return false;
+        }
+        // The window's rule: the linear Wilcox layout takes Na% for SAR.
+        choisit_ordonnee(o, i);
+    }
+    return true;
+}
+
+bool options_korjinski_depuis(const reglages_batch& r, diagramme_korjinski& d, bool& z_donne, QString& erreur)
+{
+    options_korjinski& o = d.options;
+    const auto cle = [](const char* n) { return QStringLiteral("korjinski.") + QLatin1String(n); };
+    z_donne = false;
+    if (const QString f = r.value(cle("fichier")); r.contains(cle("fichier"))) {
+        QString message;
+        bool tronque = false;
+        if (!charge_fichier_korjinski(f.trimmed(), d.mineraux, message, tronque, d.palette)) {
+            erreur = cle("fichier") + QStringLiteral(": ") + f.trimmed() + QStringLiteral(": ")
+                     + (message.isEmpty() ? QStringLiteral("not a mineral file") : message.simplified());
+            return false;
+        }
+    }
+    if (r.contains(cle("mineraux"))) {
+        // Exactly the minerals named take part, as if their "(x)" cells alone were ticked.
+        table_mineraux& t = d.mineraux;
+        QList<int> lignes;
+        for (const QString& nom : r.value(cle("mineraux")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            int trouve = -1;
+            for (int m = 1; m <= t.nb_mineraux() && trouve < 0; ++m)
+                if (t.cellule(col_nom, m).trimmed().compare(nom.trimmed(), Qt::CaseInsensitive) == 0)
+                    trouve = m;
+            if (trouve < 0) {
+                erreur = cle("mineraux") + QStringLiteral(": no mineral ") + nom.trimmed() + QStringLiteral(" in the table");
+                return false;
+            }
+            lignes.append(trouve);
+        }
+        if (lignes.isEmpty()) {
+            erreur = cle("mineraux") + QStringLiteral(": no mineral named");
+            return false;
+        }
+        for (int m = 1; m <= t.nb_mineraux(); ++m) {
+            const bool garde = lignes.contains(m);
+            t.fixe_cellule(col_marque, m, garde ? QStringLiteral("x") : QStringLiteral(" "));
+            if (!garde) {
+                t.fixe_cellule(col_x, m, QString());
+                t.fixe_cellule(col_y, m, QString());
+            }
+        }
+    }
+    const QStringList grandeurs = {QStringLiteral("h4sio4"), QStringLiteral("na"), QStringLiteral("k"),
+                                   QStringLiteral("ca"), QStringLiteral("mg")};
+    int* axes[3] = {&o.gx, &o.gy, &o.gz};
+    const char* noms_axes[3] = {"x", "y", "z"};
+    for (int a = 0; a < 3; ++a) {
+        if (!r.contains(cle(noms_axes[a])))
+            continue;
+        const int g = choix_parmi(r.value(cle(noms_axes[a])), grandeurs);
+        if (g < 0) {
+            erreur = valeur_refusee(cle(noms_axes[a]), r.value(cle(noms_axes[a])), grandeurs);
+            return false;
+        }
+        *axes[a] = g;
+        // As the window's lists do: the quantity chosen becomes the axis title.
+        if (a == 0)
+            o.titre_x = nom_grandeur(g);
+        else if (a == 1)
+            o.titre_y = nom_grandeur(g);
+    }
+    if (o.gx == o.gy || o.gz == o.gx || o.gz == o.gy) {
+        // A quantity on two axes would count its mineral terms twice: no field would be right.
+        erreur = QStringLiteral("korjinski.x, korjinski.y and korjinski.z need three different quantities");
+        return false;
+    }
+    double x = 0;
+    if (r.contains(cle("valeur_z"))) {
+        if (!nombre(r.value(cle("valeur_z")), x)) {
+            erreur = valeur_refusee(cle("valeur_z"), r.value(cle("valeur_z")));
+            return false;
+        }
+        o.z = x;
+        z_donne = true;
+    }
+    if (r.contains(cle("temperature"))) {
+        const QStringList choix = {QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100"),
+                                   QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250")};
+        const int i = choix_parmi(r.value(cle("temperature")), choix);
+        if (i < 0) {
+            erreur = valeur_refusee(cle("temperature"), r.value(cle("temperature")), choix);
+            return false;
+        }
+        o.temperature = i;
+    }
+    if (r.contains(cle("resolution"))) {
+        bool ok = false;
+        const int k = r.value(cle("resolution")).trimmed().toInt(&ok);
+        if (!ok || k < k_resolution_min || k > k_resolution_max) {
+            erreur = valeur_refusee(cle("resolution"), r.value(cle("resolution"))) + QStringLiteral(" (1..400)");
+            return false;
+        }
+        o.resolution = k;
+    }
+    echelle_axe* echelles[2] = {&o.x, &o.y};
+    const char* noms_echelles[2] = {"echelle_x", "echelle_y"};
+    for (int a = 0; a < 2; ++a) {
+        const QString c = cle(noms_echelles[a]);
+        if (!r.contains(c))
+            continue;
+        const QStringList v = r.value(c).split(QLatin1Char(','));
+        double mini = 0, maxi = 0, pas = 0;
+        if (v.size() != 3 || !nombre(v.at(0), mini) || !nombre(v.at(1), maxi) || !nombre(v.at(2), pas) || !(maxi > mini)
+            || !(pas > 0)) {
+            erreur = valeur_refusee(c, r.value(c)) + QStringLiteral(" (MIN,MAX,STEP with MIN < MAX and STEP > 0)");
+            return false;
+        }
+        *echelles[a] = {mini, maxi, pas};
+    }
+    return true;
+}
+
+bool options_piper_depuis(const reglages_batch& r, int& figure, QString& erreur)
+{
+    const QString c = QStringLiteral("piper.figure");
+    if (!r.contains(c))
+        return true;
+    const QStringList choix = {QStringLiteral("global"), QStringLiteral("cations"), QStringLiteral("anions")};
+    const int i = choix_parmi(r.value(c), choix);
+    if (i < 0) {
+        erreur = valeur_refusee(c, r.value(c), choix);
+        return false;
+    }
+    figure = i == 0 ? piper_global : i == 1 ? piper_cations : piper_anions;
     return true;
 }

@@ -6,6 +6,8 @@
 // ("coef_085_TDS_EC=0.8") and the correction factors by column ("facteur.Na=2").
 #include "chem/calcul.h"
 #include "chem/correlation.h"
+#include "diagrams/korjinski/korjinski.h"
+#include "diagrams/riverside/riverside.h"
 #include "diagrams/titrage/titrage.h"
 #include "groups/extraction_groupes.h"
 
@@ -31,3 +33,12 @@ bool options_corrections_depuis(const reglages_batch& r, options_calcul& o, QStr
 // (a column that is not in the table, a value that is not accepted).
 bool options_extraction_depuis(const reglages_batch& r, const grille_texte& t, options_extraction& o,
                                QString& erreur);
+
+// The "irrigation." fields over the layout already chosen in `o` (conductivity measured or
+// calculated, the ordinate); false with the first value not accepted.
+bool options_irrigation_depuis(const reglages_batch& r, options_riverside& o, QString& erreur);
+// The "korjinski." fields: the mineral file, then the minerals marked, the three axes, the
+// value of Z (`z_donne` set when given), temperature, resolution and scales.
+bool options_korjinski_depuis(const reglages_batch& r, diagramme_korjinski& d, bool& z_donne, QString& erreur);
+// "piper.figure": the Piper figure (global, cations or anions) into `figure`.
+bool options_piper_depuis(const reglages_batch& r, int& figure, QString& erreur);
