@@ -5,6 +5,7 @@
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
+#include "diagrams/durov/durov.h"
 #include "diagrams/korjinski/korjinski.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/riverside/riverside.h"
@@ -31,7 +32,7 @@ const QStringList& noms_diagrammes_batch()
     static const QStringList n = {QStringLiteral("piper"), QStringLiteral("dendrogramme"), QStringLiteral("titrage"),
                                     QStringLiteral("schoeller"), QStringLiteral("stiff"), QStringLiteral("stabler"),
                                     QStringLiteral("xy"), QStringLiteral("korjinski"), QStringLiteral("riverside"),
-                                    QStringLiteral("wilcox"), QStringLiteral("ternaire")};
+                                    QStringLiteral("wilcox"), QStringLiteral("ternaire"), QStringLiteral("durov")};
     return n;
 }
 
@@ -249,13 +250,13 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
             int W = 0, H = 0;
             taille_page_stiff(d.options.a4, k_reference, W, H);
             {
-                // The scale fitted to the numbered waters, as "Zoom tout" does in the window: the
-                // data file keeps no scale, and 3 meq/L would run a saline water off the page.
+                // The scale fitted to the numbered waters: the data file keeps no scale, and 3 meq/L
+                // would run a saline water off the page. Rounded up, so the largest one holds.
                 QImage essai(W, H, QImage::Format_RGB32);
                 QPainter p(&essai);
                 d.traite_canvas(p, k_mode_fichier, H, W);
             }
-            zoom_tout_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
+            echelle_englobante_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
             if (!ecrit(d, taille_export(d.nom(), pourcentage, W, H)))
                 return batch_ecriture_impossible;
             continue;
@@ -272,6 +273,15 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
             const int code = ecrit_image_xy(i, reglages.value(QString::fromLatin1(k_reglage_colonnes_xy)), pourcentage, erreur);
             if (code != batch_reussi)
                 return code;
+            continue;
+        }
+        if (i.diagramme == QLatin1String("durov")) {
+            diagramme_durov d;
+            if (!ecrit(d, taille_export(d.nom(), pourcentage)))
+                return batch_ecriture_impossible;
+            if (d.sans_position > 0)
+                std::fprintf(stderr, "%s\n", (i.chemin + QStringLiteral(": ") + QString::number(d.sans_position)
+                                              + QStringLiteral(" analyses without cations or anions are not drawn")).toLocal8Bit().constData());
             continue;
         }
         if (i.diagramme == QLatin1String("ternaire")) {
