@@ -331,10 +331,11 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
     const int largeur_anions = textes ? t.p.fontMetrics().horizontalAdvance(k_anions_larges) : 0;
     const int fh_ions = textes ? t.p.fontMetrics().height() : 0;
     const int largeur_ca = textes ? t.p.fontMetrics().horizontalAdvance(QStringLiteral("Ca")) : 0;
-    // The names, one a water: no taller than the spacing.
+    // The names, on the "Ca" row left of it: no taller than the band between the "Na+K" and "Mg"
+    // captions above and under it.
     int px_noms = t.dim(o.taille_noms);
     if (textes)
-        px_noms = police_ajustee(t, t.dim(o.taille_noms), true, o.compact ? 0 : t.dim(c) - 2, 0, {});
+        px_noms = police_ajustee(t, t.dim(o.taille_noms), true, o.compact ? 0 : t.dim(2 * d) - fh_ions - 2, 0, {});
 
     // The columns end under the last water's lowest caption, never on it.
     const int sous = o.compact || !textes ? 0
