@@ -5,6 +5,7 @@
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
+#include "diagrams/durov/durov.h"
 #include "diagrams/korjinski/korjinski.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/riverside/riverside.h"
@@ -302,13 +303,13 @@ int image_stiff(const contexte_image& c)
     int W = 0, H = 0;
     taille_page_stiff(d.options.a4, k_reference, W, H);
     {
-        // The scale fitted to the numbered waters, as "Zoom tout" does in the window: the
-        // data file keeps no scale, and 3 meq/L would run a saline water off the page.
+        // The scale fitted to the numbered waters: the data file keeps no scale, and 3 meq/L
+        // would run a saline water off the page. Rounded up, so the largest one holds.
         QImage essai(W, H, QImage::Format_RGB32);
         QPainter p(&essai);
         d.traite_canvas(p, k_mode_fichier, H, W);
     }
-    zoom_tout_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
+    echelle_englobante_stiff(d.lu_maxi, d.options.maxi, d.options.pas);
     const int code = exporte(d, c, taille_export(d.nom(), c.pourcentage, W, H));
     if (code == batch_reussi)
         avise_emplacements(c, "Stiff", "Stiff", d.places.nombre(), k_emplacements_stiff);
@@ -421,6 +422,17 @@ int image_ternaire(const contexte_image& c)
     return exporte(piper, c);
 }
 
+// The expanded Durov diagram: both triangles and the square where each water's two points meet.
+int image_durov(const contexte_image& c)
+{
+    diagramme_durov d;
+    d.table = &c.table;
+    const int code = exporte(d, c);
+    if (code == batch_reussi && d.sans_position > 0)
+        c.avise(QString::number(d.sans_position) + QStringLiteral(" analyses without cations or anions are not drawn"));
+    return code;
+}
+
 int image_piper(const contexte_image& c)
 {
     diagramme_piper piper;
@@ -445,7 +457,7 @@ const dessin_batch k_dessins[] = {
     {"schoeller", image_schoeller},   {"stiff", image_stiff},               {"stabler", image_stabler},
     {"xy", image_xy},                 {"chadha", image_chadha},             {"korjinski", image_korjinski},
     {"riverside", image_riverside},   {"wilcox", image_wilcox},             {"wilcox_log", image_wilcox_log},
-    {"ternaire", image_ternaire},
+    {"ternaire", image_ternaire},     {"durov", image_durov},
 };
 }  // namespace
 

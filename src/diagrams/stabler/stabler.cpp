@@ -69,10 +69,27 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
     sans_emplacement = N == 0 && tab.nb_analyses > 0;
 
     const int page = hauteur_page(o.a4, H, W);
-    const int h = std::max(1, o.hauteur);
-    const disposition_colonnes dc = disposition_de(N, waters_par_colonne(page, h));
-    const int y0 = (page - dc.premiere * h) / 2;
+    // Room above the first water for its captions and the titles: the element height gives way
+    // before anything runs off the page, and the bars and captions shrink with it.
+    const auto hauteur_pm = [&t](int taille, bool gras) {
+        t.police(t.dim(taille), gras);
+        return ::mid(t.p.fontMetrics().height(), t.W);
+    };
+    int marge_haut = o.exterieur ? hauteur_pm(15, false) : 0;
+    if (o.titre2)
+        marge_haut = std::max(marge_haut, hauteur_pm(32, true));
+    if (o.titre)
+        marge_haut = std::max(marge_haut, 80);
+    const mise_en_page_stiff mp = mise_en_page_de(N, page, o.hauteur, marge_haut + 10, 10);
+    const disposition_colonnes dc = mp.colonnes;
+    const int h = mp.espacement;
+    const int y0 = mp.y0;
     const int w = dc.colonnes == 1 ? 300 : 240;
+    const int barre_h = std::clamp(h * 20 / 100, 2, 20);
+    // Captions above and under the bars keep within the element; inside, within the bar.
+    const int px_legendes = police_ajustee(t, t.dim(15), false,
+                                           o.exterieur ? t.dim((h - 2 * barre_h) / 2) - 1 : t.dim(barre_h) + 2, 0, {});
+    const int px_noms = police_ajustee(t, t.dim(o.taille), false, t.dim(h) - 2, 0, {});
 
     if (o.titre) {
         t.police(t.dim(o.taille_titre), o.gras);
@@ -108,9 +125,13 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
         for (int k = 1; k <= nb; ++k) {
             const int r = lignes[static_cast<size_t>((col - 1) * dc.premiere + k - 1)];
             const int y = y0 + (k - 1) * h;
-            t.police(t.dim(o.taille));
+            t.police(px_noms);
             t.couleur_texte(o.couleur_noms);
-            const QString nom = nom_affiche(tab, r, o.affichage) + QStringLiteral(" ");
+            // A name too long for the room left of its bars (in the second column, right of the
+            // first column's captions) is cut with an ellipsis.
+            const int debut = col == 1 ? t.dim(4) : t.dim(170 + w + 50);
+            const QString nom = p.fontMetrics().elidedText(nom_affiche(tab, r, o.affichage) + QStringLiteral(" "),
+                                                           Qt::ElideRight, std::max(0, t.dim(x0) - debut));
             t.texte_pixels(t.dim(x0) - p.fontMetrics().horizontalAdvance(nom), t.dim(y), nom, 0, false);
 
             // Shares in the order of parts_stabler, then drawn in the bars' order.
@@ -135,13 +156,13 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
 
             for (int barre = 0; barre < 2; ++barre) {
                 const segment_stabler* ordre = barre == 0 ? ordre_c : ordre_a;
-                const int haut = y + 20 * barre;
+                const int haut = y + barre_h * barre;
                 std::vector<int> debuts, longueurs, largeurs;
                 int x = x0;
-                t.police(t.dim(15));
+                t.police(px_legendes);
                 for (int s = 0; s < 5; ++s) {
                     const int l = w * part[ordre[s]] / 100;
-                    p.fillRect(QRect(t.point(x, haut), t.point(x + l, haut + 20)), o.fonds[ordre[s]]);
+                    p.fillRect(QRect(t.point(x, haut), t.point(x + l, haut + barre_h)), o.fonds[ordre[s]]);
                     debuts.push_back(x);
                     longueurs.push_back(part[ordre[s]] > 0 ? std::max(1, l) : 0);
                     // A few per mille between two captions keeps them apart.
@@ -152,10 +173,10 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
                 for (int s = 0; s < 5; ++s) {
                     if (longueurs[static_cast<size_t>(s)] <= 0)
                         continue;
-                    int yt = haut + 5;
+                    int yt = haut + barre_h / 4;
                     if (o.exterieur) {
                         t.couleur_texte(o.couleur_noms);
-                        yt = barre == 0 ? haut - ::mid(p.fontMetrics().height(), W) : haut + 20;
+                        yt = barre == 0 ? haut - ::mid(p.fontMetrics().height(), W) : haut + barre_h;
                     } else {
                         t.couleur_texte(o.textes[ordre[s]]);
                     }

@@ -84,6 +84,52 @@ disposition_colonnes disposition_de(int n, int par_colonne)
     return d;
 }
 
+mise_en_page_stiff mise_en_page_de(int n, int page, int espacement, int marge_haut, int marge_bas)
+{
+    mise_en_page_stiff m;
+    const int c = std::max(1, espacement);
+    m.colonnes = disposition_de(n, waters_par_colonne(page, c));
+    const int libre = page - marge_haut - marge_bas;
+    m.espacement = m.colonnes.premiere > 0 && c * m.colonnes.premiere > libre
+        ? std::max(1, libre / m.colonnes.premiere) : c;
+    m.rangee = std::max(1, std::min(30, m.espacement * 3 / 10));
+    m.hauteur = m.colonnes.premiere * m.espacement;
+    // Centred as the page allows, never over the titles nor under the page's foot.
+    m.y0 = std::max(marge_haut, std::min((page - m.hauteur) / 2, page - marge_bas - m.hauteur));
+    return m;
+}
+
+int multiple_etiquettes(double pas, double maxi, int w, int largeur)
+{
+    if (!echelle_stiff_valide(maxi, pas))
+        return 1;
+    // k runs 1, 2, 5, 10, 20, 50, …; past the whole scale only the 0 label is left.
+    for (long long decade = 1;; decade *= 10)
+        for (const int chiffre : {1, 2, 5}) {
+            const long long k = chiffre * decade;
+            if (k * pas > maxi || etendue_stiff(k * pas, w, maxi) >= largeur + 4 || k > 1000000)
+                return static_cast<int>(k);
+        }
+}
+
+int police_ajustee(toile& t, int hauteur, bool gras, int hauteur_max, int largeur_max, const QStringList& textes)
+{
+    int h = std::max(1, hauteur);
+    for (;; --h) {
+        t.police(h, gras);
+        if (h == 1)
+            return h;
+        const QFontMetrics fm = t.p.fontMetrics();
+        if (hauteur_max > 0 && fm.height() > hauteur_max)
+            continue;
+        bool large = false;
+        for (const QString& s : textes)
+            large = large || (largeur_max > 0 && fm.horizontalAdvance(s) > largeur_max);
+        if (!large)
+            return h;
+    }
+}
+
 bool zoom_tout_stiff(double v, double& maxi, double& pas)
 {
     if (!(v > 1e-5) || !std::isfinite(v))
@@ -99,6 +145,26 @@ bool zoom_tout_stiff(double v, double& maxi, double& pas)
     maxi = QString::number(maxi, 'g', 12).toDouble();
     pas = QString::number(maxi / 10, 'g', 12).toDouble();
     return true;
+}
+
+bool echelle_englobante_stiff(double v, double& maxi, double& pas)
+{
+    if (!(v > 1e-5) || !std::isfinite(v) || v > 1e12)
+        return false;
+    const double e = std::pow(10.0, std::floor(std::log10(v)));
+    // The decimal text decides, so that 3 or 0.3 read from a cell is not taken for 3.0000001.
+    const double m = QString::number(v / e, 'g', 9).toDouble();
+    const double haut = QString::number(std::ceil(m - 1e-9) * e, 'g', 12).toDouble();
+    double choisi = 0;
+    for (double decade = e / 100; decade <= e * 10; decade *= 10)
+        for (const int chiffre : {1, 2, 5}) {
+            const double p = QString::number(chiffre * decade, 'g', 12).toDouble();
+            if (haut / p >= 6 - 1e-9)
+                choisi = p;
+        }
+    maxi = haut;
+    pas = choisi;
+    return pas > 0;
 }
 
 bool echelle_stiff_valide(double maxi, double pas)
@@ -213,21 +279,37 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
     const double maxi = echelle ? o.maxi : 1;
 
     const int page = hauteur_page(o.a4, H, W);
-    int d = 30, c = std::max(1, o.distance), ecart = 80, w = 300, x_o = 350, decalage = 0;
+    // Room above the first water for the scale, "Stiff" and the place title, and under the last
+    // one for the scale, at the sizes asked: the spacing gives way before anything is cut.
+    const auto hauteur_pm = [&t](int taille, bool gras) {
+        t.police(t.dim(taille), gras);
+        return ::mid(t.p.fontMetrics().height(), t.W);
+    };
+    const int h_ions = textes ? hauteur_pm(o.taille_ions, false) : 0;
+    int marge_haut = textes ? h_ions : 0;
+    if (textes && o.titre2)
+        marge_haut = std::max(marge_haut, hauteur_pm(32, true));
+    if (textes && o.titre)
+        marge_haut = std::max(marge_haut, 80);
+    marge_haut += 10;
+    // The last water's lowest caption may reach a few per mille under its place.
+    const int marge_bas = h_ions + 18;
+    const mise_en_page_stiff mp = mise_en_page_de(N, page, o.distance, marge_haut, marge_bas);
     const disposition_colonnes dc =
-        disposition_de(N, o.compact ? o.maxi_colonne1 : waters_par_colonne(page, c));
+        o.compact ? disposition_de(N, o.maxi_colonne1) : mp.colonnes;
+    int d = mp.rangee, c = mp.espacement, ecart = 80, w = 300, x_o = 350, decalage = 0;
     if (dc.colonnes == 2)
         w = 240;
     if (o.compact) {
         ecart = 50;
-        c = c * 3 / 2;
+        c = std::max(1, o.distance) * 3 / 2;
         d = c - 20;
         decalage = 40;
         w = 500;
         x_o = 250;
     }
-    const int hauteur = o.compact ? 2 * c : dc.premiere * c;
-    const int y0 = (page - hauteur) / 2;
+    const int hauteur = o.compact ? 2 * c : mp.hauteur;
+    const int y0 = o.compact ? (page - hauteur) / 2 : mp.y0;
 
     if (textes && o.titre)
         titre_aligne(t, o.lieu, y0 - ecart, o.taille_titre, o.gras, o.position, Qt::black);
@@ -237,15 +319,36 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
         ecrire_aligne(t, 30, y0, QStringLiteral("Stiff"), 'h', 'd');
     }
 
+    // One font for the scale and the ion names: no taller than a row (the three rows of a water
+    // and the next water's stay apart) and "HCO3+CO3" within the page right of the last column.
+    const int xo_dernier = dc.colonnes == 1 || o.compact ? x_o : 660;
+    const int ow_fin = o.compact ? 500 : w;
+    const QString k_anions_larges = QStringLiteral("HCO3+CO3");
+    int px_ions = t.dim(o.taille_ions);
+    if (textes)
+        px_ions = police_ajustee(t, t.dim(o.taille_ions), false, o.compact ? 0 : t.dim(d) - 1,
+                                 t.dim(1000 - 4) - t.dim(xo_dernier + ow_fin + 6), {k_anions_larges});
+    const int largeur_anions = textes ? t.p.fontMetrics().horizontalAdvance(k_anions_larges) : 0;
+    const int fh_ions = textes ? t.p.fontMetrics().height() : 0;
+    const int largeur_ca = textes ? t.p.fontMetrics().horizontalAdvance(QStringLiteral("Ca")) : 0;
+    // The names, on the "Ca" row left of it: no taller than the band between the "Na+K" and "Mg"
+    // captions above and under it.
+    int px_noms = t.dim(o.taille_noms);
+    if (textes)
+        px_noms = police_ajustee(t, t.dim(o.taille_noms), true, o.compact ? 0 : t.dim(2 * d) - fh_ions - 2, 0, {});
+
+    // The columns end under the last water's lowest caption, never on it.
+    const int sous = o.compact || !textes ? 0
+        : std::max(0, 3 * d + (::mid(fh_ions, W) + 1) / 2 - c) + 2;
     const int c_groupe = cherche_colonne(tab, QStringLiteral("Groupe"));
     const QColor c3 = couleur(o.couleur3);
     for (int col = 1; col <= dc.colonnes; ++col) {
         const int xo = dc.colonnes == 1 || o.compact ? x_o : (col == 1 ? 160 : 660);
         const int ow = o.compact ? 500 : w;
-        const int y1 = y0 + hauteur;
+        const int y1 = y0 + hauteur + sous;
         const int xc = xo + ow / 2;
         if (textes) {
-            t.police(t.dim(o.taille_ions));
+            t.police(px_ions);
             t.couleur_texte(c3);
             ecrire_aligne(t, xo - 15, y0 - 1, QStringLiteral("Meq/L"), 'h', 'g');
             ecrire_aligne(t, xo - 15, y1 + 1, QStringLiteral("Meq/L"), 'b', 'g');
@@ -262,58 +365,56 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
             t.tracer_vers(xo + ow, y1);
             if (echelle) {
                 const int n = static_cast<int>(std::min<double>(std::floor(maxi / o.pas + 1e-9), k_lignes_max));
-                // A label that would run into the previous one of its side is left out (its line
-                // stays): with a fine step the figures would otherwise print over each other.
+                // A line every step, a label every k steps, k the first of 1, 2, 5, 10… whose
+                // labels keep apart: evenly stepped figures that never print over each other.
                 const QFontMetrics fm = p.fontMetrics();
-                int bord_droit = std::numeric_limits<int>::min(), bord_gauche = std::numeric_limits<int>::max();
+                int large = 0;
+                for (int i = 0; i <= n; ++i)
+                    large = std::max(large, fm.horizontalAdvance(texte_graduation(i * o.pas)));
+                const int k = multiple_etiquettes(o.pas, maxi, ow, ::mid(large, W) + 1);
                 for (int i = 0; i <= n; ++i) {
                     const double v = i * o.pas;
                     const int s = etendue_stiff(v, ow, maxi);
                     t.plume(c3, i == 0 ? std::max(1, t.dim(2)) : 1);
-                    const QString texte = texte_graduation(v);
-                    const int demi = fm.horizontalAdvance(texte) / 2 + 2;
                     for (int cote = 0; cote < 2; ++cote) {
                         const int x = cote == 0 ? xc + s : xc - s;
                         t.aller_a(x, y0);
                         t.tracer_vers(x, y1);
-                        const int px = t.dim(x);
-                        const bool libre = i == 0 ? cote == 0 : (cote == 0 ? px - demi >= bord_droit : px + demi <= bord_gauche);
-                        if (!libre)
+                        if (i % k != 0 || (i == 0 && cote == 1))
                             continue;
-                        if (cote == 0 || i == 0) {
-                            bord_droit = px + demi;
-                            if (i == 0)
-                                bord_gauche = px - demi;
-                        } else {
-                            bord_gauche = px - demi;
-                        }
-                        ecrire_aligne(t, x, y0, texte, 'h', 'c');
-                        ecrire_aligne(t, x, y1, texte, 'b', 'c');
+                        ecrire_aligne(t, x, y0, texte_graduation(v), 'h', 'c');
+                        ecrire_aligne(t, x, y1, texte_graduation(v), 'b', 'c');
                     }
                 }
             }
         }
         const int nb = col == 1 ? dc.premiere : dc.seconde;
+        // The names end left of the "Ca" caption, and in the second column right of the first
+        // column's anion captions: a longer name is cut with an ellipsis.
+        const int fin_nom = std::min(t.dim(xo - 30), t.dim(xo - 6) - largeur_ca - t.dim(4));
+        const int debut_nom = col == 1 ? t.dim(4) : t.dim(160 + w + 6) + largeur_anions + t.dim(8);
         for (int k = 1; k <= nb; ++k) {
             const int i = (col - 1) * dc.premiere + k;
             const int r = lignes[static_cast<size_t>(i - 1)];
             const int haut = o.compact ? y0 + decalage - c : y0 + (k - 1) * c;
             const QString nom = nom_affiche(tab, r, o.affichage);
             if (textes && (!o.compact || i == 1)) {
-                t.police(t.dim(o.taille_ions));
+                t.police(px_ions);
                 t.couleur_texte(c3);
                 const int rh = ::mid(p.fontMetrics().height(), W) / 2;
                 ecrire_aligne(t, xo - 6, haut + rh + d, QStringLiteral("Na+K"), 'h', 'g');
                 ecrire_aligne(t, xo - 6, haut + rh + 2 * d, QStringLiteral("Ca"), 'h', 'g');
                 ecrire_aligne(t, xo - 6, haut + rh + 3 * d, QStringLiteral("Mg"), 'h', 'g');
                 ecrire_aligne(t, xo + ow + 6, haut + rh + d, QStringLiteral("Cl"), 'h', 'd');
-                ecrire_aligne(t, xo + ow + 6, haut + rh + 2 * d, QStringLiteral("HCO3+CO3"), 'h', 'd');
+                ecrire_aligne(t, xo + ow + 6, haut + rh + 2 * d, k_anions_larges, 'h', 'd');
                 ecrire_aligne(t, xo + ow + 6, haut + rh + 3 * d, QStringLiteral("SO4+NO3"), 'h', 'd');
-                t.police(t.dim(o.taille_noms), true);
+                t.police(px_noms, true);
                 t.couleur_texte(couleur(o.couleur4));
                 if (!o.compact) {
-                    const int rn = ::mid(p.fontMetrics().height(), W) / 2;
-                    ecrire_aligne(t, xo - 30, haut + rn + 2 * d, nom, 'h', 'g');
+                    const QFontMetrics fm = p.fontMetrics();
+                    const QString court = fm.elidedText(nom, Qt::ElideRight, std::max(0, fin_nom - debut_nom));
+                    const int yn = t.dim(haut + 2 * d) - fm.height() / 2;
+                    t.texte_pixels(fin_nom - fm.horizontalAdvance(court), yn, court, 0, false);
                 }
             }
             const auto meq = [&](const char* ion) {
@@ -346,7 +447,7 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
                     t.aller_a(xl, yk - 10);
                     t.tracer_vers(xl + 60, yk - 10);
                     t.couleur_texte(pinceau_g);
-                    t.police(t.dim(o.taille_noms), true);
+                    t.police(px_noms, true);
                     ecrire_aligne(t, xl + 60, yk, QStringLiteral(" ") + nom, 'h', 'd');
                 }
             }

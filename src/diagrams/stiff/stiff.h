@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class grille_texte;
 
@@ -68,8 +69,34 @@ struct disposition_colonnes {
 disposition_colonnes disposition_de(int n, int par_colonne);
 int waters_par_colonne(int page, int espacement);
 
+// The stacked layout fitted to its page: the columns as above, the spacing shrunk when the
+// waters, the scale and the titles (`marge_haut` above the first water, `marge_bas` under the
+// last, per mille) would not fit, and the rows of a water never more than a third of the
+// spacing apart, so that one water's captions cannot reach the next one's.
+struct mise_en_page_stiff {
+    disposition_colonnes colonnes;
+    int espacement = 100;  // per mille from one water to the next
+    int rangee = 30;       // per mille between the three rows of a water
+    int y0 = 0;            // top of the columns
+    int hauteur = 0;       // height of the first column
+};
+mise_en_page_stiff mise_en_page_de(int n, int page, int espacement, int marge_haut, int marge_bas);
+
+// The scale's labels stand every k steps, k in 1, 2, 5, 10, 20, 50…: the smallest k for which
+// two neighbouring labels `largeur` per mille wide keep apart on a column w wide.
+int multiple_etiquettes(double pas, double maxi, int w, int largeur);
+
+// Sets the font of the texts that follow at `hauteur` pixels, or smaller while its line height
+// passes `hauteur_max` pixels or one of `textes` is wider than `largeur_max` pixels (≤ 0: no
+// limit). Returns the pixel size taken.
+int police_ajustee(toile& t, int hauteur, bool gras, int hauteur_max, int largeur_max, const QStringList& textes);
+
 // "Zoom tout": Max and Pas that fit the largest value read; false (nothing changed) for v ≤ 1e-5.
 bool zoom_tout_stiff(double v, double& maxi, double& pas);
+// A scale that holds the largest value read: Max its first digit rounded up (37 gives 40,
+// 12.4 gives 20, 3 stays 3), Pas the largest of 1, 2, 5 × 10^k that cuts Max into 6 steps or
+// more. False (nothing changed) for v ≤ 1e-5.
+bool echelle_englobante_stiff(double v, double& maxi, double& pas);
 // Max and Pas a drawing can use.
 bool echelle_stiff_valide(double maxi, double pas);
 
