@@ -196,7 +196,7 @@ QString aide_batch()
         "                   (coef_085_TDS_EC, calcul_precipitation, facteur.COLUMN, ...),\n"
         "                   repeatable; see the README\n"
         "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
-        "                   in \"Stat\" as tab-separated text\n"
+        "                   in \"Stat\" as tab-separated text (a workbook when FILE ends in .xlsx)\n"
         "  --extract FILE   also writes the extraction by group of the completed table (the\n"
         "                   extraction.NAME options) as tab-separated text\n"
         "  --help           this text\n"
@@ -903,7 +903,20 @@ int execute_batch(const options_batch& o)
     }
     if (!o.correlation.isEmpty()) {
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
-        if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_tsv_correlation(m).toUtf8()); !r) {
+        const QString texte_matrice = texte_tsv_correlation(m);
+        if (est_xlsx(o.correlation)) {
+            // The same labels and values as the text, the coefficients as number cells.
+            const QStringList lignes = texte_matrice.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            grille_texte g(m.taille, static_cast<int>(std::max<qsizetype>(lignes.size(), 2)));
+            for (int r = 0; r < lignes.size(); ++r)
+                g.fixe_ligne(r, lignes.at(r).split(QLatin1Char('\t')));
+            g.nb_analyses = static_cast<int>(lignes.size()) - 1;
+            QString erreur;
+            if (!ecrit_tableau_xlsx(g, o.correlation, erreur)) {
+                ecrit_erreur(prefixe + erreur);
+                return batch_ecriture_impossible;
+            }
+        } else if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_matrice.toUtf8()); !r) {
             ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
         }
