@@ -1,6 +1,9 @@
 // Figures of the batch command as a whole process: time and the child's peak resident memory
 // for 10 500 analyses, from a tab file and from the data file the program writes of them.
 #include "base/nombre.h"
+#include "cli/batch.h"
+#include "exemple_10500.h"
+#include "io/ecriture_xlsx.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -150,7 +153,40 @@ void batch_vers_tsv(benchmark::State& state, bool depuis_dia)
     state.counters["fichier_Mo"] = static_cast<double>(QFileInfo(depuis_dia ? f.dia : f.texte).size()) / 1e6;
 }
 
+// From the data file to a file of this extension: the table's cells as they are (.tsv), or
+// one value per column (.csv, .xlsx).
+void batch_vers_fichier(benchmark::State& state, const char* extension)
+{
+    const fichiers_batch& f = fichiers();
+    if (!QFileInfo(f.dia).isFile()) {
+        state.SkipWithError("the data file could not be written");
+        return;
+    }
+    const QString sortie = f.dossier.filePath(QStringLiteral("sortie.") + QLatin1String(extension));
+    long pointe = 0;
+    for (auto _ : state) {
+        double s = 0;
+        long ko = 0;
+        if (!lance(f, {QStringLiteral("--batch"), f.dia, QStringLiteral("--out"), sortie}, s, ko)) {
+            state.SkipWithError("batch failed");
+            return;
+        }
+        state.SetIterationTime(s);
+        pointe = std::max(pointe, ko);
+    }
+    state.counters["pointe_Mo"] = static_cast<double>(pointe) / 1024;
+    state.counters["sortie_Mo"] = static_cast<double>(QFileInfo(sortie).size()) / 1e6;
+}
+
 } // namespace
+
+// The same three outputs side by side: TSV as the table holds it, CSV and .xlsx split.
+static void batch_dia_10500_analyses_vers_fichier_tsv(benchmark::State& state) { batch_vers_fichier(state, "tsv"); }
+BENCHMARK(batch_dia_10500_analyses_vers_fichier_tsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+static void batch_dia_10500_analyses_vers_fichier_csv(benchmark::State& state) { batch_vers_fichier(state, "csv"); }
+BENCHMARK(batch_dia_10500_analyses_vers_fichier_csv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+static void batch_dia_10500_analyses_vers_fichier_xlsx(benchmark::State& state) { batch_vers_fichier(state, "xlsx"); }
+BENCHMARK(batch_dia_10500_analyses_vers_fichier_xlsx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The whole process: start, read, calculation pass, TSV on standard output.
 static void batch_dia_10500_analyses_vers_tsv(benchmark::State& state) { batch_vers_tsv(state, true); }
@@ -158,3 +194,34 @@ BENCHMARK(batch_dia_10500_analyses_vers_tsv)->Unit(benchmark::kMillisecond)->Use
 
 static void batch_texte_10500_analyses_vers_tsv(benchmark::State& state) { batch_vers_tsv(state, false); }
 BENCHMARK(batch_texte_10500_analyses_vers_tsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The writers alone on the example's 10 500 analyses: today's TSV against the split CSV and
+// .xlsx (and the .xlsx of the cells as they are).
+static void ecriture_10500_analyses_tsv(benchmark::State& state)
+{
+    const grille_texte& t = exemple_10500();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(octets_table_texte(lignes_tsv(t)));
+}
+BENCHMARK(ecriture_10500_analyses_tsv)->Unit(benchmark::kMillisecond);
+
+static void ecriture_10500_analyses_csv_valeurs(benchmark::State& state)
+{
+    const grille_texte& t = exemple_10500();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(octets_table_texte(lignes_csv(t, forme_cellules::valeurs)));
+}
+BENCHMARK(ecriture_10500_analyses_csv_valeurs)->Unit(benchmark::kMillisecond);
+
+static void ecriture_xlsx(benchmark::State& state, forme_cellules forme)
+{
+    const grille_texte& t = exemple_10500();
+    QTemporaryDir d;
+    QString e;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ecrit_tableau_xlsx(t, d.filePath(QStringLiteral("e.xlsx")), e, forme));
+}
+static void ecriture_10500_analyses_xlsx_valeurs(benchmark::State& state) { ecriture_xlsx(state, forme_cellules::valeurs); }
+BENCHMARK(ecriture_10500_analyses_xlsx_valeurs)->Unit(benchmark::kMillisecond);
+static void ecriture_10500_analyses_xlsx_brutes(benchmark::State& state) { ecriture_xlsx(state, forme_cellules::brutes); }
+BENCHMARK(ecriture_10500_analyses_xlsx_brutes)->Unit(benchmark::kMillisecond);

@@ -288,6 +288,17 @@ void masque_sous_minimum(matrice_correlation& m, double minimum, bool triangulai
         }
 }
 
+namespace {
+// A header that spreads over several columns (the four scaling indices joined by tabs) labels
+// its row and column by its first part, the value the statistic reads from the cell: one
+// label per column, so the header line has as many fields as every row.
+QString etiquette(const matrice_correlation& m, int c, int r)
+{
+    const QString& t = m.cellule(c, r);
+    return (c == 0 || r == 0) && t.contains(QLatin1Char('\t')) ? t.section(QLatin1Char('\t'), 0, 0) : t;
+}
+} // namespace
+
 QString texte_export_correlation(const matrice_correlation& m)
 {
     std::vector<int> marques;
@@ -301,7 +312,7 @@ QString texte_export_correlation(const matrice_correlation& m)
                 if (r == 1 && c >= 1)
                     texte += c == 1 ? QStringLiteral("1") : QString();
                 else
-                    texte += m.cellule(c, r);
+                    texte += etiquette(m, c, r);
                 texte += QLatin1Char('\t');
             }
             texte += QStringLiteral("\r\n");
@@ -310,10 +321,10 @@ QString texte_export_correlation(const matrice_correlation& m)
     }
     texte += QLatin1Char('\t');
     for (int q : marques)
-        texte += m.cellule(q, 0) + QLatin1Char('\t');
+        texte += etiquette(m, q, 0) + QLatin1Char('\t');
     texte += QStringLiteral("\r\n");
     for (int e : marques) {
-        texte += m.cellule(0, e) + QLatin1Char('\t');
+        texte += etiquette(m, 0, e) + QLatin1Char('\t');
         for (int q : marques)
             texte += m.cellule(q, e).trimmed() + QLatin1Char('\t');
         texte += QStringLiteral("\r\n");
@@ -327,7 +338,7 @@ QString texte_tsv_correlation(const matrice_correlation& m)
     for (int r = 0; r < m.taille; ++r) {
         QStringList l;
         for (int c = 0; c < m.taille; ++c)
-            l << m.cellule(c, r).trimmed();
+            l << etiquette(m, c, r).trimmed();
         texte += l.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return texte;

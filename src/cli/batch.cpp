@@ -138,7 +138,8 @@ bool refuse_options_inconnues(int argc, char** argv)
 QString aide_batch()
 {
     return QStringLiteral(
-        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv] [--approx N]\n"
+        "Usage: vadrolines --batch INPUT [--out OUTPUT] [--format tsv|csv]\n"
+        "                  [--cellules brutes|valeurs] [--approx N]\n"
         "                  [--balance avec|sans] [--temperature T] [--unit U]\n"
         "                  [--picture NAME=FILE]... [--size PCT] [--xy X,Y] [--ternaire FILE]\n"
         "                  [--analyses LIST | --groupes LIST]\n"
@@ -153,9 +154,12 @@ QString aide_batch()
         "                   a text table otherwise\n"
         "                   (UTF-8, LF, header row, then one line per analysis);\n"
         "                   default: the text table on standard output\n"
-        "  --format F       tsv: tab-separated, cells as the table holds them (default,\n"
-        "                   or csv when OUTPUT ends in .csv); csv: comma-separated,\n"
-        "                   RFC 4180 quoting, \".\" decimals\n"
+        "  --format F       tsv: tab-separated (default, or csv when OUTPUT ends in .csv);\n"
+        "                   csv: comma-separated, RFC 4180 quoting, \".\" decimals\n"
+        "  --cellules C     valeurs: one value per column, each field of a result cell in a\n"
+        "                   column of its own (Ca, Ca meq/L, Ca gamma, Ca activité...), numbers\n"
+        "                   plain with \".\" (default for csv and .xlsx); brutes: the cells as\n"
+        "                   the table holds them, which the program reads back (default for tsv)\n"
         "  --approx N       activity coefficients: 0 WATEQ Debye-Hückel (default),\n"
         "                   1 Debye-Hückel simple, 2 Debye-Hückel, 3 Güntelberg, 4 Davies\n"
         "  --balance MODE   avec: balance with H+ and OH- (default); sans: without them\n"
@@ -205,7 +209,7 @@ QString aide_batch()
         "                   (coef_085_TDS_EC, calcul_precipitation, facteur.COLUMN, ...),\n"
         "                   repeatable; see the README\n"
         "  --correlation FILE  also writes the correlation matrix of the analyses marked\n"
-        "                   in \"Stat\" as tab-separated text\n"
+        "                   in \"Stat\" as tab-separated text (a workbook when FILE ends in .xlsx)\n"
         "  --extract FILE   also writes the extraction by group of the completed table (the\n"
         "                   extraction.NAME options) as tab-separated text\n"
         "  --help           this text\n"
@@ -426,6 +430,17 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
                 erreur = QStringLiteral("--format takes tsv or csv, not ") + v;
                 return false;
             }
+        } else if (a == QLatin1String("--cellules")) {
+            if (!valeur(i, v))
+                return false;
+            if (v == QLatin1String("brutes"))
+                o.cellules = forme_cellules::brutes;
+            else if (v == QLatin1String("valeurs"))
+                o.cellules = forme_cellules::valeurs;
+            else {
+                erreur = QStringLiteral("--cellules takes brutes or valeurs, not ") + v;
+                return false;
+            }
         } else if (a == QLatin1String("--unit")) {
             if (!valeur(i, v))
                 return false;
@@ -509,6 +524,10 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
     }
     if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         o.format = options_batch::format_texte::csv;
+    if (o.cellules && QFileInfo(o.sortie).suffix().compare(QLatin1String("dia"), Qt::CaseInsensitive) == 0) {
+        erreur = QStringLiteral("--cellules applies to text tables and .xlsx workbooks, not to a data file");
+        return false;
+    }
     if (!o.aide && o.entree.isEmpty()) {
         erreur = QStringLiteral("no input file");
         return false;
@@ -672,8 +691,67 @@ QString champ_csv(QStringView brut, bool texte_libre)
 }
 } // namespace
 
-QStringList lignes_csv(const grille_texte& table)
+namespace {
+// A field of a tab-separated line: its tabs and line breaks would shift the row.
+void ajoute_champ_tsv(QStringView t, QString& o)
 {
+    for (const QChar c : t)
+        o += c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ? QLatin1Char(' ') : c;
+}
+
+QStringList lignes_en_valeurs(const grille_texte& table, bool csv)
+{
+    const table_valeurs v(table);
+    const QChar separateur = csv ? QLatin1Char(',') : QLatin1Char('\t');
+    QStringList lignes;
+    lignes.reserve(v.nb_lignes());
+    QString ligne;
+    for (qsizetype j = 0; j < v.entetes().size(); ++j) {
+        if (j > 0)
+            ligne += separateur;
+        if (csv)
+            ligne += champ_csv(v.entetes().at(j), true);
+        else
+            ajoute_champ_tsv(v.entetes().at(j), ligne);
+    }
+    lignes.append(ligne);
+    std::vector<champ_valeur> champs;
+    for (int r = 1; r < v.nb_lignes(); ++r) {
+        v.champs(r, champs);
+        ligne.clear();
+        for (size_t j = 0; j < champs.size(); ++j) {
+            if (j > 0)
+                ligne += separateur;
+            const champ_valeur& c = champs[j];
+            if (c.texte.isEmpty())
+                continue;
+            if (c.nombre)
+                ajoute_nombre_point(c.texte, ligne);
+            else if (csv)
+                ligne += champ_csv(c.texte, v.texte(static_cast<qsizetype>(j)));
+            else
+                ajoute_champ_tsv(c.texte, ligne);
+        }
+        lignes.append(ligne);
+    }
+    return lignes;
+}
+} // namespace
+
+QStringList lignes_tsv_valeurs(const grille_texte& table) { return lignes_en_valeurs(table, false); }
+
+forme_cellules forme_sortie(const options_batch& o)
+{
+    if (o.cellules)
+        return *o.cellules;
+    return o.format == options_batch::format_texte::csv || est_xlsx(o.sortie) ? forme_cellules::valeurs
+                                                                               : forme_cellules::brutes;
+}
+
+QStringList lignes_csv(const grille_texte& table, forme_cellules forme)
+{
+    if (forme == forme_cellules::valeurs)
+        return lignes_en_valeurs(table, true);
     QStringList lignes = lignes_tsv(table);
     // The TSV fields line up with the header fields (a header holding tabs spreads its cells).
     QList<bool> texte_libre;
@@ -837,13 +915,16 @@ int execute_batch(const options_batch& o)
     // that read them (pandas, R, spreadsheets on Linux) expect it; data files keep their rules.
     bool ecrit = false;
     QString raison;
+    const forme_cellules forme = forme_sortie(o);
     const auto texte = [&] {
-        return octets_table_texte(o.format == options_batch::format_texte::csv ? lignes_csv(table) : lignes_tsv(table));
+        if (o.format == options_batch::format_texte::csv)
+            return octets_table_texte(lignes_csv(table, forme));
+        return octets_table_texte(forme == forme_cellules::valeurs ? lignes_tsv_valeurs(table) : lignes_tsv(table));
     };
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
         ecrit = true;
     } else if (o.sortie.isEmpty()) {
-        if (o.format == options_batch::format_texte::csv) {
+        if (o.format == options_batch::format_texte::csv || forme == forme_cellules::valeurs) {
             const QByteArray octets = texte();
             ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                         == static_cast<size_t>(octets.size())
@@ -854,7 +935,7 @@ int execute_batch(const options_batch& o)
     } else if (est_fichier_dia(o.sortie)) {
         ecrit = enregistre_fichier_dia(o.sortie, &raison);
     } else if (est_xlsx(o.sortie)) {
-        ecrit = ecrit_tableau_xlsx(table, o.sortie, raison);
+        ecrit = ecrit_tableau_xlsx(table, o.sortie, raison, forme);
     } else {
         const resultat_ecriture r = enregistre_octets(o.sortie, texte());
         ecrit = r.ok;
@@ -866,7 +947,20 @@ int execute_batch(const options_batch& o)
     }
     if (!o.correlation.isEmpty()) {
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
-        if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_tsv_correlation(m).toUtf8()); !r) {
+        const QString texte_matrice = texte_tsv_correlation(m);
+        if (est_xlsx(o.correlation)) {
+            // The same labels and values as the text, the coefficients as number cells.
+            const QStringList lignes = texte_matrice.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            grille_texte g(m.taille, static_cast<int>(std::max<qsizetype>(lignes.size(), 2)));
+            for (int r = 0; r < lignes.size(); ++r)
+                g.fixe_ligne(r, lignes.at(r).split(QLatin1Char('\t')));
+            g.nb_analyses = static_cast<int>(lignes.size()) - 1;
+            QString erreur;
+            if (!ecrit_tableau_xlsx(g, o.correlation, erreur)) {
+                ecrit_erreur(prefixe + erreur);
+                return batch_ecriture_impossible;
+            }
+        } else if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_matrice.toUtf8()); !r) {
             ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
         }
@@ -993,8 +1087,11 @@ int execute_phreeqc_batch(const options_batch& o)
 
     // The indices read, even after a failure: nothing PHREEQC gave is lost.
     // The same text as the completed table: UTF-8 with LF, tab- or comma-separated.
+    const forme_cellules forme = forme_sortie(o);
     const QByteArray octets = octets_table_texte(
-        o.format == options_batch::format_texte::csv ? lignes_csv(grille_indices()) : lignes_tsv(grille_indices()));
+        o.format == options_batch::format_texte::csv ? lignes_csv(grille_indices(), forme)
+        : forme == forme_cellules::valeurs           ? lignes_tsv_valeurs(grille_indices())
+                                                     : lignes_tsv(grille_indices()));
     bool ecrit = false;
     QString raison_ecriture = QStringLiteral("standard output: cannot be written");
     if (o.sortie.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "cli/images_batch.h"
 #include "cli/reglages_batch.h"
 #include "io/import_texte.h"
+#include "io/table_valeurs.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ struct options_batch {
     // Text output: tab-separated, or comma-separated for the tools that take only commas.
     // Without --format, an OUTPUT ending in ".csv" takes the comma format.
     enum class format_texte { tsv, csv } format = format_texte::tsv;
+    // --cellules brutes|valeurs: cells as the table holds them, or one value per column.
+    // Unset: values for CSV and .xlsx, the cells themselves for TSV (the program reads them back).
+    std::optional<forme_cellules> cellules;
     bool aide = false;
     // --phreeqc: the PHREEQC round trip on the marked (or all) analyses; the output is the
     // index table. --database N chooses the database (items 0..3).
@@ -85,9 +89,14 @@ int execute_phreeqc_batch(const options_batch& o);
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.
 QStringList lignes_tsv(const class grille_texte& table);
-// The same table as comma-separated text (RFC 4180 quoting): the fields of lignes_tsv, trimmed,
-// with "." as decimal mark in numbers whatever the system's separator.
-QStringList lignes_csv(const class grille_texte& table);
+// The same table as comma-separated text (RFC 4180 quoting), "." as decimal mark in numbers
+// whatever the system's separator; in the `valeurs` form one value per column
+// (io/table_valeurs.h), in the `brutes` form the fields of lignes_tsv, trimmed.
+QStringList lignes_csv(const class grille_texte& table, forme_cellules forme = forme_cellules::valeurs);
+// Tab-separated text with one value per column: the `valeurs` form of lignes_tsv.
+QStringList lignes_tsv_valeurs(const class grille_texte& table);
+// The form of the cells the options ask for the table written (see options_batch::cellules).
+forme_cellules forme_sortie(const options_batch& o);
 // The bytes of a text table as the batch writes it: UTF-8 without BOM, each line ended by LF.
 QByteArray octets_table_texte(const QStringList& lignes);
 

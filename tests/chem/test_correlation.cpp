@@ -150,3 +150,47 @@ TEST(correlation, diagonale_des_ions_en_pourcentage)
     EXPECT_EQ(l.at(0), QStringLiteral("\tAnions[meq]\tCa\t"));
     EXPECT_TRUE(l.at(1).startsWith(QStringLiteral("Anions[meq]\t")));
 }
+
+// The scaling-index column's header holds tabs: written out, it is one label, so the header
+// line has as many fields as every row and each r sits under its own two labels.
+TEST(correlation, une_etiquette_par_colonne)
+{
+    const QString ryznar = QStringLiteral("Ryznar\tR-tendance\tLangelier\tL-tendance");
+    const auto cellule_ryznar = [](const char* ri) {
+        return QString::fromLatin1(ri) + QStringLiteral("  \tEquilibre  \t -0.20  \teau agressive");
+    };
+    const auto t = table({QStringLiteral("pH"), ryznar, QStringLiteral("IsCalcite"), QStringLiteral("Ca")},
+                         {{"1", "0", "300", "7.0", cellule_ryznar(" 9.00"), "-0.50    |   0.32", "100"},
+                          {"1", "0", "310", "7.5", cellule_ryznar(" 8.00"), " 0.00    |   1.00", "80"},
+                          {"1", "0", "290", "8.0", cellule_ryznar(" 7.50"), " 0.50    |   3.16", "60"},
+                          {"1", "0", "305", "8.5", cellule_ryznar(" 6.00"), " 1.00    |  10.00", "40"}});
+    matrice_correlation m = calcule_correlation(*t, {});
+    const auto lignes = [](const QString& texte) {
+        QStringList l = QString(texte).remove(QLatin1Char('\r')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return l;
+    };
+    const auto r_sous = [](const QStringList& l, const char* colonne, const char* ligne) {
+        const qsizetype c = l.at(0).split(QLatin1Char('\t')).indexOf(QLatin1String(colonne));
+        for (const QString& x : l)
+            if (x.startsWith(QLatin1String(ligne) + QLatin1Char('\t')))
+                return x.split(QLatin1Char('\t')).value(c).trimmed();
+        return QStringLiteral("?");
+    };
+    for (const QStringList& l : {lignes(texte_tsv_correlation(m)), lignes(texte_export_correlation(m))}) {
+        ASSERT_EQ(l.size(), m.taille);
+        const qsizetype champs = l.at(0).count(QLatin1Char('\t'));
+        for (const QString& x : l)
+            EXPECT_EQ(x.count(QLatin1Char('\t')), champs) << x.toStdString();
+        EXPECT_TRUE(l.at(0).split(QLatin1Char('\t')).contains(QStringLiteral("Ryznar")));
+        EXPECT_EQ(r_sous(l, "pH", "IsCalcite"), QStringLiteral("1.00"));
+        EXPECT_EQ(r_sous(l, "Ca", "pH"), QStringLiteral("-1.00"));
+        EXPECT_EQ(r_sous(l, "IsCalcite", "Ca"), QStringLiteral("-1.00"));
+    }
+    // Marked columns only: the same labels.
+    m.cellule(2, 1) = QStringLiteral("  x");
+    m.cellule(3, 1) = QStringLiteral("  x");
+    const QStringList l = lignes(texte_export_correlation(m));
+    EXPECT_EQ(l.at(0), QStringLiteral("\tpH\tRyznar\t"));
+    EXPECT_TRUE(l.at(2).startsWith(QStringLiteral("Ryznar\t")));
+    EXPECT_EQ(l.at(2).count(QLatin1Char('\t')), 3);
+}

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,12 +80,32 @@ TEST(batch, options)
         {"vadrolines", "--batch", "a.txt", "--format", "xls"},
         {"vadrolines", "--batch", "a.txt", "b.txt"},
         {"vadrolines", "--batch", "a.txt", "--vite"},
+        {"vadrolines", "--batch", "a.txt", "--cellules", "nombres"},
+        {"vadrolines", "--batch", "a.txt", "--out", "b.dia", "--cellules", "valeurs"},
     };
     for (const QStringList& m : mauvaises) {
         options_batch x;
         erreur.clear();
         EXPECT_FALSE(lit_options_batch(m, x, erreur)) << m.join(' ').toStdString();
         EXPECT_FALSE(erreur.isEmpty());
+    }
+    // One value per column for CSV and workbooks, the cells themselves for TSV, unless asked.
+    const struct {
+        QStringList arguments;
+        forme_cellules forme;
+    } formes[] = {
+        {{"vadrolines", "--batch", "a.txt"}, forme_cellules::brutes},
+        {{"vadrolines", "--batch", "a.txt", "--out", "b.tsv"}, forme_cellules::brutes},
+        {{"vadrolines", "--batch", "a.txt", "--out", "b.csv"}, forme_cellules::valeurs},
+        {{"vadrolines", "--batch", "a.txt", "--format", "csv"}, forme_cellules::valeurs},
+        {{"vadrolines", "--batch", "a.txt", "--out", "b.XLSX"}, forme_cellules::valeurs},
+        {{"vadrolines", "--batch", "a.txt", "--out", "b.csv", "--cellules", "brutes"}, forme_cellules::brutes},
+        {{"vadrolines", "--batch", "a.txt", "--cellules", "valeurs"}, forme_cellules::valeurs},
+    };
+    for (const auto& f : formes) {
+        options_batch x;
+        ASSERT_TRUE(lit_options_batch(f.arguments, x, erreur)) << erreur.toStdString();
+        EXPECT_EQ(forme_sortie(x), f.forme) << f.arguments.join(' ').toStdString();
     }
     options_batch csv;
     ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.tsv", "--format", "csv"}, csv, erreur));
@@ -379,7 +400,116 @@ TEST(batch, format_csv)
     const QStringList s1 = QString(lignes.at(1)).remove(QStringLiteral("\"Source, aval\"")).split(QLatin1Char(','));
     ASSERT_EQ(s1.size(), entete.size());
     EXPECT_EQ(s1.at(ph), QStringLiteral("7.4"));
-    EXPECT_TRUE(s1.at(ca).startsWith(QStringLiteral("80.2 "))) << s1.at(ca).toStdString();
+    // One value per column: the ion cell's fields under their own names.
+    EXPECT_EQ(s1.at(ca), QStringLiteral("80.2"));
+    const qsizetype meq = entete.indexOf(QStringLiteral("Ca meq/L"));
+    ASSERT_EQ(meq, ca + 1);
+    EXPECT_NEAR(s1.at(meq).toDouble(), 80.2 * 2 / 40.08, 1e-3);
+    EXPECT_EQ(entete.at(ca + 2), QStringLiteral("Ca gamma"));
+    EXPECT_EQ(entete.at(ca + 3), QStringLiteral("Ca activité"));
+    // "n.d." loads empty: no value.
+    EXPECT_EQ(lignes.at(2).split(QLatin1Char(',')).at(ca), QString());
+}
+
+namespace {
+// A table the batch completes, with an ion below detection, a missing pH and names that
+// read like numbers.
+const QByteArray k_releve =
+    "Well,Label,pH,Temp,EC,Ca,Mg,K,Na,Cl,SO4,HCO3,NO3,Fe,SiO2,Alk\n"
+    "P-01,Source \xC3\xA9t\xC3\xA9,7.1,12.5,540,55.2,11.3,1.9,21.4,30.1,44.2,210.5,5.1,0.12,12,172\n"
+    "P-02,\"Puits, nord\",7.9,,320,35.2,9.3,1.2,11.4,20.1,24.2,150.5,n.d.,0.02,8,123\n"
+    "007,=1+1,6.8,9,810,120.5,22.1,3.2,41.4,80.1,94.2,310.5,12,0.3,15,260\n";
+// The measured and calculated columns the tools must read as numbers.
+const char* const k_colonnes_nombres[] = {
+    "pH", "T°C", "c25°C", "Ca", "Ca meq/L", "Ca gamma", "Ca activité", "HCO3 meq/L", "SiO2 mmol/L", "TDS",
+    "TDS résidu sec", "Balance", "cC±%", "cCALC", "IsCalcite", "IsCalcite 10^IS", "pHs calcite", "Ryznar",
+    "Langelier", "IEB", "pCO2 éq.[atm]", "pCO2 éq. log", "CMTD log K1", "Cations[meq]", "FI"};
+} // namespace
+
+// R's read.csv takes every measured and calculated column of the CSV as numbers, the
+// names and tendencies as text.
+TEST(batch, csv_lu_par_r_en_nombres)
+{
+    const QString r = QStandardPaths::findExecutable(QStringLiteral("Rscript"));
+    if (r.isEmpty())
+        GTEST_SKIP() << "Rscript (r-base-core) is not installed";
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    options_batch o;
+    o.entree = ecrit(d, QStringLiteral("releve.csv"), k_releve);
+    o.sortie = d.filePath(QStringLiteral("sortie.csv"));
+    o.format = options_batch::format_texte::csv;
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    QStringList colonnes;
+    for (const char* c : k_colonnes_nombres)
+        colonnes << QString::fromUtf8(c);
+    const QString script = QStringLiteral(
+        "a <- commandArgs(TRUE); d <- read.csv(a[1], check.names=FALSE, encoding='UTF-8');"
+        "cat(nrow(d), '\\n'); for (c in c(a[-1], 'Nom', 'R-tendance')) cat(c, '=', if (c %in% names(d)) class(d[[c]]) else 'absent', '\\n', sep='')");
+    QProcess p;
+    p.start(r, QStringList{QStringLiteral("-e"), script, o.sortie} + colonnes);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList sortie = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sortie.size(), colonnes.size() + 3);
+    EXPECT_EQ(sortie.at(0).trimmed(), QStringLiteral("3"));
+    for (qsizetype i = 0; i < colonnes.size(); ++i) {
+        const QString classe = sortie.at(i + 1).section(QLatin1Char('='), -1);
+        EXPECT_TRUE(classe == QLatin1String("numeric") || classe == QLatin1String("integer")) << sortie.at(i + 1).toStdString();
+    }
+    EXPECT_EQ(sortie.at(colonnes.size() + 1), QStringLiteral("Nom=character"));
+    EXPECT_EQ(sortie.at(colonnes.size() + 2), QStringLiteral("R-tendance=character"));
+}
+
+// The workbook holds the same columns, the numbers as number cells and the names as text.
+TEST(batch, xlsx_en_colonnes_de_nombres)
+{
+    const rep_programme_temporaire rep;
+    QTemporaryDir d;
+    options_batch o;
+    o.entree = ecrit(d, QStringLiteral("releve.csv"), k_releve);
+    o.sortie = d.filePath(QStringLiteral("sortie.xlsx"));
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    const QString csv = d.filePath(QStringLiteral("sortie.csv"));
+    o.sortie = csv;
+    o.format = options_batch::format_texte::csv;
+    ASSERT_EQ(execute_batch(o), batch_reussi);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList entete = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(','));
+
+    QString erreur;
+    feuille_classeur lu;
+    ASSERT_TRUE(lit_classeur(d.filePath(QStringLiteral("sortie.xlsx")), 1, lu, erreur)) << erreur.toStdString();
+    ASSERT_EQ(lu.nb_lignes(), 4);
+    ASSERT_EQ(lu.lignes.at(0), entete);
+    archive_classeur a;
+    QByteArray feuille;
+    ASSERT_TRUE(a.ouvre(d.filePath(QStringLiteral("sortie.xlsx")), erreur));
+    ASSERT_TRUE(a.lit(QStringLiteral("xl/worksheets/sheet1.xml"), feuille, erreur)) << erreur.toStdString();
+    // The cell element of a reference, up to its end.
+    const auto element = [&feuille](int ligne, qsizetype colonne) {
+        const QByteArray debut = "<c r=\"" + reference_cellule(ligne, static_cast<int>(colonne) + 1).toLatin1() + '"';
+        const qsizetype i = feuille.indexOf(debut);
+        return i < 0 ? QByteArray() : feuille.mid(i, feuille.indexOf("</c>", i) - i);
+    };
+    for (const char* c : k_colonnes_nombres) {
+        const qsizetype j = entete.indexOf(QString::fromUtf8(c));
+        ASSERT_GE(j, 0) << c;
+        for (int ligne = 2; ligne <= 4; ++ligne) {
+            const QByteArray e = element(ligne, j);
+            if (e.isEmpty())
+                continue;  // no value (no temperature on P-02)
+            EXPECT_FALSE(e.contains(" t=\"")) << c << " " << e.toStdString();
+        }
+    }
+    const qsizetype ca = entete.indexOf(QStringLiteral("Ca"));
+    EXPECT_DOUBLE_EQ(valeur_nombre(lu.cellule(2, static_cast<int>(ca) + 1)), 55.2L);
+    // A name made of digits and one made like a formula stay text.
+    const qsizetype nom = entete.indexOf(QStringLiteral("Nom"));
+    EXPECT_TRUE(element(4, nom).contains(" t=\""));
+    EXPECT_EQ(lu.cellule(4, static_cast<int>(nom) + 1), QStringLiteral("007"));
+    EXPECT_FALSE(feuille.contains("<f>"));
 }
 
 // Names a spreadsheet would take for formulas are written as text: a leading quote in the
