@@ -403,7 +403,7 @@ bool journal_import::ecrit() const
 {
     QStringList tout = {texte_message(840), QString()};
     tout += lignes;
-    return ecrire_lignes(chemin(), tout);
+    return enregistre_lignes_export(chemin(), tout).ok;
 }
 
 resultat_import_classeur importe_classeur(grille_texte& table, const QString& chemin_donne, int k, int n,

@@ -821,7 +821,7 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                              + texte_message(953));
     if (!r.journal.isEmpty()) {
         r.journal.prepend(texte_message(951) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
-        r.journal_ecrit = ecrire_lignes(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal);
+        r.journal_ecrit = enregistre_lignes_export(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal).ok;
     }
 
     r.issue = issue_import::reussi;

@@ -292,6 +292,14 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness, KNa"))) << journal.toStdString();
     EXPECT_TRUE(r.journal_ecrit);
     EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("erreur_log.txt"))), r.journal);
+    {
+        // The log is read in an editor or by other tools: UTF-8 with LF.
+        QFile log(chemin_programme(QStringLiteral("erreur_log.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray octets = log.readAll();
+        EXPECT_FALSE(octets.contains('\r'));
+        EXPECT_EQ(octets, r.journal.join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
 
     const QByteArray second = "Well,X,Y,Sampling year,Sampling season,pH,Ca,Mg,K,Na,Cl,SO4,HCO3,Fe,F,NH4\n"
                               "P-01,1.5,2.5,2018,wet,7.1,55.2,11.3,1.9,21.4,30.1,44.2,210.5,0.12,0.4,0.05\n"
