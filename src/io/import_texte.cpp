@@ -770,10 +770,10 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             const QStringView champ = rc.champ >= 0 && rc.champ < e.champs.size() ? e.champs.at(rc.champ) : QStringView();
             QString cellule;
             if (rc.champ < 0) {
-                cellule = rc.est_n ? format_fixe(4, 0, a) : un;
+                cellule = rc.est_n ? format_entier(4, a) : un;
             } else if (champ.isEmpty()) {
                 if (rc.est_n)
-                    cellule = format_fixe(4, 0, a);
+                    cellule = format_entier(4, a);
             } else if (rc.est_groupe) {
                 cellule = champ.toString();
             } else if (!rc.mesuree) {

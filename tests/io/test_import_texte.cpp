@@ -6,6 +6,7 @@
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "io/fichier_dia.h"
 #include "io/import_texte.h"
 #include "base/nombre.h"
 #include "io/reconnaissance_colonnes.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -464,4 +466,43 @@ TEST_F(import_texte_test, dossier_du_programme_sans_ecriture)
     EXPECT_FALSE(r.journal_ecrit);
     EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab0.txt"))));
     EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("~tmp_tab.txt"))));
+}
+
+// "n" stays an index past 10 000: numbered by the import, kept by the data file and given on
+// by an append, always as a whole number, never "1E4".
+TEST_F(import_texte_test, n_entier_et_unique_sur_10500_lignes)
+{
+    QByteArray texte = "Nom\tCa\n";
+    for (int i = 1; i <= 10500; ++i)
+        texte += "P" + QByteArray::number(i) + "\t10\n";
+    ASSERT_EQ(importe(fichier(QStringLiteral("grand.txt"), texte)).issue, issue_import::reussi);
+    ASSERT_EQ(table.nb_analyses, 10500);
+    const auto verifie = [](const grille_texte& t, int debut, int fin, int premier) {
+        const int n = cherche_colonne(t, QStringLiteral("n"));
+        QSet<QString> vus;
+        for (int l = debut; l <= fin; ++l) {
+            const QString v = t.cellule(n, l).trimmed();
+            EXPECT_EQ(v, QString::number(premier + l - debut)) << "row " << l;
+            vus.insert(v);
+        }
+        EXPECT_EQ(vus.size(), fin - debut + 1);
+    };
+    verifie(table, 1, 10500, 1);
+
+    const QString dia = dossier.filePath(QStringLiteral("grand.dia"));
+    ASSERT_TRUE(ecrire_fichier_dia(dia, table, donnees_dia(), nullptr));
+    grille_texte relue;
+    donnees_dia sections;
+    ASSERT_TRUE(lire_fichier_dia(dia, relue, sections, nullptr));
+    verifie(relue, 1, 10500, 1);
+
+    // Rows appended to a table of 10 000 analyses are numbered on from it.
+    table.nb_analyses = 9999;
+    QList<QStringList> ajout;
+    ASSERT_TRUE(analyse_ajout_dia({QStringLiteral("n,Nom,Libellé,Ca,Groupe"), QStringLiteral("1,A,l,10,1"),
+                                   QStringLiteral("2,B,l,11,1"), QStringLiteral("~")},
+                                  table, ajout, nullptr));
+    ASSERT_EQ(ajout.size(), 2);
+    EXPECT_EQ(ajout.at(0).at(0).trimmed(), QStringLiteral("10000"));
+    EXPECT_EQ(ajout.at(1).at(0).trimmed(), QStringLiteral("10001"));
 }
