@@ -279,7 +279,7 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     resultat_import_texte r = importe(fichier(QStringLiteral("publie1.csv"), premier));
     ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
     ASSERT_EQ(table.nb_analyses, 2);
-    const std::pair<const char*, double> attendus[] = {{"pH", 8.1},  {"TDS", 300}, {"Ca", 40.5},  {"Mg", 8.2},
+    const std::pair<const char*, double> attendus[] = {{"pH", 8.1},  {"TDS mesuré", 300}, {"Ca", 40.5},  {"Mg", 8.2},
                                                        {"K", 1.1},   {"Na", 9.5},  {"Cl", 12.2},  {"SO4", 20.4},
                                                        {"HCO3", 134.1}};
     EXPECT_EQ(cellule("Nom", 1), QStringLiteral("G-01"));
@@ -291,7 +291,9 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     // Alkalinity without its reference is mg/L as CaCO3, into TAC in meq/L.
     EXPECT_NEAR(double(valeur("TAC", 1)), 205 / 50.04, 0.001);
     const QString journal = r.journal.join('\n');
-    EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness, KNa"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness\n"))) << journal.toStdString();
+    // Na and K measured in both analyses: the combined column is named as left out.
+    EXPECT_TRUE(journal.contains(texte_message(962) + QStringLiteral(" <KNa>"))) << journal.toStdString();
     EXPECT_TRUE(r.journal_ecrit);
     EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("erreur_log.txt"))), r.journal);
     {
