@@ -644,7 +644,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                 calcule = -1;
             if (mesure >= 0)
                 travail[mesure].clear();
-            if (mesure >= 0 || calcule >= 0)
+            // In a table this program calculated (it has "Balance"), "TDS" is never a measure.
+            if (mesure >= 0 || (calcule >= 0 && !table_calculee))
                 colonnes.append({colonne_import(g, k_tds_mesure), mesure >= 0 ? mesure : calcule, nom});
             continue;
         }
