@@ -540,3 +540,28 @@ bool ecrire_lignes(const QString& chemin, const QStringList& lignes)
 {
     return enregistre_lignes(chemin, lignes).ok;
 }
+
+QByteArray octets_export(const QStringList& lignes)
+{
+    qsizetype taille = 0;
+    for (const QString& l : lignes)
+        taille += l.size() + 1;
+    QString texte;
+    texte.reserve(taille);
+    for (const QString& l : lignes) {
+        texte += l;
+        texte += QLatin1Char('\n');
+    }
+    return texte.toUtf8();
+}
+
+resultat_ecriture enregistre_lignes_export(const QString& chemin, const QStringList& lignes)
+{
+    return enregistre_octets(chemin, octets_export(lignes));
+}
+
+resultat_ecriture enregistre_texte_export(const QString& chemin, const QString& texte)
+{
+    return enregistre_lignes_export(chemin, decoupe_lignes(texte));
+}
+

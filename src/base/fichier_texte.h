@@ -2,6 +2,7 @@
 // The one home of file text: encoding of the 8-bit files, line ends, atomic saves.
 // Read: UTF-8 when the bytes start with a BOM or are valid UTF-8, else Windows-1252.
 // Write: Windows-1252 when every character fits, else UTF-8 with a BOM; lines end with CR LF.
+// Exports for other Linux tools (R, pandas, spreadsheets) are UTF-8 without BOM, lines LF.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -57,3 +58,10 @@ bool ecrire_lignes(const QString& chemin, const QStringList& lignes);
 bool ecrire_texte(const QString& chemin, const QString& texte);
 bool ecrire_octets(const QString& chemin, const QByteArray& octets);
 resultat_ecriture enregistre_lignes(const QString& chemin, const QStringList& lignes);
+
+// Exports read by other tools of this system (R's read.delim, pandas, a spreadsheet's text
+// import): UTF-8 without BOM, every line ended by LF. The readers above take them back.
+QByteArray octets_export(const QStringList& lignes);
+resultat_ecriture enregistre_lignes_export(const QString& chemin, const QStringList& lignes);
+// A text already made of lines (CR LF, LF or CR between them) written the same way.
+resultat_ecriture enregistre_texte_export(const QString& chemin, const QString& texte);

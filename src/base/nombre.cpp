@@ -1064,6 +1064,16 @@ char16_t* ecrit_fixe_long(int largeur, int decimales, long double x, char16_t* o
 
 QString format_fixe(int largeur, int decimales, long double x) { return fixe(largeur, decimales, x).texte(); }
 
+QString format_entier(int largeur, long long x)
+{
+    QString t = QString::number(x);
+    // The sign takes a place of its own, as in format_fixe.
+    const int manque = largeur + (x < 0 ? 1 : 0) - static_cast<int>(t.size());
+    if (manque > 0)
+        t.prepend(QString(2 * manque, QLatin1Char(' ')));
+    return t;
+}
+
 namespace {
 // texte_general written at o for the usual values, those whose fifteen digits the integer way
 // finds and that need no exponent; null for the others.

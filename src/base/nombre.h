@@ -65,6 +65,9 @@ QString aligne_decimale(const QString& texte, int places);
 QString aligne_decimale(QStringView texte, int places);
 // Fixed notation, `largeur` significant digits, `decimales` decimals, right-aligned.
 QString format_fixe(int largeur, int decimales, long double x);
+// A whole number padded as format_fixe(largeur, 0, x) pads it, but all its digits whatever
+// its size: an index such as "n" must stay unique past 10 000, never "1E4".
+QString format_entier(int largeur, long long x);
 
 // The same text held on the stack, so that a cell made of several numbers is built in one
 // allocation: with QStringBuilder it joins other strings as it is (fixe(5, 2, x) + " | ").

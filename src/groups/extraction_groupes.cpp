@@ -272,5 +272,5 @@ QString dossier_extraction()
 
 bool ecrit_extraction(const QString& chemin, const QStringList& lignes)
 {
-    return ecrire_lignes(chemin, lignes);
+    return enregistre_lignes_export(chemin, lignes).ok;
 }

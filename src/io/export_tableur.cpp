@@ -369,13 +369,13 @@ QString ecrit_presse_papier(const QString& dossier, const QStringList& lignes, Q
 {
     QString d = QDir(dossier).absolutePath();
     const QString premier = QDir(d).filePath(QStringLiteral("presse_papier.txt"));
-    if (QDir(d).exists() && ecrire_lignes(premier, lignes))
+    if (QDir(d).exists() && enregistre_lignes_export(premier, lignes).ok)
         return premier;
     messages.append(QStringLiteral("impossible d'ouvrir <") + premier + QStringLiteral(">\nerr=")
                     + QString::number(QFileInfo::exists(d) ? 5 : 3));
     const QString second = chemin_programme(QStringLiteral("presse_papier.txt"));
     messages.append(QStringLiteral("tentative avec ") + second);
-    if (ecrire_lignes(second, lignes))
+    if (enregistre_lignes_export(second, lignes).ok)
         return second;
     messages.append(QStringLiteral("impossible d'ouvrir <") + second + QStringLiteral(">\nerr=5"));
     return {};

@@ -456,7 +456,7 @@ bool analyse_ajout_dia(const QStringList& lignes_fichier, const grille_texte& ta
             return echec(erreur, texte_message(1077));
         const QStringList champs = lire_texte_virgule(texte);
         QStringList cellules(table.ColCount());
-        cellules[0] = format_fixe(4, 0, ++numero);
+        cellules[0] = format_entier(4, ++numero);
         // Every column to the last one: the file's last column is data like any other.
         for (int c = 1; c < table.ColCount(); ++c) {
             const int j = source.at(c);

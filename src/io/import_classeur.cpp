@@ -263,7 +263,7 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
     const int col_groupe = cherche_colonne(g, QStringLiteral("Groupe"));
     const QString oui = QStringLiteral("oui");
     for (int a = 1; a <= nb; ++a) {
-        g.fixe_cellule(col_n, a, format_fixe(4, 0, premier_n + a));
+        g.fixe_cellule(col_n, a, format_entier(4, premier_n + a));
         g.fixe_cellule(col_nom, a, noms.at(a - 1));
         g.fixe_cellule(cherche_colonne(g, QStringLiteral("XY")), a, oui);
         if (!o.ajout) {
@@ -406,7 +406,7 @@ bool journal_import::ecrit() const
 {
     QStringList tout = {texte_message(840), QString()};
     tout += lignes;
-    return ecrire_lignes(chemin(), tout);
+    return enregistre_lignes_export(chemin(), tout).ok;
 }
 
 resultat_import_classeur importe_classeur(grille_texte& table, const QString& chemin_donne, int k, int n,

@@ -25,6 +25,9 @@ constexpr int k_capacite_analyses = 10500;
 // A quoted cell may hold line breaks; past this many lines the quote is taken as a stray one.
 constexpr int k_max_lignes_cellule = 100;
 
+// Where a measured TDS goes; "TDS" holds the one the calculation pass finds.
+const QString k_tds_mesure = QStringLiteral("TDS mesuré");
+
 const QStringList k_mots_cles = {QStringLiteral("NOM"), QStringLiteral("NAME"), QStringLiteral("SAMPLE"),
                                  QStringLiteral("CODE")};
 
@@ -325,6 +328,7 @@ struct champ_entete {
     bool en_ms = false;
     bool alcalinite = false;
     base_alcalinite base = base_alcalinite::non_dite;
+    bool sodium_potassium = false;
 };
 
 champ_entete traduit_champ(const QString& brut, const QStringList& liste, const QStringList& liste_pliee)
@@ -341,6 +345,7 @@ champ_entete traduit_champ(const QString& brut, const QStringList& liste, const 
     c.en_ms = e.en_ms;
     c.alcalinite = e.alcalinite;
     c.base = e.base;
+    c.sodium_potassium = e.sodium_potassium;
     return c;
 }
 
@@ -558,9 +563,24 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
                 vocabulaire.append(majuscules_sans_accents(partie.trimmed()));
     QStringList travail;  // upper case without accents; a used field is emptied
     QList<bool> resultat(entete.size(), false);
+    bool table_calculee = false;
     for (qsizetype j = 0; j < entete.size(); ++j) {
-        resultat[j] = vocabulaire.contains(majuscules_sans_accents(repare_utf8(entete_brute.at(j)).trimmed()));
-        travail.append(resultat.at(j) ? QString() : majuscules_sans_accents(entete.at(j)));
+        const QString plie = majuscules_sans_accents(repare_utf8(entete_brute.at(j)).trimmed());
+        resultat[j] = vocabulaire.contains(plie);
+        table_calculee = table_calculee || plie == QLatin1String("BALANCE");
+    }
+    // "Na+K" is also a ratio column of this program: a result only in a table it calculated
+    // (one with its "Balance"); in a published table it is measured.
+    qsizetype champ_nak = -1;
+    for (qsizetype j = 0; j < entete.size(); ++j) {
+        if (champs_entete.at(j).sodium_potassium && !table_calculee) {
+            resultat[j] = false;
+            if (champ_nak < 0)
+                champ_nak = j;
+        }
+        // Kept out of the list search, where "NA+K" would pass for a K column.
+        travail.append(resultat.at(j) || champs_entete.at(j).sodium_potassium ? QString()
+                                                                              : majuscules_sans_accents(entete.at(j)));
     }
 
     // The name column: the last key word the header holds, at its first occurrence; without
@@ -615,6 +635,25 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         }
         const QString& nom = liste.at(i);
         const QString& cle = liste_pliee.at(i);
+        if (nom == QLatin1String("TDS")) {
+            // A measured TDS keeps a column of its own: the pass writes the calculated one in
+            // "TDS". A table this program wrote holds both, and its "TDS" is left out.
+            const qsizetype mesure = travail.indexOf(majuscules_sans_accents(k_tds_mesure));
+            qsizetype calcule = travail.indexOf(cle);
+            if (calcule < 0 && mesure < 0)
+                for (calcule = 0; calcule < travail.size() && !finit_par_mot(travail.at(calcule), cle); ++calcule) {
+                }
+            if (calcule >= 0 && calcule < travail.size())
+                travail[calcule].clear();
+            else
+                calcule = -1;
+            if (mesure >= 0)
+                travail[mesure].clear();
+            // In a table this program calculated (it has "Balance"), "TDS" is never a measure.
+            if (mesure >= 0 || (calcule >= 0 && !table_calculee))
+                colonnes.append({colonne_import(g, k_tds_mesure), mesure >= 0 ? mesure : calcule, nom});
+            continue;
+        }
         qsizetype j = travail.indexOf(cle);
         if (j < 0)
             for (j = 0; j < travail.size() && !finit_par_mot(travail.at(j), cle); ++j) {
@@ -625,6 +664,18 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             j = -1;
         if (j >= 0 || nom == QLatin1String("n") || nom == QLatin1String("Groupe"))
             colonnes.append({colonne_import(g, nom), j, nom});
+    }
+    // Sodium and potassium together fill "Na" where it is not measured apart.
+    qsizetype champ_k = -1;
+    if (champ_nak >= 0) {
+        bool na = false;
+        for (const colonne_lue& c : colonnes) {
+            na = na || c.nom == QLatin1String("Na");
+            if (c.nom == QLatin1String("K"))
+                champ_k = c.champ;
+        }
+        if (!na)
+            colonnes.append({colonne_import(g, QStringLiteral("Na")), -1, QStringLiteral("Na")});
     }
     const int col_nom = colonne_import(g, QStringLiteral("Nom"));
     const int col_stat = colonne_import(g, QStringLiteral("Stat"));
@@ -650,6 +701,8 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     for (const colonne_lue& c : colonnes)
         if (c.champ >= 0 && colonne_mesuree(c.nom))
             mesure[c.champ] = true;
+    if (champ_nak >= 0)
+        mesure[champ_nak] = true;
 
     // Data records, normalised: numbers take the system separator, text stays as written.
     QStringList copie;
@@ -749,12 +802,20 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         int places;
         long double facteur;   // mS/cm to µS/cm, alkalinity to meq/L; 0: the value as written
         int videes = 0;        // cells that were not numbers
+        // "Na": the field of sodium and potassium together, taken where Na is empty (less K
+        // when K is measured), and how many analyses took it.
+        qsizetype champ_nak = -1, champ_k = -1;
+        int combinees = 0;
     };
     QList<regle_colonne> regles;
     for (const colonne_lue& c : colonnes) {
         regle_colonne rc{c.col, c.champ, c.nom, c.nom == QLatin1String("n"), c.nom == QLatin1String("Groupe"),
                          r.unite != unite_import::mg_l && colonne_convertible(g, c.col), colonne_mesuree(c.nom),
                          c.nom == QLatin1String("TAC") ? 2 : 4, 0};
+        if (c.nom == QLatin1String("Na") && champ_nak >= 0) {
+            rc.champ_nak = champ_nak;
+            rc.champ_k = champ_k;
+        }
         if (c.champ >= 0 && c.champ < champs_entete.size()) {
             const champ_entete& e = champs_entete.at(c.champ);
             const QString brut = repare_utf8(entete_brute.at(c.champ)).trimmed();
@@ -787,13 +848,32 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (une_colonne_lue)
             table.fixe_cellule(col_stat, a, oui);
         for (regle_colonne& rc : regles) {
-            const QStringView champ = rc.champ >= 0 && rc.champ < e.champs.size() ? e.champs.at(rc.champ) : QStringView();
+            const auto champ_de = [&](qsizetype j) { return j >= 0 && j < e.champs.size() ? e.champs.at(j) : QStringView(); };
+            QStringView champ = champ_de(rc.champ);
+            // A decorated TDS is one this program calculated, never a measure.
+            if (rc.nom == QLatin1String("TDS") && champ.contains(QLatin1Char('|')))
+                champ = QStringView();
+            QString combine;
+            if (rc.champ_nak >= 0 && !commence_par_nombre(valeur_de_cellule(champ))) {
+                const QStringView nak = champ_de(rc.champ_nak);
+                const QStringView potassium = champ_de(rc.champ_k);
+                if (!commence_par_nombre(valeur_de_cellule(nak))) {
+                } else if (!commence_par_nombre(valeur_de_cellule(potassium))) {
+                    champ = nak;
+                    ++rc.combinees;
+                } else if (const long double na = valeur_nombre(valeur_de_cellule(nak)) - valeur_nombre(valeur_de_cellule(potassium));
+                           na > 0) {
+                    combine = nombre_en_texte_local(na);
+                    champ = combine;
+                    ++rc.combinees;
+                }
+            }
             QString cellule;
-            if (rc.champ < 0) {
-                cellule = rc.est_n ? format_fixe(4, 0, a) : un;
+            if (rc.champ < 0 && (rc.est_n || rc.est_groupe)) {
+                cellule = rc.est_n ? format_entier(4, a) : un;
             } else if (champ.isEmpty()) {
                 if (rc.est_n)
-                    cellule = format_fixe(4, 0, a);
+                    cellule = format_entier(4, a);
             } else if (rc.est_groupe) {
                 cellule = champ.toString();
             } else if (!rc.mesuree) {
@@ -839,9 +919,17 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (rc.videes > 0)
             r.journal.append(rc.nom + QStringLiteral(" : ") + QString::number(rc.videes) + QLatin1Char(' ')
                              + texte_message(953));
+    if (champ_nak >= 0) {
+        const QString brut = QStringLiteral(" <") + repare_utf8(entete_brute.at(champ_nak)).trimmed() + QLatin1Char('>');
+        int combinees = 0;
+        for (const regle_colonne& rc : regles)
+            combinees += rc.combinees;
+        r.journal.append(combinees > 0 ? texte_message(961) + brut + QStringLiteral(" : ") + QString::number(combinees)
+                                       : texte_message(962) + brut);
+    }
     if (!r.journal.isEmpty()) {
         r.journal.prepend(texte_message(951) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
-        r.journal_ecrit = ecrire_lignes(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal);
+        r.journal_ecrit = enregistre_lignes_export(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal).ok;
     }
 
     r.issue = issue_import::reussi;

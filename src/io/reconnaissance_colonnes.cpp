@@ -323,6 +323,16 @@ base_alcalinite base_alcalinite_de(const QString& texte)
     return base_alcalinite::non_dite;
 }
 
+bool est_sodium_potassium(const QString& champ)
+{
+    QString t = majuscules_sans_accents(sans_unite_finale(coupe_unite(champ.trimmed().toUpper()).trimmed()));
+    t.remove(QLatin1Char(' ')).remove(QLatin1Char('"'));
+    // Charges may follow each symbol ("Na+ + K+"); the "+" between them may be left out.
+    static const QRegularExpression forme(
+        QStringLiteral("^(NA\\+*K\\+*|K\\+*NA\\+*|SODIUM\\+POTASSIUM|POTASSIUM\\+SODIUM)$"));
+    return forme.match(t).hasMatch();
+}
+
 entete_source traduit_entete_source(const QString& champ)
 {
     entete_source r;
@@ -334,6 +344,11 @@ entete_source traduit_entete_source(const QString& champ)
     r.en_ms = u.contains(QLatin1String("MS/CM")) || u.contains(QLatin1String("(MS)"));
     if (const QString c = correspondance(coupe); c != coupe) {
         r.nom = c;
+        return r;
+    }
+    if (est_sodium_potassium(champ)) {
+        r.nom = QStringLiteral("Na+K");
+        r.sodium_potassium = true;
         return r;
     }
     if (plie.startsWith(QLatin1String("ALK")) || plie.startsWith(QLatin1String("ALCALIN"))) {

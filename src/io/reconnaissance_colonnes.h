@@ -35,8 +35,13 @@ struct entete_source {
     bool en_ms = false;         // a conductivity in mS/cm: the values are multiplied by 1000
     bool alcalinite = false;    // "Alk", "Alkalinity": converted into "TAC" (meq/L)
     base_alcalinite base = base_alcalinite::non_dite;
+    bool sodium_potassium = false;   // "Na+K", "K+Na", "KNa": sodium and potassium together
 };
 entete_source traduit_entete_source(const QString& champ);
+
+// Sodium and potassium given as one value ("Na+K", "K+Na", "KNa", "Na + K (mg/L)"), as
+// many published tables do when K was not measured apart. Its standard name is "Na+K".
+bool est_sodium_potassium(const QString& champ);
 
 // The usual headers of the column that names the analyses when no line holds a key word:
 // "ID", "Well", "Station", "Site", "Point", "Sample ID", "Echantillon", "Probe", "Muestra",

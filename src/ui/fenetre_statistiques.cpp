@@ -199,7 +199,7 @@ bool TFormStat::presse_papier()
     if (dialogue_message(texte_message(655), QStringLiteral("NO"), chemin + QLatin1Char(' ') + texte_message(656)) != u'O')
         return false;
     const QString texte = texte_export_correlation(matrice);
-    if (const resultat_ecriture r = enregistre_octets(chemin, encode_8bits(texte)); !r) {
+    if (const resultat_ecriture r = enregistre_texte_export(chemin, texte); !r) {
         affiche_information(r.raison);
         return false;
     }

@@ -352,3 +352,15 @@ TEST_P(nombre_sous_separateur, textes_fixes_tenus)
     for (const general& g : generaux)
         EXPECT_EQ(nombre_en_texte_local(g.x), local(QString::fromUtf8(g.attendu))) << g.attendu;
 }
+
+// The index "n": the padding of format_fixe below 10 000, every digit above it.
+TEST(nombre, format_entier_sans_exposant)
+{
+    for (int n : {1, 9, 10, 99, 100, 999, 1000, 9999})
+        EXPECT_EQ(format_entier(4, n), format_fixe(4, 0, n)) << n;
+    EXPECT_EQ(format_fixe(4, 0, 10480), QStringLiteral("1,048E4").replace(QLatin1Char(','), separateur_decimal()));
+    EXPECT_EQ(format_entier(4, 10000), QStringLiteral("10000"));
+    EXPECT_EQ(format_entier(4, 10480), QStringLiteral("10480"));
+    EXPECT_EQ(format_entier(4, 10500), QStringLiteral("10500"));
+    EXPECT_EQ(format_entier(4, -7), format_fixe(4, 0, -7));
+}

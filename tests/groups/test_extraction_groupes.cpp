@@ -3,6 +3,8 @@
 
 #include "base/nombre.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,17 @@ TEST_F(extraction, une_colonne_par_groupe)
     EXPECT_EQ(valeur_nombre(cellules(l[2])[0]), 100);
     EXPECT_EQ(cellules(l[2])[1], QStringLiteral(" "));   // "n.d."
     EXPECT_EQ(cellules(l[4])[0], QStringLiteral("  "));  // empty TDS: a blank, then " "
+
+    // "extrait2.txt" is for other tools: UTF-8 without BOM, lines ended by LF.
+    legendes.fixe_cellule(1, 3, QStringLiteral("Marne éocène"));
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("extrait2.txt"));
+    ASSERT_TRUE(ecrit_extraction(f, extraction_par_groupe(t, legendes, o)));
+    QFile lu(f);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    const QByteArray octets = lu.readAll();
+    EXPECT_TRUE(octets.startsWith("1      \t3     \nKarst \tMarne \xC3\xA9oc\xC3\xA8ne\n")) << octets.left(40).toStdString();
+    EXPECT_FALSE(octets.contains('\r'));
 
     for (int r = 1; r <= 30; ++r)
         legendes.fixe_cellule(1, r, QString());

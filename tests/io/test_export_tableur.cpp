@@ -42,7 +42,13 @@ protected:
     QString ecrit(const QStringList& lignes, const char* nom = "presse_papier.txt")
     {
         const QString c = dossier.filePath(QLatin1String(nom));
-        EXPECT_TRUE(ecrire_lignes(c, lignes));
+        if (c.endsWith(QLatin1String("/presse_papier.txt"))) {
+            // The program's own writer, as the export panel uses it.
+            QStringList messages;
+            EXPECT_EQ(ecrit_presse_papier(dossier.path(), lignes, messages), c) << messages.join(QLatin1Char(' ')).toStdString();
+        } else {
+            EXPECT_TRUE(enregistre_lignes_export(c, lignes).ok);
+        }
         return c;
     }
     // R's own reading of the file: rows, columns, the field counts of every line, one column.
@@ -53,12 +59,16 @@ protected:
             return {};
         const QString script =
             QStringLiteral("f <- commandArgs(TRUE)[1]; col <- commandArgs(TRUE)[2];"
-                           "d <- read.delim(f, sep='\\t', dec=',', quote='', check.names=FALSE, fileEncoding='CP1252', header=%1);"
+                           "d <- read.delim(f, sep='\\t', dec=',', quote='', check.names=FALSE, header=%1);"
                            "n <- count.fields(f, sep='\\t', quote='', blank.lines.skip=FALSE);"
                            "cat(nrow(d), ncol(d), length(unique(n)), '\\n');"
                            "if (col %in% names(d)) cat(format(d[[col]], digits=15), sep='\\n')")
                 .arg(avec_entete ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        // R in a UTF-8 locale, as on any desktop: Latin-1 bytes would stop it there.
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
         p.start(r, {QStringLiteral("-e"), script, fichier, colonne});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -122,6 +132,30 @@ TEST_F(export_tableur_test, lu_par_r_dans_chaque_disposition)
     const QStringList r = lu_par_r(ecrit(lignes), QStringLiteral("Ca[mg/L]"));
     ASSERT_EQ(r.size(), 4);
     EXPECT_NEAR(r.at(1).toDouble(), premiere_valeur(ca, 2), 1e-9);
+}
+
+// The file for R is UTF-8 without BOM and with LF, so that read.delim reads its accented
+// headers in a UTF-8 locale; the program's own readers take it back.
+TEST_F(export_tableur_test, fichier_pour_r_en_utf8_sans_cr)
+{
+    options_export o;
+    o.choix = choix_export::tableau_entier;
+    o.pour_r = true;
+    const QString f = ecrit(lignes_export(t, o).lignes);
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray octets = fichier.readAll();
+    EXPECT_FALSE(octets.contains('\r'));
+    EXPECT_FALSE(octets.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(octets.contains("Libell\xC3\xA9\t")) << "Libellé in UTF-8";
+    EXPECT_EQ(lire_lignes(f), lignes_export(t, o).lignes);
+    if (QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty())
+        GTEST_SKIP() << "Rscript (r-base-core) is not installed";
+    const QStringList r = lu_par_r(f, QStringLiteral("Libell\u00e9"));
+    ASSERT_GE(r.size(), 1 + t.nb_analyses);
+    EXPECT_EQ(r.at(0).split(QLatin1Char(' ')).at(0).toInt(), t.nb_analyses);
+    const int lib = cherche_colonne(t, QStringLiteral("Libellé"));
+    EXPECT_EQ(r.at(1), t.cellule(lib, 1).trimmed());
 }
 
 TEST_F(export_tableur_test, champs_numeriques_seuls_convertis_et_colonne_partagee)

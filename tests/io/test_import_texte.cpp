@@ -6,6 +6,7 @@
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "io/fichier_dia.h"
 #include "io/import_texte.h"
 #include "base/nombre.h"
 #include "io/reconnaissance_colonnes.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -277,7 +279,7 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     resultat_import_texte r = importe(fichier(QStringLiteral("publie1.csv"), premier));
     ASSERT_EQ(r.issue, issue_import::reussi) << r.detail.toStdString();
     ASSERT_EQ(table.nb_analyses, 2);
-    const std::pair<const char*, double> attendus[] = {{"pH", 8.1},  {"TDS", 300}, {"Ca", 40.5},  {"Mg", 8.2},
+    const std::pair<const char*, double> attendus[] = {{"pH", 8.1},  {"TDS mesuré", 300}, {"Ca", 40.5},  {"Mg", 8.2},
                                                        {"K", 1.1},   {"Na", 9.5},  {"Cl", 12.2},  {"SO4", 20.4},
                                                        {"HCO3", 134.1}};
     EXPECT_EQ(cellule("Nom", 1), QStringLiteral("G-01"));
@@ -289,9 +291,19 @@ TEST_F(import_texte_test, entetes_publies_sans_mot_cle)
     // Alkalinity without its reference is mg/L as CaCO3, into TAC in meq/L.
     EXPECT_NEAR(double(valeur("TAC", 1)), 205 / 50.04, 0.001);
     const QString journal = r.journal.join('\n');
-    EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness, KNa"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("ShortID, X, Y, Longitude, Latitude, SY, SM, Hardness\n"))) << journal.toStdString();
+    // Na and K measured in both analyses: the combined column is named as left out.
+    EXPECT_TRUE(journal.contains(texte_message(962) + QStringLiteral(" <KNa>"))) << journal.toStdString();
     EXPECT_TRUE(r.journal_ecrit);
     EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("erreur_log.txt"))), r.journal);
+    {
+        // The log is read in an editor or by other tools: UTF-8 with LF.
+        QFile log(chemin_programme(QStringLiteral("erreur_log.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray octets = log.readAll();
+        EXPECT_FALSE(octets.contains('\r'));
+        EXPECT_EQ(octets, r.journal.join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
 
     const QByteArray second = "Well,X,Y,Sampling year,Sampling season,pH,Ca,Mg,K,Na,Cl,SO4,HCO3,Fe,F,NH4\n"
                               "P-01,1.5,2.5,2018,wet,7.1,55.2,11.3,1.9,21.4,30.1,44.2,210.5,0.12,0.4,0.05\n"
@@ -481,4 +493,43 @@ TEST_F(import_texte_test, lignes_de_millions_de_champs_bornees)
     const resultat_import_texte t = importe(fichier(QStringLiteral("longue.txt"), longue));
     EXPECT_EQ(t.issue, issue_import::trop_d_analyses);
     EXPECT_TRUE(t.detail.contains(QStringLiteral("(30000)"))) << t.detail.toStdString();
+}
+
+// "n" stays an index past 10 000: numbered by the import, kept by the data file and given on
+// by an append, always as a whole number, never "1E4".
+TEST_F(import_texte_test, n_entier_et_unique_sur_10500_lignes)
+{
+    QByteArray texte = "Nom\tCa\n";
+    for (int i = 1; i <= 10500; ++i)
+        texte += "P" + QByteArray::number(i) + "\t10\n";
+    ASSERT_EQ(importe(fichier(QStringLiteral("grand.txt"), texte)).issue, issue_import::reussi);
+    ASSERT_EQ(table.nb_analyses, 10500);
+    const auto verifie = [](const grille_texte& t, int debut, int fin, int premier) {
+        const int n = cherche_colonne(t, QStringLiteral("n"));
+        QSet<QString> vus;
+        for (int l = debut; l <= fin; ++l) {
+            const QString v = t.cellule(n, l).trimmed();
+            EXPECT_EQ(v, QString::number(premier + l - debut)) << "row " << l;
+            vus.insert(v);
+        }
+        EXPECT_EQ(vus.size(), fin - debut + 1);
+    };
+    verifie(table, 1, 10500, 1);
+
+    const QString dia = dossier.filePath(QStringLiteral("grand.dia"));
+    ASSERT_TRUE(ecrire_fichier_dia(dia, table, donnees_dia(), nullptr));
+    grille_texte relue;
+    donnees_dia sections;
+    ASSERT_TRUE(lire_fichier_dia(dia, relue, sections, nullptr));
+    verifie(relue, 1, 10500, 1);
+
+    // Rows appended to a table of 10 000 analyses are numbered on from it.
+    table.nb_analyses = 9999;
+    QList<QStringList> ajout;
+    ASSERT_TRUE(analyse_ajout_dia({QStringLiteral("n,Nom,Libellé,Ca,Groupe"), QStringLiteral("1,A,l,10,1"),
+                                   QStringLiteral("2,B,l,11,1"), QStringLiteral("~")},
+                                  table, ajout, nullptr));
+    ASSERT_EQ(ajout.size(), 2);
+    EXPECT_EQ(ajout.at(0).at(0).trimmed(), QStringLiteral("10000"));
+    EXPECT_EQ(ajout.at(1).at(0).trimmed(), QStringLiteral("10001"));
 }

@@ -159,6 +159,10 @@ TEST_F(reconnaissance_colonnes, entetes_d_autres_programmes)
         {"Water temperature", "T°C"}, {"EC", "c25°C"},   {"Cond", "c25°C"},      {"Conductivity", "c25°C"},
         {"SpC", "c25°C"},       {"Sampling date", "Date"}, {"Alk", "TAC"},       {"Alkalinity (mg/L as CaCO3)", "TAC"},
         {"Chloride", "Cl"},     {"Sulphate", "SO4"},     {"T", "T"},             {"Fe ug/L", "FE UG/L"},
+        // Sodium and potassium together; a ratio or a single ion is not.
+        {"Na+K", "Na+K"},       {"K+Na", "Na+K"},        {"KNa", "Na+K"},        {"Na + K", "Na+K"},
+        {"Na+K (mg/L)", "Na+K"}, {"Na+ + K+", "Na+K"},   {"Na+K mg/L", "Na+K"},  {"Na/K", "NA/K"},
+        {"Na", "NA"},           {"K+", "K"},
     };
     for (const auto& [entree, attendu] : cas)
         EXPECT_EQ(traduit_entete_source(QString::fromUtf8(entree)).nom, QString::fromUtf8(attendu)) << entree;
