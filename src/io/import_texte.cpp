@@ -493,11 +493,13 @@ resultat_import_texte importe_lignes(grille_texte& table, const QStringList& lig
     QStringList liste_pliee;
     for (const QString& nom : liste)
         liste_pliee.append(majuscules_sans_accents(nom));
+    // The same holds above a line whose key word is only a sample's name ("sample1").
     qsizetype k_sans_mot = -1;
-    if (h < 0) {
+    {
         constexpr int k_lignes_cherchees = 1000;
         int vues = 0;
-        for (qsizetype i = 0; i < lignes.size() && vues < k_lignes_cherchees; ++i) {
+        const qsizetype avant = h >= 0 ? h : lignes.size();
+        for (qsizetype i = 0; i < avant && vues < k_lignes_cherchees; ++i) {
             const QString& ligne = lignes.at(i);
             if (ligne_vide(ligne) || est_ligne_unite(ligne))
                 continue;
@@ -585,9 +587,14 @@ resultat_import_texte importe_lignes(grille_texte& table, const QStringList& lig
     init_tableau_standard(g, lire_colonnes_supplementaires());
     QStringList vocabulaire;
     for (int c = 0; c < g.ColCount(); ++c)
+    {
         for (const QString& partie : g.cellule(c, 0).split(QLatin1Char('\t')))
             if (!liste.contains(partie.trimmed()))
                 vocabulaire.append(majuscules_sans_accents(partie.trimmed()));
+        // A workbook holds such a header in one cell, its tabs read as blanks.
+        if (g.cellule(c, 0).contains(QLatin1Char('\t')))
+            vocabulaire.append(majuscules_sans_accents(QString(g.cellule(c, 0)).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified()));
+    }
     // Its tables may also give an ion in one column per quantity ("Ca", "Ca meq/L", "Ca gamma",
     // "Ca activité"): beside the ion's own column these are results too, never a second Ca.
     QStringList entete_pliee;

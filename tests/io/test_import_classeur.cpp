@@ -299,3 +299,30 @@ TEST_F(import_classeur_test, conductivite_en_ms_et_deux_colonnes_de_ph)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(import_classeur_test, colonnes_calculees_une_valeur_par_colonne)
+{
+    // The batch's workbook with one value per column: the ion's own column is read, its
+    // meq/L, gamma and activity columns and the balance are results, neither read nor logged.
+    const char* entetes[] = {"Nom", "Ca", "Ca meq/L", "Ca gamma", "Ca activité", "Mg", "Balance"};
+    const char* valeurs[] = {"P1", "63.76", "3.1816", "0.51964", "0.82666", "12.4", "-1"};
+    QByteArray d = "<sheetData><row r=\"1\">";
+    for (const char* e : entetes)
+        d += QByteArray("<c t=\"inlineStr\"><is><t>") + e + "</t></is></c>";
+    d += "</row><row r=\"2\"><c t=\"inlineStr\"><is><t>P1</t></is></c>";
+    for (int c = 1; c < 7; ++c)
+        d += QByteArray("<c><v>") + valeurs[c] + "</v></c>";
+    d += "</row></sheetData>";
+    const QString c = dossier.filePath(QStringLiteral("valeurs.xlsx"));
+    ASSERT_TRUE(ecrit_xlsx_minimal(c, d));
+    const resultat_import_classeur r = importe(c);
+    ASSERT_EQ(r.issue, issue_classeur::reussi) << r.detail.toStdString();
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Ca", 1))), 63.76);
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Mg", 1))), 12.4);
+    for (const QString& l : r.journal)
+        EXPECT_FALSE(l.contains(QLatin1String("Ca ")) || l.contains(QLatin1String("Balance"))) << l.toStdString();
+}
+
+} // namespace
