@@ -14,8 +14,6 @@
 
 namespace {
 
-// A run of this many rows that are not analyses ends the sheet.
-constexpr int k_lignes_vides_fin = 91;
 // Columns the header row and the analyses are looked for in.
 constexpr int k_colonnes_cherchees = 254;
 
@@ -30,44 +28,31 @@ bool lit_entier(const QString& texte, int& n)
     return ok;
 }
 
-// The last used column from the header row: the column before the first four consecutive
-// empty cells, or the last non-empty cell when the row has no such gap.
-int derniere_colonne_utilisee(const feuille_classeur& f, int h)
+// One line per row of the sheet, its cells up to the row's last one separated by tabs; a
+// cell holding a tab, a line break, a quote, a semicolon or a comma is quoted as a
+// spreadsheet would write it, so that it stays one field.
+QStringList lignes_de_feuille(const feuille_classeur& feuille)
 {
-    const int fin = std::min(k_colonnes_cherchees, std::max(f.nb_colonnes(), 1));
-    int derniere = 0;
-    int vides = 0;
-    for (int c = 1; c <= fin; ++c) {
-        if (f.cellule(h, c).trimmed().isEmpty()) {
-            if (++vides == 4)
-                return std::max(derniere, 1);
-        } else {
-            vides = 0;
-            derniere = c;
+    QStringList lignes;
+    lignes.reserve(feuille.nb_lignes());
+    for (const QStringList& cellules : feuille.lignes) {
+        qsizetype fin = cellules.size();
+        while (fin > 0 && cellules.at(fin - 1).trimmed().isEmpty())
+            --fin;
+        QString ligne;
+        for (qsizetype c = 0; c < fin; ++c) {
+            if (c > 0)
+                ligne += QLatin1Char('\t');
+            QString v = cellules.at(c);
+            v.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (v.contains(QLatin1Char('"')) || v.contains(QLatin1Char(';')) || v.contains(QLatin1Char(',')))
+                v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            ligne += v;
         }
+        lignes.append(ligne);
     }
-    return std::max(derniere, 1);
-}
-
-// The score of a column of names: letters, "-" and "/" weigh their character codes.
-long long score_noms(const feuille_classeur& f, int colonne, int depuis)
-{
-    long long s = 0;
-    const int fin = std::min(f.nb_lignes(), depuis + k_max_analyses_tableau);
-    for (int l = depuis; l <= fin; ++l)
-        for (QChar ch : f.cellule(l, colonne).toUpper())
-            if (ch == QLatin1Char('-') || ch == QLatin1Char('/') || ch.unicode() >= 58)
-                s += ch.unicode();
-    return s;
-}
-
-bool est_analyse(const QString& majuscules)
-{
-    if (majuscules.isEmpty() || majuscules == QLatin1String("BICARBONATES") || majuscules == QLatin1String("CATIONS")
-        || majuscules == QLatin1String("ANIONS"))
-        return false;
-    return !(majuscules.startsWith(QLatin1String("NOM")) || majuscules.startsWith(QLatin1String("SAMPLE"))
-             || majuscules.startsWith(QLatin1String("CODE")) || majuscules.contains(QLatin1String("NAME")));
+    return lignes;
 }
 
 bool passe_filtre(const QString& majuscules, const QString& filtre)
@@ -78,23 +63,6 @@ bool passe_filtre(const QString& majuscules, const QString& filtre)
     if (f.startsWith(QLatin1Char('-')))
         return f.size() == 1 || !majuscules.startsWith(f.mid(1));
     return majuscules.startsWith(f);
-}
-
-// A measured value as the import stores it: "<" dropped, "0" before a bare separator, the
-// system separator, aligned; a text that is no number gives an empty cell.
-QString valeur_mesuree(const QString& cellule, int places)
-{
-    QString t = cellule;
-    t.remove(QLatin1Char('<'));
-    t = t.trimmed();
-    if (t.isEmpty())
-        return {};
-    if (t.front() == QLatin1Char('.') || t.front() == QLatin1Char(','))
-        t.prepend(QLatin1Char('0'));
-    const QString n = normalise_nombre(t);
-    if (n.trimmed().isEmpty())
-        return {};
-    return aligne_decimale(n, places);
 }
 
 QString message_trop(int n)
@@ -120,7 +88,6 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
                                          const options_import_classeur& o)
 {
     resultat_import_classeur r;
-    const lecteur_feuille lit = [&feuille](int l, int c) { return feuille.cellule(l, c); };
     // A sheet the reader had to cut says so first, whatever becomes of the import.
     if (!feuille.coupure.isEmpty())
         r.journal.append(QStringLiteral("Classeur incomplet : ") + feuille.coupure);
@@ -137,15 +104,54 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
     }
     const int f = du - 1;
 
-    // The name column and the header row.
-    const int largeur = std::min(k_colonnes_cherchees, std::max(feuille.nb_colonnes(), 1));
-    position_feuille nom = cherche_nom(lit, largeur, QStringLiteral("NOM"));
-    if (nom.ligne >= 1) {
-        const QString u = feuille.cellule(nom.ligne, nom.colonne).toUpper();
+    // The sheet is read by the text import's own rules, so that a table gives the same
+    // analyses whether it comes as CSV or as a workbook: the header and the name column
+    // (key words, or "ID", "Well"... with known columns), units and charges in headers,
+    // alkalinity, decorated cells of this program's tables, the columns left out.
+    options_import_texte ot;
+    ot.unite = o.unite;
+    ot.progression = o.progression;
+    ot.avis_echec = false;
+    ot.ecrit_journal = false;
+    grille_texte g;
+    const resultat_import_texte t = importe_lignes(g, lignes_de_feuille(feuille), o.nom_fichier, ot);
+    switch (t.issue) {
+    case issue_import::reussi:
+        break;
+    case issue_import::arrete:
+        r.issue = issue_classeur::arrete;
+        r.detail = texte_message(987);
+        return r;
+    case issue_import::trop_d_analyses:
+        r.issue = issue_classeur::trop_d_analyses;
+        r.detail = message_trop(k_max_analyses_feuille + 1);
+        affiche_information(r.detail);
+        return r;
+    case issue_import::sans_entete:
+        r.issue = issue_classeur::sans_nom;
+        r.detail = texte_message(673);
+        affiche_information(texte_message(673) + QLatin1Char('\n') + texte_message(976) + QLatin1Char(' ')
+                            + QString::number(o.feuille));
+        return r;
+    default:
+        r.issue = issue_classeur::aucune_analyse;
+        // A header of one cell holds no column to read: no analysis, as for an empty sheet.
+        r.detail = t.detail.isEmpty() || t.issue == issue_import::entete_sans_separateur
+                       ? texte_message(986) + QStringLiteral(" <") + o.nom_fichier + QLatin1Char('>')
+                                      : t.detail;
+        affiche_information(r.detail);
+        return r;
+    }
+    const int h = t.ligne_entete + 1;
+    const int colonne_noms = t.champ_noms + 1;
+
+    // A header that says NAME but not NOM and lacks the major ions may be some other table.
+    {
+        const QString u = feuille.cellule(h, colonne_noms).toUpper();
         if (u.contains(QLatin1String("NAME")) && !u.contains(QLatin1String("NOM"))) {
             QStringList textes;
-            for (int c = 1; c <= nom.colonne + 10; ++c)
-                textes.append(feuille.cellule(nom.ligne, c));
+            for (int c = 1; c <= colonne_noms + 10; ++c)
+                textes.append(feuille.cellule(h, c));
             const QString joints = textes.join(QStringLiteral(" - "));
             const QString ju = joints.toUpper();
             bool tous = true;
@@ -154,7 +160,7 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
             if (!tous) {
                 const QString texte = texte_message(1147) + QLatin1Char('\n') + texte_message(1148) + QLatin1Char(' ')
                                       + o.nom_fichier + QLatin1Char('\n') + texte_message(1149) + QLatin1Char(' ')
-                                      + QString::number(nom.ligne) + QStringLiteral("\n\n") + joints
+                                      + QString::number(h) + QStringLiteral("\n\n") + joints
                                       + QStringLiteral("\n\n") + texte_message(1150) + QLatin1Char('\n')
                                       + texte_message(1151);
                 if (dialogue_message(QString(), QStringLiteral("NO"), texte) != u'O') {
@@ -163,66 +169,27 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
                 }
             }
         }
-    } else {
-        const position_feuille mg = cherche_nom(lit, largeur, QStringLiteral("MG"));
-        if (mg.ligne < 1) {
-            r.issue = issue_classeur::sans_nom;
-            r.detail = texte_message(673);
-            affiche_information(texte_message(673) + QLatin1Char('\n') + texte_message(976) + QLatin1Char(' ')
-                                + QString::number(o.feuille));
-            return r;
-        }
-        long long meilleur = -1;
-        int colonne = 1;
-        for (int c = 1; c <= largeur; ++c) {
-            const long long s = score_noms(feuille, c, mg.ligne + 1);
-            if (s > meilleur) {
-                meilleur = s;
-                colonne = c;
-            }
-        }
-        const QString texte = QStringLiteral(" La colonne <Noms, Name, Sample, Code> est absente.\n <Mg> semblant être "
-                                             "une recherche pertinente...\n < Mg > a été trouvé en ligne ")
-                              + QString::number(mg.ligne) + QStringLiteral(" colonne ") + QString::number(mg.colonne);
-        if (dialogue_message(QStringLiteral(" Importation de données "), QStringLiteral("NO"), texte) != u'O') {
-            r.issue = issue_classeur::refuse;
-            return r;
-        }
-        nom = {mg.ligne, colonne};
     }
-    const int h = nom.ligne;
 
-    // The sample rows; one past the most a sheet may bring, so that a sheet too long is
-    // refused instead of cut.
-    const int limite = std::min(k_max_analyses_feuille + 1, a_au ? au - f : k_max_analyses_feuille + 1);
-    const int place = o.ajout ? k_max_analyses_tableau - table.nb_analyses : k_max_analyses_tableau;
+    // The analyses asked for: from the "du n°"-th row after the header, at most up to the
+    // "au n°"-th, with the names the filter lets through.
+    const int col_nom_g = cherche_colonne(g, QStringLiteral("Nom"));
+    const int limite = a_au ? au - f : k_max_analyses_feuille + 1;
+    QList<int> retenues;  // rows of g
     QList<int>& lignes = r.lignes_source;
-    QStringList noms;
-    int non_analyses = 0;
-    for (int l = h + f + 1; l <= feuille.nb_lignes() && static_cast<int>(lignes.size()) < limite; ++l) {
-        const QString cellule = feuille.cellule(l, nom.colonne).trimmed();
-        const QString u = cellule.toUpper();
-        if (!est_analyse(u)) {
-            if (++non_analyses >= k_lignes_vides_fin)
-                break;
+    for (int a = 1; a <= t.nb_analyses && static_cast<int>(retenues.size()) < limite; ++a) {
+        const int l = t.lignes_analyses.at(a - 1) + 1;
+        if (l < h + f + 1 || !passe_filtre(g.cellule(col_nom_g, a).trimmed().toUpper(), o.filtre))
             continue;
-        }
-        non_analyses = 0;
-        if (!passe_filtre(u, o.filtre))
-            continue;
+        retenues.append(a);
         lignes.append(l);
-        noms.append(cellule);
     }
-    const int nb = static_cast<int>(lignes.size());
-    if (nb > k_max_analyses_feuille) {
+    const int nb = static_cast<int>(retenues.size());
+    const int place = o.ajout ? k_max_analyses_tableau - table.nb_analyses : k_max_analyses_tableau;
+    if (nb > k_max_analyses_feuille || nb > place) {
         r.issue = issue_classeur::trop_d_analyses;
-        r.detail = message_trop(k_max_analyses_feuille + 1);
-        affiche_information(r.detail);
-        return r;
-    }
-    if (nb > place) {
-        r.issue = issue_classeur::trop_d_analyses;
-        r.detail = message_trop(place + 1);
+        r.detail = message_trop((nb > k_max_analyses_feuille ? k_max_analyses_feuille : place) + 1);
+        r.lignes_source.clear();
         affiche_information(r.detail);
         return r;
     }
@@ -232,7 +199,6 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
         affiche_information(r.detail);
         return r;
     }
-    const int dc = derniere_colonne_utilisee(feuille, h);
 
     bool vider = !o.ne_pas_vider_groupe;
     if (!o.ajout && nb > 50 && vider) {
@@ -247,123 +213,99 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
     if (o.ajout)
         vider = true;
 
-    // The new rows, built aside: the table changes only once everything is read.
-    grille_texte g;
+    // The new rows, built aside: the table changes only once everything is read. Appended
+    // rows take the table's columns (an appended sheet never adds any), matched by header.
+    grille_texte n;
+    QList<int> source;  // for each column of n, its column in g, -1 when g lacks it
     if (o.ajout) {
-        g.fixe_dimensions(table.ColCount(), nb + 1);
-        for (int c = 0; c < table.ColCount(); ++c)
-            g.fixe_cellule(c, 0, table.cellule(c, 0));
+        n.fixe_dimensions(table.ColCount(), nb + 1);
+        for (int c = 0; c < table.ColCount(); ++c) {
+            n.fixe_cellule(c, 0, table.cellule(c, 0));
+            int s = -1;
+            for (int c2 = 0; c2 < g.ColCount() && s < 0; ++c2)
+                if (g.cellule(c2, 0) == table.cellule(c, 0))
+                    s = c2;
+            source.append(s);
+        }
     } else {
-        init_tableau_standard(g, lire_colonnes_supplementaires());
-        g.fixe_RowCount(nb + 1);
+        n.fixe_dimensions(g.ColCount(), nb + 1);
+        for (int c = 0; c < g.ColCount(); ++c) {
+            n.fixe_cellule(c, 0, g.cellule(c, 0));
+            source.append(c);
+        }
     }
+    for (int a = 1; a <= nb; ++a)
+        for (int c = 0; c < n.ColCount(); ++c)
+            if (source.at(c) >= 0)
+                n.fixe_cellule(c, a, g.cellule(source.at(c), retenues.at(a - 1)));
+
+    // The analysis numbers stay the sheet's own unless rows were left out or added after others.
+    const bool renumerote = o.ajout || nb != t.nb_analyses;
     const int premier_n = o.ajout ? table.nb_analyses : 0;
-    const int col_n = cherche_colonne(g, QStringLiteral("n"));
-    const int col_nom = cherche_colonne(g, QStringLiteral("Nom"));
-    const int col_groupe = cherche_colonne(g, QStringLiteral("Groupe"));
+    const int col_n = cherche_colonne(n, QStringLiteral("n"));
+    const int col_groupe = cherche_colonne(n, QStringLiteral("Groupe"));
+    const bool groupe_lu = t.champs_lus.contains(QStringLiteral("Groupe"));
     const QString oui = QStringLiteral("oui");
     for (int a = 1; a <= nb; ++a) {
-        g.fixe_cellule(col_n, a, format_entier(4, premier_n + a));
-        g.fixe_cellule(col_nom, a, noms.at(a - 1));
-        g.fixe_cellule(cherche_colonne(g, QStringLiteral("XY")), a, oui);
+        if (renumerote && col_n >= 0)
+            n.fixe_cellule(col_n, a, format_entier(4, premier_n + a));
+        n.fixe_cellule(cherche_colonne(n, QStringLiteral("XY")), a, oui);
         if (!o.ajout) {
-            g.fixe_cellule(cherche_colonne(g, QStringLiteral("Stat")), a, oui);
-            g.fixe_cellule(cherche_colonne(g, QStringLiteral("Korjinski")), a, oui);
+            n.fixe_cellule(cherche_colonne(n, QStringLiteral("Stat")), a, oui);
+            n.fixe_cellule(cherche_colonne(n, QStringLiteral("Korjinski")), a, oui);
         }
+        if (col_groupe >= 0)
+            n.fixe_cellule(col_groupe, a,
+                           groupe_lu ? chiffres_seuls(n.cellule(col_groupe, a))
+                                     : (o.ajout ? QString::number(o.groupe) : QStringLiteral("1")));
     }
-
-    bool libell = false;
-    for (int c = 1; c <= dc && !libell; ++c)
-        libell = feuille.cellule(h, c).toUpper().contains(QLatin1String("LIBELL"));
-    QString loin_nom;
-    int loin_col = 0;
-    const QStringList liste = liste_import_texte();
-    const int total = static_cast<int>(liste.size());
-    for (int i = 0; i < total; ++i) {
-        if (o.progression && !o.progression(i + 1, total)) {
-            r.issue = issue_classeur::arrete;
-            r.detail = texte_message(987);
-            r.lignes_source.clear();
-            return r;
-        }
-        const QString& nom_col = liste.at(i);
-        if (nom_col == QLatin1String("n") || nom_col == QLatin1String("Cations") || nom_col == QLatin1String("Anions")
-            || nom_col == QLatin1String("TDS"))
+    // A major ion read but empty: the analysis leaves its group, and the log says where.
+    for (const QString& ion : k_ions_majeurs) {
+        const int c = cherche_colonne(n, ion);
+        if (c < 0 || !t.champs_lus.contains(ion))
             continue;
-        const int cible = cherche_colonne(g, nom_col);
-        if (cible < 0)
-            continue;  // an appended sheet never adds columns to the table
-        const bool mesure_directe = nom_col == QLatin1String("pH") || nom_col == QStringLiteral("c25°C")
-                                    || nom_col == QLatin1String("c25Lab");
-        bool en_ms = false;
-        position_feuille p = cherche_entete(lit, dc, nom_col, h, h, mesure_directe, &en_ms);
-        if (p.ligne == 0 && h > 1
-            && (nom_col == QLatin1String("HCO3") || nom_col == QLatin1String("SiO2") || nom_col == QLatin1String("TOC")))
-            p = cherche_entete(lit, dc, nom_col, h - 1, h - 1, false, &en_ms);
-        if (nom_col == QStringLiteral("Libellé") || nom_col == QLatin1String("Date")) {
-            if (p.ligne == 0)
-                continue;
-            for (int a = 1; a <= nb; ++a) {
-                const QString& v = feuille.cellule(lignes.at(a - 1), p.colonne);
-                g.fixe_cellule(cible, a, o.ajout ? v : v.trimmed());
-            }
-            continue;
-        }
-        if (nom_col == QLatin1String("Groupe")) {
-            if (p.ligne == 0) {
-                const QString texte = o.ajout ? QString::number(o.groupe) : QStringLiteral("1");
-                for (int a = 1; a <= nb; ++a)
-                    g.fixe_cellule(cible, a, texte);
-                continue;
-            }
-            for (int a = 1; a <= nb; ++a)
-                g.fixe_cellule(cible, a, chiffres_seuls(feuille.cellule(lignes.at(a - 1), p.colonne)));
-            if (!a_du)
-                for (int l = lignes.last() + 1; l <= lignes.last() + 39 && r.legendes.size() < k_nb_groupes; ++l) {
-                    const QString v = feuille.cellule(l, p.colonne).trimmed();
-                    if (!v.isEmpty())
-                        r.legendes.append(v);
-                }
-            continue;
-        }
-        if (p.ligne == 0)
-            continue;
-        if (p.colonne > o.n_col_lointaine && loin_nom.isEmpty()) {
-            loin_nom = nom_col;
-            loin_col = p.colonne;
-        }
-        const int places = nom_col == QLatin1String("TAC") ? 2 : 4;
-        const bool majeur = k_ions_majeurs.contains(nom_col);
-        for (int a = 1; a <= nb; ++a) {
-            const QString& brut = feuille.cellule(lignes.at(a - 1), p.colonne);
-            QString v;
-            if (mesure_directe) {
-                v = valeur_mesuree(brut, 4);
-                if (en_ms && nom_col == QStringLiteral("c25°C") && !v.isEmpty() && est_nombre(v.trimmed()))
-                    v = nombre_en_texte_local(valeur_nombre(v) * 1000);
-            } else {
-                v = valeur_mesuree(brut, places);
-                if (!v.isEmpty())
-                    v = convertit_unite(v, nom_col, o.unite, g);
-            }
-            if (majeur && v.trimmed().isEmpty() && vider) {
-                g.fixe_cellule(col_groupe, a, QString());
+        for (int a = 1; a <= nb; ++a)
+            if (n.cellule(c, a).trimmed().isEmpty() && vider) {
+                if (col_groupe >= 0)
+                    n.fixe_cellule(col_groupe, a, QString());
                 r.journal.append(texte_message(841) + QLatin1Char(' ') + QString::number(lignes.at(a - 1))
-                                 + QStringLiteral(" : ") + nom_col + QStringLiteral(" = ") + texte_message(842));
+                                 + QStringLiteral(" : ") + ion + QStringLiteral(" = ") + texte_message(842));
             }
-            g.fixe_cellule(cible, a, v);
+    }
+    // The group legends below the last analysis, in the group column.
+    if (groupe_lu && !a_du) {
+        const int c = t.champs_lus.value(QStringLiteral("Groupe")) + 1;
+        for (int l = lignes.last() + 1; l <= lignes.last() + 39 && r.legendes.size() < k_nb_groupes; ++l) {
+            const QString v = feuille.cellule(l, c).trimmed();
+            if (!v.isEmpty())
+                r.legendes.append(v);
         }
     }
+    // What the text import logged: columns left out, cells emptied, rows not read (its first
+    // line names the source; the workbook log has its own heading).
+    r.journal += t.journal.mid(1);
     for (const QString& a : feuille.anomalies)
         r.journal.append(QStringLiteral("Cellule en erreur, laissée vide : ") + a);
+    QString loin_nom;
+    int loin_col = 0;
+    for (const QString& nom_col : liste_import_texte()) {
+        const int c = t.champs_lus.value(nom_col, -1) + 1;
+        if (c > o.n_col_lointaine) {
+            loin_nom = nom_col;
+            loin_col = c;
+            break;
+        }
+    }
 
     // The place, from the first four rows of the first five columns.
+    const lecteur_feuille lit = [&feuille](int l, int c) { return feuille.cellule(l, c); };
+    const int largeur = std::min(k_colonnes_cherchees, std::max(feuille.nb_colonnes(), 1));
     const position_feuille lieu = cherche_nom(lit, largeur, QStringLiteral("LIEU"));
     if (lieu.ligne >= 1) {
-        QString t = feuille.cellule(lieu.ligne, lieu.colonne).mid(6);
-        while (!t.isEmpty() && t.front().isSpace())
-            t.remove(0, 1);
-        r.lieu = t;
+        QString texte = feuille.cellule(lieu.ligne, lieu.colonne).mid(6);
+        while (!texte.isEmpty() && texte.front().isSpace())
+            texte.remove(0, 1);
+        r.lieu = texte;
     }
 
     // Into the table, in one go.
@@ -372,13 +314,13 @@ resultat_import_classeur importe_feuille(grille_texte& table, const feuille_clas
         const int depart = table.nb_analyses;
         table.fixe_RowCount(depart + nb + 1);
         for (int a = 1; a <= nb; ++a)
-            table.fixe_ligne(depart + a, g.ligne(a));
+            table.fixe_ligne(depart + a, n.ligne(a));
         table.nb_analyses = depart + nb;
     } else {
         table.vide();
-        table.fixe_dimensions(g.ColCount(), nb + 1);
+        table.fixe_dimensions(n.ColCount(), nb + 1);
         for (int l = 0; l <= nb; ++l)
-            table.fixe_ligne(l, g.ligne(l));
+            table.fixe_ligne(l, n.ligne(l));
         table.nb_analyses = nb;
     }
     table.fin_lot();

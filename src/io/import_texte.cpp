@@ -306,6 +306,20 @@ bool entete_melangee(const QString& ligne)
     return tab && point_virgule;
 }
 
+// A record that restates the header: its name field, or one of its measured fields, holds
+// the header's own text for that field.
+bool repete_entete(const QList<QStringView>& champs, const QStringList& entete, qsizetype k, const QList<bool>& mesure)
+{
+    for (qsizetype j = 0; j < champs.size() && j < entete.size(); ++j) {
+        if (j != k && (j >= mesure.size() || !mesure.at(j)))
+            continue;
+        const QString titre = entete.at(j).trimmed();
+        if (!titre.isEmpty() && champs.at(j).trimmed().compare(titre, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The data of a cell: a decorated ion cell of a table this program wrote ("12 | 0,6 | ...")
 // holds its value in its first field.
 QStringView valeur_de_cellule(QStringView champ)
@@ -403,6 +417,24 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         return echec(issue_import::fichier_illisible, texte_message(984) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     if (lecture == lecture_source::utf16_sans_bom)
         return echec(issue_import::utf16_sans_bom, texte_message(998) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+    return importe_lignes(table, lignes, chemin, options);
+}
+
+resultat_import_texte importe_lignes(grille_texte& table, const QStringList& lignes, const QString& chemin,
+                                     const options_import_texte& options)
+{
+    resultat_import_texte r;
+    const auto signale = [&](const QString& texte) {
+        if (options.avis_echec)
+            affiche_information(texte);
+    };
+    const auto echec = [&](issue_import issue, const QString& detail) {
+        r.issue = issue;
+        r.detail = detail;
+        signale(r.detail);
+        return r;
+    };
+    const QFileInfo info(chemin);
     for (qsizetype i = 0; i < lignes.size(); ++i)
         if (lignes.at(i).size() >= k_max_ligne_import)
             return echec(issue_import::ligne_trop_longue, texte_message(999) + QLatin1Char(' ') + QString::number(i + 1)
@@ -466,11 +498,13 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     QStringList liste_pliee;
     for (const QString& nom : liste)
         liste_pliee.append(majuscules_sans_accents(nom));
+    // The same holds above a line whose key word is only a sample's name ("sample1").
     qsizetype k_sans_mot = -1;
-    if (h < 0) {
+    {
         constexpr int k_lignes_cherchees = 1000;
         int vues = 0;
-        for (qsizetype i = 0; i < lignes.size() && vues < k_lignes_cherchees; ++i) {
+        const qsizetype avant = h >= 0 ? h : lignes.size();
+        for (qsizetype i = 0; i < avant && vues < k_lignes_cherchees; ++i) {
             const QString& ligne = lignes.at(i);
             if (ligne_vide(ligne) || est_ligne_unite(ligne))
                 continue;
@@ -558,16 +592,35 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
     init_tableau_standard(g, lire_colonnes_supplementaires());
     QStringList vocabulaire;
     for (int c = 0; c < g.ColCount(); ++c)
+    {
         for (const QString& partie : g.cellule(c, 0).split(QLatin1Char('\t')))
             if (!liste.contains(partie.trimmed()))
                 vocabulaire.append(majuscules_sans_accents(partie.trimmed()));
+        // A workbook holds such a header in one cell, its tabs read as blanks.
+        if (g.cellule(c, 0).contains(QLatin1Char('\t')))
+            vocabulaire.append(majuscules_sans_accents(QString(g.cellule(c, 0)).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified()));
+    }
+    // Its tables may also give an ion in one column per quantity ("Ca", "Ca meq/L", "Ca gamma",
+    // "Ca activité"): beside the ion's own column these are results too, never a second Ca.
+    QStringList entete_pliee;
+    for (const QString& champ : entete_brute)
+        entete_pliee.append(majuscules_sans_accents(repare_utf8(champ).trimmed()));
+    const auto derivee = [&](const QString& pliee) {
+        static const QStringList suffixes = {QStringLiteral(" MEQ/L"), QStringLiteral(" GAMMA"),
+                                             QStringLiteral(" ACTIVITE")};
+        for (const QString& suffixe : suffixes)
+            if (pliee.endsWith(suffixe)) {
+                const QString ion = pliee.chopped(suffixe.size()).trimmed();
+                return !ion.isEmpty() && liste_pliee.contains(ion) && entete_pliee.contains(ion);
+            }
+        return false;
+    };
     QStringList travail;  // upper case without accents; a used field is emptied
     QList<bool> resultat(entete.size(), false);
     bool table_calculee = false;
     for (qsizetype j = 0; j < entete.size(); ++j) {
-        const QString plie = majuscules_sans_accents(repare_utf8(entete_brute.at(j)).trimmed());
-        resultat[j] = vocabulaire.contains(plie);
-        table_calculee = table_calculee || plie == QLatin1String("BALANCE");
+        resultat[j] = vocabulaire.contains(entete_pliee.at(j)) || derivee(entete_pliee.at(j));
+        table_calculee = table_calculee || entete_pliee.at(j) == QLatin1String("BALANCE");
     }
     // "Na+K" is also a ratio column of this program: a result only in a table it calculated
     // (one with its "Balance"); in a published table it is measured.
@@ -625,6 +678,13 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         QString nom;
     };
     QList<colonne_lue> colonnes;
+    QStringList premiere;  // the fields of the first line below the header
+    for (qsizetype i = apres_entete; i < lignes.size(); ++i)
+        if (!ligne_vide(lignes.at(i)) && !est_ligne_unite(lignes.at(i))) {
+            qsizetype suivante = i;
+            premiere = lecteur.lit(i, suivante);
+            break;
+        }
     const int total = static_cast<int>(liste.size());
     for (int i = 0; i < total; ++i) {
         if (options.progression && !options.progression(i + 1, total)) {
@@ -658,6 +718,15 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         if (j < 0)
             for (j = 0; j < travail.size() && !finit_par_mot(travail.at(j), cle); ++j) {
             }
+        // Two columns of pH or of conductivity: the first with a value below the header wins.
+        if (j < travail.size() && (nom == QLatin1String("pH") || nom == QStringLiteral("c25°C"))
+            && premiere.value(j).trimmed().isEmpty()) {
+            qsizetype j2 = j + 1;
+            while (j2 < travail.size() && travail.at(j2) != cle)
+                ++j2;
+            if (j2 < travail.size())
+                j = j2;
+        }
         if (j < travail.size())
             travail[j].clear();
         else
@@ -760,6 +829,10 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         copie.append(normalisee);
         if (k >= e.champs.size() || e.champs.at(k).isEmpty())
             continue;
+        // A header repeated under the header (sheets often restate it above each block) is no
+        // analysis; a name that merely begins like a key word ("sample1") is one.
+        if (repete_entete(e.champs, entete_brute, k, mesure))
+            continue;
         if (autre || !un_nombre) {
             // Named in the log rather than loaded as an empty analysis.
             r.journal.append(texte_message(autre ? 955 : 954) + QLatin1Char(' ') + QString::number(numero)
@@ -768,9 +841,10 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
             continue;
         }
         // Past what the table takes, the rows are only counted for the refusal below.
-        if (analyses.size() <= k_capacite_analyses)
+        if (analyses.size() <= k_capacite_analyses) {
             analyses.append(std::move(e));
-        else
+            r.lignes_analyses.append(static_cast<int>(numero - 1));
+        } else
             ++au_dela;
     }
     if (entete_coupee || champs_coupes)
@@ -927,9 +1001,15 @@ resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, 
         r.journal.append(combinees > 0 ? texte_message(961) + brut + QStringLiteral(" : ") + QString::number(combinees)
                                        : texte_message(962) + brut);
     }
+    r.ligne_entete = static_cast<int>(h);
+    r.champ_noms = static_cast<int>(k);
+    for (const colonne_lue& c : colonnes)
+        if (c.champ >= 0)
+            r.champs_lus.insert(c.nom, static_cast<int>(c.champ));
     if (!r.journal.isEmpty()) {
         r.journal.prepend(texte_message(951) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
-        r.journal_ecrit = enregistre_lignes_export(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal).ok;
+        if (options.ecrit_journal)
+            r.journal_ecrit = enregistre_lignes_export(chemin_programme(QStringLiteral("erreur_log.txt")), r.journal).ok;
     }
 
     r.issue = issue_import::reussi;

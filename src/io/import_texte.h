@@ -6,6 +6,7 @@
 #include "app/progression.h"
 #include "base/nombre.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,8 @@ struct options_import_texte {
     // affiche_information; a caller that reports failures itself turns the second off.
     bool avis_unite = true;
     bool avis_echec = true;
+    // The log goes into "erreur_log.txt"; the workbook import keeps its own log instead.
+    bool ecrit_journal = true;
 };
 
 struct resultat_import_texte {
@@ -71,6 +74,12 @@ struct resultat_import_texte {
     // "erreur_log.txt" of the program folder when it holds anything (`journal_ecrit`).
     QStringList journal;
     bool journal_ecrit = false;
+    // Where the read table lay in the lines (indices from 0): the header line, the field of
+    // the names, each analysis' line, and the field each standard column was read from.
+    int ligne_entete = -1;
+    int champ_noms = -1;
+    QList<int> lignes_analyses;
+    QHash<QString, int> champs_lus;
 };
 
 // Lines of a million characters or more are no table of analyses.
@@ -80,3 +89,7 @@ constexpr int k_max_ligne_import = 1000000;
 // when the read succeeds.
 resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, const options_import_texte& options);
 resultat_import_texte importe_texte(const QString& chemin, const options_import_texte& options);
+// The same read from lines already in memory (a workbook sheet as tab-separated lines);
+// `source` names them in the messages and the log.
+resultat_import_texte importe_lignes(grille_texte& table, const QStringList& lignes, const QString& source,
+                                     const options_import_texte& options);

@@ -84,8 +84,8 @@ TEST_F(classeur_bornes, import_d_une_feuille_coupee_le_dit_au_journal)
     grille_texte table(13, 2);
     options_import_classeur o;
     const resultat_import_classeur r = importe_feuille(table, f, o);
-    // A million samples is more than the table takes: refused, and the cut is in the log.
-    EXPECT_EQ(r.issue, issue_classeur::trop_d_analyses);
+    // A million names without a value: no analysis, and the cut is in the log.
+    EXPECT_EQ(r.issue, issue_classeur::aucune_analyse);
     ASSERT_FALSE(r.journal.isEmpty());
     EXPECT_TRUE(r.journal.first().startsWith(QLatin1String("Classeur incomplet : "))) << r.journal.first().toStdString();
 }

@@ -85,12 +85,13 @@ TEST_F(import_classeur_test, feuille_complete_dans_le_tableau)
     EXPECT_EQ(cellule("Date", 2), QStringLiteral("05/03/2021 10:15:00"));
     EXPECT_EQ(valeur_nombre(cellule("Ca", 3)), valeur_nombre(QStringLiteral("60,123456789012")));
     EXPECT_EQ(cellule("HCO3", 2).trimmed(), QStringLiteral("150,25"));
-    EXPECT_EQ(cellule("NO3", 2).trimmed(), QStringLiteral("0,01"));
+    EXPECT_EQ(cellule("NO3", 2).trimmed(), QStringLiteral("<0,01"));  // as the text import keeps it
     EXPECT_EQ(cellule("Groupe", 1), QStringLiteral("1"));
     // The missing Ca empties the group of its analysis and is logged with its sheet row.
     EXPECT_EQ(cellule("Groupe", 2), QString());
-    ASSERT_EQ(r.journal.size(), 1);
+    ASSERT_EQ(r.journal.size(), 2) << r.journal.join('\n').toStdString();
     EXPECT_TRUE(r.journal.at(0).contains(QStringLiteral(" 5 : Ca = ")));
+    EXPECT_TRUE(r.journal.at(1).endsWith(QStringLiteral(" Taux, Calcul"))) << r.journal.at(1).toStdString();
     EXPECT_EQ(r.lieu, QStringLiteral("Tarn amont"));
     EXPECT_EQ(r.lignes_source, (QList<int>{4, 5, 6}));
     EXPECT_EQ(cellule("Stat", 1), QStringLiteral("oui"));
@@ -290,9 +291,38 @@ TEST_F(import_classeur_test, conductivite_en_ms_et_deux_colonnes_de_ph)
     ASSERT_EQ(importe(c, o).issue, issue_classeur::reussi);
     EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("c25°C", 1))), 520.0);
     EXPECT_EQ(cellule("pH", 1).trimmed(), QStringLiteral("7,4"));
-    EXPECT_EQ(cellule("Ca", 1).trimmed(), QStringLiteral("0,5"));  // "<" dropped, "0" before the separator
+    // The detection limit is kept, as the text import keeps it.
+    EXPECT_TRUE(cellule("Ca", 1).trimmed().startsWith(QLatin1Char('<'))) << cellule("Ca", 1).toStdString();
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Ca", 1).trimmed().mid(1))), 0.5);
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_TRUE(notices.last().contains(QStringLiteral("Ca"))) << notices.last().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(import_classeur_test, colonnes_calculees_une_valeur_par_colonne)
+{
+    // The batch's workbook with one value per column: the ion's own column is read, its
+    // meq/L, gamma and activity columns and the balance are results, neither read nor logged.
+    const char* entetes[] = {"Nom", "Ca", "Ca meq/L", "Ca gamma", "Ca activité", "Mg", "Balance"};
+    const char* valeurs[] = {"P1", "63.76", "3.1816", "0.51964", "0.82666", "12.4", "-1"};
+    QByteArray d = "<sheetData><row r=\"1\">";
+    for (const char* e : entetes)
+        d += QByteArray("<c t=\"inlineStr\"><is><t>") + e + "</t></is></c>";
+    d += "</row><row r=\"2\"><c t=\"inlineStr\"><is><t>P1</t></is></c>";
+    for (int c = 1; c < 7; ++c)
+        d += QByteArray("<c><v>") + valeurs[c] + "</v></c>";
+    d += "</row></sheetData>";
+    const QString c = dossier.filePath(QStringLiteral("valeurs.xlsx"));
+    ASSERT_TRUE(ecrit_xlsx_minimal(c, d));
+    const resultat_import_classeur r = importe(c);
+    ASSERT_EQ(r.issue, issue_classeur::reussi) << r.detail.toStdString();
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Ca", 1))), 63.76);
+    EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Mg", 1))), 12.4);
+    for (const QString& l : r.journal)
+        EXPECT_FALSE(l.contains(QLatin1String("Ca ")) || l.contains(QLatin1String("Balance"))) << l.toStdString();
 }
 
 } // namespace
