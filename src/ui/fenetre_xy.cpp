@@ -427,11 +427,13 @@ void TForm2::construit_panneau()
     auto* yx = bouton(panneau, "Y_X", QStringLiteral("Y/X"));
     auto* durov = bouton(panneau, "Durov", QStringLiteral("Durov"));
     auto* chadha = bouton(panneau, "Chadah", QStringLiteral("Chadah"));
+    auto* durov_etendu = bouton(panneau, "Durov_etendu", QStringLiteral("Durov étendu"));
     le->addWidget(yn, 1, 0);
     le->addWidget(xn, 1, 1);
     le->addWidget(yx, 1, 2);
     le->addWidget(durov, 1, 3);
     le->addWidget(chadha, 1, 4);
+    le->addWidget(durov_etendu, 2, 3, 1, 2);
     l->addLayout(le);
     connect(zoom, &QPushButton::clicked, this, &TForm2::zoom_tout);
     const auto trie_sur = [](const QString& colonne) {
@@ -467,6 +469,10 @@ void TForm2::construit_panneau()
     });
     connect(durov, &QPushButton::clicked, this, [this] { lance(lancement_durov); });
     connect(chadha, &QPushButton::clicked, this, [this] { lance(lancement_chadha); });
+    connect(durov_etendu, &QPushButton::clicked, this, [this] {
+        if (ouvre_durov_etendu)
+            ouvre_durov_etendu();
+    });
 
     // Isotopes, bisector, line y = a·x + b.
     auto* li = new QHBoxLayout;

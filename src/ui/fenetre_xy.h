@@ -69,6 +69,8 @@ public:
     std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
     std::function<void()> quitter;
+    // "Durov étendu": the expanded Durov window, which this one does not own.
+    std::function<void()> ouvre_durov_etendu;
     // Set while the statistics window opened this one: "-> Statistiques" goes back to it.
     std::function<void()> retour_statistiques;
     // The main window shows its advanced display (a drawing without any point then says so).

@@ -10,6 +10,7 @@
 #include "ui/fenetre_choix_feuille.h"
 #include "ui/fenetre_classification.h"
 #include "ui/fenetre_constantes.h"
+#include "ui/fenetre_durov.h"
 #include "ui/fenetre_message.h"
 #include "ui/fenetre_principale_aide.h"
 #include "ui/fenetre_export_image.h"
@@ -131,6 +132,7 @@ fenetres_application& cree_fenetres()
     f.Form_choix_xls = new TForm_choix_xls;
     f.Form11 = new TForm11;
     f.Form_CHD = new TForm_CHD;
+    f.Form_durov = new TForm_durov;
 
     f.Form1->fenetre_export_image = [] { return static_cast<QWidget*>(g_fenetres.Form6); };
     installe_aide_colonnes(*f.Form1);
@@ -335,8 +337,8 @@ void relie_piper(fenetres_application& f)
     };
 }
 
-// The Schoeller, Stiff and Stabler windows from the main window: menu items, the way
-// back, the picture export.
+// The Schoeller, Stiff, Stabler and expanded Durov windows from the main window: menu items,
+// the way back, the picture export.
 void relie_compositions(fenetres_application& f)
 {
     TForm1* principale = f.Form1;
@@ -360,11 +362,23 @@ void relie_compositions(fenetres_application& f)
             principale->activateWindow();
         };
         w->quitter = [principale] { principale->sortie(); };
+        return menu;
     };
     relie(f.Form4, QStringLiteral("Schoeller"), true, {});
     relie(f.Form5, QStringLiteral("Stiff"), false, {});
     TForm11* stabler = f.Form11;
     relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
+    relie(f.Form_durov, QStringLiteral("Diagramme de Durov"), true, {})->setObjectName(QStringLiteral("MenuItem_durov"));
+    // From the XY window's presets too, over it: its "Tableau" still gives the table back.
+    TForm_durov* durov = f.Form_durov;
+    TForm2* xy = f.Form2;
+    xy->ouvre_durov_etendu = [durov, xy] {
+        durov->setGeometry(xy->geometry());
+        durov->show();
+        durov->raise();
+        durov->activateWindow();
+        durov->lance(true);
+    };
 
     // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
     // frees a slot, one on the header empties the column or numbers from the current row.
@@ -484,6 +498,7 @@ void relie_xy(fenetres_application& f)
 void detruit_fenetres()
 {
     fenetres_application& f = g_fenetres;
+    delete f.Form_durov;
     delete f.Form_CHD;
     delete f.Form11;
     delete f.Form_choix_xls;

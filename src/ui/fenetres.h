@@ -14,6 +14,7 @@ class TFormStat;
 class TForm9_pH;
 class TForm_choix_xls;
 class TForm_CHD;
+class TForm_durov;
 class TForm_Constante;
 class TForm9;
 class QWidget;
@@ -35,6 +36,7 @@ struct fenetres_application {
     TForm_choix_xls* Form_choix_xls = nullptr;
     TForm11* Form11 = nullptr;  // Stabler
     TForm_CHD* Form_CHD = nullptr;
+    TForm_durov* Form_durov = nullptr;  // expanded Durov
 };
 
 // Creates the windows in their order (the main window first) and wires the main window to
