@@ -147,9 +147,9 @@ TEST_F(fenetre_phreeqc, entree_et_traitement)
     TForm_indices_phreeqc* fenetre = Form_indices_phreeqc();
     ASSERT_TRUE(fenetre && fenetre->isVisible());
     ASSERT_EQ(grille_indices().RowCount(), 3);
-    EXPECT_EQ(grille_indices().cellule(0, 1), QStringLiteral("Foretn3"));
-    EXPECT_EQ(grille_indices().cellule(3, 2), QStringLiteral("-0.50"));
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("nom\tAnhydrite\t")));
+    EXPECT_EQ(grille_indices().cellule(0, 1), QStringLiteral("Foret n3"));
+    EXPECT_EQ(grille_indices().cellule(4, 2), QStringLiteral("-0.50"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("nom\tn\tAnhydrite\t")));
     EXPECT_TRUE(informations.contains(QStringLiteral("Les indices ont été copiés dans le presse-papier")));
     EXPECT_TRUE(panneau->isVisible());
 
