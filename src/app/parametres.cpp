@@ -229,6 +229,8 @@ const std::vector<parametre_connu>& parametres_connus()
         {QStringLiteral("rep_image"), {}, true, true},
         {QStringLiteral("editeur_texte"), {}, false, true},
         {QStringLiteral("base_thermodynamique"), QStringLiteral("wateq4f.dat"), false, true},
+        {QStringLiteral("programme_phreeqc"), {}, false, true},
+        {QStringLiteral("base_phreeqc"), {}, false, true},
     };
     return table;
 }
@@ -294,6 +296,9 @@ void lire_variable_fichier_parametre()
         p.repertoire_presse_papier = rep_programme();
     p.rep_image = texte_parametre(QStringLiteral("rep_image"));
     p.editeur_texte = texte_parametre(QStringLiteral("editeur_texte"));
+    // Read where PHREEQC runs; read here too, so that a first start lists them in the file.
+    texte_parametre(QStringLiteral("programme_phreeqc"));
+    texte_parametre(QStringLiteral("base_phreeqc"));
 }
 
 void ecrire_variables_fichier_parametre()

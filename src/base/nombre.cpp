@@ -1360,3 +1360,18 @@ bool lit_nombre_entier_texte(QStringView texte, long double& x)
     }
     return convertit(tampon, tampon + k, x) && std::isfinite(x);
 }
+
+bool lit_nombre_et_remarque(QStringView texte, long double& x)
+{
+    const QStringView t = texte.trimmed();
+    qsizetype fin = 0;
+    while (fin < t.size() && !t[fin].isSpace())
+        ++fin;
+    if (fin == t.size() || t.mid(fin).trimmed().isEmpty())
+        return false;
+    long double v = 0;
+    if (!lit_nombre_entier_texte(t.left(fin), v))
+        return false;
+    x = v;
+    return true;
+}

@@ -158,3 +158,9 @@ struct QConcatenable<texte_nombre> {
 // separator: false for an empty text, a "<", a second separator or any stray character (the
 // readers that must refuse such a cell rather than keep its numeric start).
 bool lit_nombre_entier_texte(QStringView texte, long double& x);
+
+// A cell whose first word is one whole number (as lit_nombre_entier_texte reads it) and whose
+// rest, after a blank, is a remark ("7.2 terrain", "12 mg/L"): x gets the number. The one
+// reading of such cells in the pass, the PHREEQC input and the classification. False for a
+// text without a remark, and for a first word that is not one number ("12;END", "2*3").
+bool lit_nombre_et_remarque(QStringView texte, long double& x);

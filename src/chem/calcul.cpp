@@ -1011,10 +1011,18 @@ void passe::lit_ligne(int r, entree_ligne& e)
         // A pH that is no number is reported; one without any leading number ("n.d.") is,
         // like a missing one, calculated as 7, while "7.2 terrain" still reads 7.2.
         const bool lisible = est_nombre(ph_coupe);
-        const long double lu = valeur_nombre(ph_coupe);
+        long double lu = valeur_nombre(ph_coupe);
+        // "7.2 terrain": its number, as the PHREEQC input and the classification read it.
+        const bool remarque = !lisible && lit_nombre_et_remarque(ph_coupe, lu);
         if (lisible || lu != 0)
             e.pH = lu;
-        if ((!lisible || e.pH < 0 || e.pH > 14) && !o.frequences_xy) {
+        if (remarque && e.pH >= 0 && e.pH <= 14) {
+            if (!o.frequences_xy) {
+                e.notices += notices.prend();
+                e.notices.append(QStringLiteral("la ligne n° ") + QString::number(r) + QStringLiteral(" : pH « ")
+                                 + ph_coupe.toString() + QStringLiteral(" » lu ") + nombre_en_texte_local(e.pH));
+            }
+        } else if ((!lisible || e.pH < 0 || e.pH > 14) && !o.frequences_xy) {
             e.notices += notices.prend();
             e.notices.append(QStringLiteral("la ligne n° ") + QString::number(r)
                              + QStringLiteral(" contient un pH erroné de ") + ph);
@@ -1312,9 +1320,11 @@ bilan_calcul passe::lance(const progression_calcul& p)
             if (r + 4 <= nb)
                 t.annonce_ligne(r + 4);
             for (const QString& notice : e.notices)
-                affiche_information(notice);
+                if (o.notices_lignes)
+                    affiche_information(notice);
             for (const QString& notice : s.notices)
-                affiche_information(notice);
+                if (o.notices_lignes)
+                    affiche_information(notice);
             for (const sortie_ligne::cellule& cl : s.cellules) {
                 const QStringView texte = s.texte(cl);
                 if (m.fc && static_cast<size_t>(cl.col) < m.fc_place.size() && m.fc_place[static_cast<size_t>(cl.col)]
@@ -1559,10 +1569,31 @@ bilan_calcul passe::lance(const progression_calcul& p)
 
 } // namespace
 
-bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p)
+bool deux_passes(const options_calcul& o) { return o.mode_balance == k_avec_h && o.option_hco3 == 4; }
+
+namespace {
+// The pass over row `seule` (0: every row), and its second pass when the HCO3 option asks.
+bilan_calcul passe_et_seconde(grille_texte& t, const options_calcul& o, const progression_calcul& p, int seule)
 {
     passe ps(t, o);
-    return ps.lance(p);
+    ps.seule = seule;
+    bilan_calcul b = ps.lance(p);
+    if (!deux_passes(o) || !b.termine)
+        return b;
+    options_calcul seconde = o;
+    seconde.notices_lignes = false;
+    passe ps2(t, seconde);
+    ps2.seule = seule;
+    bilan_calcul b2 = ps2.lance(p);
+    b2.secondes_calcul += b.secondes_calcul;
+    b2.bca_incomplet = b2.bca_incomplet || b.bca_incomplet;
+    return b2;
+}
+} // namespace
+
+bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p)
+{
+    return passe_et_seconde(t, o, p, 0);
 }
 
 bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne)
@@ -1572,9 +1603,7 @@ bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int lign
     options_calcul une = o;
     une.fin_de_passe = nullptr;
     une.fils_max = 1;
-    passe ps(t, une);
-    ps.seule = ligne;
-    bilan_calcul b = ps.lance({});
+    bilan_calcul b = passe_et_seconde(t, une, {}, ligne);
     // The row's new values may move the smallest of a column: every factor is written again.
     if (b.termine && o.facteur_concentration)
         facteur_concentration(t);

@@ -86,6 +86,7 @@ struct options_calcul {
     std::function<void()> sur_bca_incomplet;
 
     bool frequences_xy = false;            // the XY frequency panel is open: no pH notice
+    bool notices_lignes = true;            // false: the rows raise no notice (a second pass)
     bool calcul_seul = true;               // stand-alone run: the timing line shows the pass only
     qint64 debut_operation_ms = 0;         // start of the whole operation (file read), epoch ms
     bool lot_de_fichiers = false;          // a batch of several files: no 30-second notice
@@ -185,7 +186,12 @@ struct contexte_ligne {
 };
 
 // ---- the pass ----
+// With "HCO3 tel que Bal=0%" (and H+ in the balance) the pass runs twice: the first rewrites
+// HCO3 after the balance, the second takes the new HCO3 into every result (balance, TDS,
+// indices), its notices silent since the first raised them. Every caller gets both passes.
 bilan_calcul calcul_general(grille_texte& t, const options_calcul& o, const progression_calcul& p = {});
+// True when the options make calcul_general run its second pass.
+bool deux_passes(const options_calcul& o);
 // Row `ligne` alone, by the same row code (after an edit of one of its cells); the end-of-pass
 // steps and the summary wait for the next whole pass, whose figures the result leaves aside.
 bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne);

@@ -107,6 +107,13 @@ bool lit_matrice_chd(const grille_texte& t, int n, const std::vector<int>& colon
             } else if (texte.isEmpty() || lit_nombre_entier_texte(texte, v)) {
                 m.at(i, k) = static_cast<double>(v);
                 continue;
+            } else if (lit_nombre_et_remarque(texte, v)) {
+                // "7.2 terrain": its number, as the pass and the PHREEQC input read it.
+                m.at(i, k) = static_cast<double>(v);
+                m.remarques.append(QStringLiteral("ligne ") + QString::number(i + 1) + QStringLiteral(", ")
+                                   + entete.trimmed() + QStringLiteral(" « ") + texte.trimmed()
+                                   + QStringLiteral(" » lu ") + nombre_en_texte_local(v));
+                continue;
             }
             erreur.issue = issue_classification::valeur_non_numerique;
             erreur.ligne = i + 1;
@@ -348,6 +355,7 @@ bool classification_chd(const grille_texte& t, int n, const options_classificati
     }
     nouveau.classes = coupe_chd(nouveau.fusions, n, o.seuil);
     nouveau.premier = premiers_echantillons(nouveau.fusions, n);
+    nouveau.remarques = std::move(m.remarques);
     r = std::move(nouveau);
     return true;
 }

@@ -31,6 +31,8 @@ struct matrice_chd {
     int n = 0;
     int p = 0;
     std::vector<double> x;
+    // Cells read by their leading number ("7.2 terrain"), one notice each.
+    QStringList remarques;
     double& at(int m, int k) { return x[static_cast<size_t>(m) * static_cast<size_t>(p) + static_cast<size_t>(k)]; }
     double at(int m, int k) const { return x[static_cast<size_t>(m) * static_cast<size_t>(p) + static_cast<size_t>(k)]; }
 };
@@ -61,6 +63,7 @@ struct resultat_classification {
     std::vector<fusion_chd> fusions;   // N - 1, in creation order
     classes_chd classes;
     std::vector<int> premier;          // first sample of every cluster (2N - 1)
+    QStringList remarques;             // the cells read by their leading number
 };
 
 // Why a run did not happen.

@@ -151,7 +151,7 @@ QString aide_batch()
         "writes the completed table. No window opens.\n"
         "\n"
         "  --out OUTPUT     a data file when OUTPUT ends in .dia, a workbook when it ends in .xlsx,\n"
-        "                   a text table otherwise\n"
+        "                   a text table otherwise; .ods, .xls and other workbooks are refused\n"
         "                   (UTF-8, LF, header row, then one line per analysis);\n"
         "                   default: the text table on standard output\n"
         "  --format F       tsv: tab-separated (default, or csv when OUTPUT ends in .csv);\n"
@@ -169,10 +169,14 @@ QString aide_batch()
         "                   meq/L or mmol/L\n"
         "  --phreeqc        send the analyses marked in the Phreeq column (all of them when\n"
         "                   none is marked) to PHREEQC and write its saturation indices\n"
-        "                   instead of the table (PHREEQC: phreeqc in the program folder or\n"
-        "                   on PATH)\n"
-        "  --database N     PHREEQC database: 0 Wateq4f.dat (default), 1 phreeqc.dat,\n"
-        "                   2 llnl-r1,12.dat, 3 llnl.dat, taken from the program folder\n"
+        "                   instead of the table: the analysis name, its n, then one column\n"
+        "                   per phase; an empty HCO3 is sent as the alkalinity of TAC (meq/L)\n"
+        "  --phreeqc-programme PATH  the PHREEQC program (default: VADROLINES_PHREEQC, else\n"
+        "                   the setting programme_phreeqc, else phreeqc in the program folder,\n"
+        "                   else phreeqc on PATH)\n"
+        "  --database DB    PHREEQC database: 0 Wateq4f.dat (default), 1 phreeqc.dat,\n"
+        "                   2 llnl-r1,12.dat, 3 llnl.dat (by number or name, taken from the\n"
+        "                   program folder), or any database file by its path\n"
         "  --classes COLS   hierarchical classification over the columns COLS (headers joined\n"
         "                   by commas, at least 2): the class of each analysis (1, 2, ...) goes\n"
         "                   into the column \"Classe CHD\" of the output\n"
@@ -214,7 +218,9 @@ QString aide_batch()
         "                   extraction.NAME options) as tab-separated text\n"
         "  --help           this text\n"
         "\n"
-        "Exit status: 0 success, 1 input unreadable or without analysis, 2 bad command line,\n"
+        "Exit status: 0 success, 1 input unreadable or without analysis (or without the group\n"
+        "legends --extract with extraction.colonne needs), 2 bad command line (an --option\n"
+        "facteur.COLUMN for a column the input lacks among them),\n"
         "3 output not written, 4 PHREEQC missing, failed or stopped, or its output not whole.\n"
         "\n"
         "vadrolines --version prints the version; vadrolines FILE opens FILE in the main window.\n");
@@ -321,6 +327,8 @@ bool classe_tableau_batch(const options_batch& o, QString& erreur)
         c = table.ajoute_colonne(entete);
     for (int m = 0; m < r.n; ++m)
         table.fixe_cellule(c, m + 1, QString::number(r.classes.groupe[static_cast<size_t>(m)] + 1));
+    for (const QString& remarque : r.remarques)
+        avis().append(QStringLiteral("--classes: ") + remarque);
     classification_batch().resultat = std::move(r);
     classification_batch().faite = true;
     classification_batch().ordre_arbre = o.ordre_arbre;
@@ -521,6 +529,25 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             || !options_korjinski_depuis(o.reglages, korjinski, z_donne, erreur)
             || !options_piper_depuis(o.reglages, figure, erreur))
             return false;
+    }
+    // The batch writes workbooks as .xlsx only: a text table under another workbook's name
+    // would not open as one.
+    for (const QString* chemin : {&o.sortie, &o.correlation, &o.extraction}) {
+        static const QStringList k_classeurs = {QStringLiteral("ods"), QStringLiteral("xls"), QStringLiteral("xlsm"),
+                                                QStringLiteral("xlsb"), QStringLiteral("xlt"), QStringLiteral("xltx"),
+                                                QStringLiteral("ots"), QStringLiteral("fods")};
+        const QString suffixe = QFileInfo(*chemin).suffix().toLower();
+        if (!chemin->isEmpty() && k_classeurs.contains(suffixe)) {
+            erreur = *chemin + QStringLiteral(": the batch cannot write .") + suffixe
+                     + QStringLiteral(" workbooks; it writes .xlsx workbooks (--out), .dia data files (--out) and "
+                                      "text tables (.tsv, .txt, .csv)");
+            return false;
+        }
+    }
+    if (o.phreeqc && est_fichier_dia(o.sortie)) {
+        erreur = QStringLiteral("--phreeqc writes its index table as text (.tsv, .txt, .csv) or as .xlsx, not as ")
+                 + QStringLiteral("a data file: ") + o.sortie;
+        return false;
     }
     if (!format_donne && QFileInfo(o.sortie).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         o.format = options_batch::format_texte::csv;
@@ -893,6 +920,15 @@ int execute_batch(const options_batch& o)
         return batch_entree_refusee;
     }
 
+    // A correction factor for a column the table lacks would change nothing, silently.
+    for (auto it = o.reglages.begin(); it != o.reglages.end(); ++it)
+        if (it.key().startsWith(QLatin1String("facteur."))
+            && !colonne_existe(table, it.key().mid(static_cast<qsizetype>(std::strlen("facteur."))))) {
+            ecrit_erreur(prefixe + QStringLiteral("--option ") + it.key() + QStringLiteral(": no column ")
+                         + it.key().mid(static_cast<qsizetype>(std::strlen("facteur."))) + QStringLiteral(" in ")
+                         + o.entree);
+            return batch_usage;
+        }
     calcule_tableau(o);
     if (!o.classes.isEmpty()) {
         QString raison;
@@ -975,6 +1011,15 @@ int execute_batch(const options_batch& o)
         oe.nom_fichier = QFileInfo(o.entree).fileName();
         const QStringList lignes = oe.colonne >= 0 ? extraction_par_groupe(table, grille_legendes(), oe)
                                                    : extraction_calcul(table, grille_legendes(), oe);
+        // One column per group with a legend: a table whose groups have none (a text or a
+        // workbook input) has nothing to lay out, and an empty file would pass for a result.
+        if (lignes.isEmpty()) {
+            ecrit_erreur(prefixe + QStringLiteral("--extract: nothing written to ") + o.extraction
+                         + QStringLiteral(": extraction.colonne lays out one column per group with a legend, and no "
+                                          "group of the table has one (a .dia file keeps the legends; without "
+                                          "extraction.colonne the statistics need none)"));
+            return batch_entree_refusee;
+        }
         if (const resultat_ecriture r = enregistre_octets(o.extraction, octets_table_texte(lignes)); !r) {
             ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
@@ -990,22 +1035,52 @@ int execute_batch(const options_batch& o)
 bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur)
 {
     const QString& a = arguments.at(i);
-    reconnue = a == QLatin1String("--phreeqc") || a == QLatin1String("--database");
+    reconnue = a == QLatin1String("--phreeqc") || a == QLatin1String("--database")
+               || a == QLatin1String("--phreeqc-programme");
     if (a == QLatin1String("--phreeqc")) {
         o.phreeqc = true;
-    } else if (a == QLatin1String("--database")) {
-        if (i + 1 >= arguments.size()) {
-            erreur = a + QStringLiteral(" needs a value");
+        return true;
+    }
+    if (!reconnue)
+        return true;
+    if (i + 1 >= arguments.size()) {
+        erreur = a + QStringLiteral(" needs a value");
+        return false;
+    }
+    const QString v = arguments.at(++i);
+    if (a == QLatin1String("--phreeqc-programme")) {
+        o.programme_phreeqc = chemin_programme_utilisateur(v);
+        if (!QFileInfo(o.programme_phreeqc).isFile() || !QFileInfo(o.programme_phreeqc).isExecutable()) {
+            erreur = QStringLiteral("--phreeqc-programme: no program ") + v;
             return false;
         }
-        const QString v = arguments.at(++i);
-        bool ok = false;
-        o.base_phreeqc = v.toInt(&ok);
-        if (!ok || o.base_phreeqc < 0 || o.base_phreeqc >= bases_phreeqc().size()) {
-            erreur = QStringLiteral("--database takes an item from 0 to 3, not ") + v;
+        return true;
+    }
+    // An item by its number or its file name (".dat" may be left out), else a file by its path.
+    bool ok = false;
+    const int item = v.toInt(&ok);
+    o.fichier_base_phreeqc.clear();
+    if (ok) {
+        o.base_phreeqc = item;
+        if (item < 0 || item >= bases_phreeqc().size()) {
+            erreur = QStringLiteral("--database takes an item from 0 to 3, a database name or a file, not ") + v;
             return false;
+        }
+        return true;
+    }
+    for (int k = 0; k < bases_phreeqc().size(); ++k) {
+        const QString nom = bases_phreeqc().at(k);
+        if (v.compare(nom, Qt::CaseInsensitive) == 0 || (v + QStringLiteral(".dat")).compare(nom, Qt::CaseInsensitive) == 0) {
+            o.base_phreeqc = k;
+            return true;
         }
     }
+    if (!QFileInfo(v).isFile()) {
+        erreur = QStringLiteral("--database takes an item from 0 to 3, a database name (")
+                 + bases_phreeqc().join(QStringLiteral(", ")) + QStringLiteral(") or a file, not ") + v;
+        return false;
+    }
+    o.fichier_base_phreeqc = QFileInfo(v).absoluteFilePath();
     return true;
 }
 
@@ -1015,6 +1090,8 @@ int execute_phreeqc_batch(const options_batch& o)
     grille_texte& table = tableau_principal();
     options_phreeqc op;
     op.base = o.base_phreeqc;
+    op.fichier_base = o.fichier_base_phreeqc;
+    op.programme = o.programme_phreeqc;
     op.temperature_defaut = o.temperature;
     op.toutes = !analyses_marquees(table);
     const bilan_phreeqc b = traite_phreeqc(table, 1, table.RowCount() - 1, op, grille_indices());
@@ -1052,7 +1129,11 @@ int execute_phreeqc_batch(const options_batch& o)
         ecrit_erreur(prefixe + QStringLiteral("in.pqi cannot be written in a private folder of ") + QDir::tempPath());
         return batch_ecriture_impossible;
     case issue_phreeqc::programme_absent:
-        ecrit_erreur(prefixe + QStringLiteral("PHREEQC not found (") + b.programme + QStringLiteral(" or phreeqc on PATH)"));
+        ecrit_erreur(prefixe + QStringLiteral("PHREEQC not found (")
+                     + (o.programme_phreeqc.isEmpty() && programme_phreeqc_nomme().isEmpty()
+                            ? b.programme + QStringLiteral(" or phreeqc on PATH")
+                            : b.programme)
+                     + QStringLiteral(")"));
         return batch_phreeqc_echec;
     case issue_phreeqc::base_absente:
         ecrit_erreur(prefixe + b.base + QStringLiteral(": no such database"));
@@ -1098,6 +1179,8 @@ int execute_phreeqc_batch(const options_batch& o)
         ecrit = std::fwrite(octets.constData(), 1, static_cast<size_t>(octets.size()), stdout)
                     == static_cast<size_t>(octets.size())
                 && std::fflush(stdout) == 0;
+    } else if (est_xlsx(o.sortie)) {
+        ecrit = ecrit_tableau_xlsx(grille_indices(), o.sortie, raison_ecriture);
     } else {
         const resultat_ecriture r = enregistre_octets(o.sortie, octets);
         ecrit = r.ok;

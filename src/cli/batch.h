@@ -45,9 +45,12 @@ struct options_batch {
     std::optional<forme_cellules> cellules;
     bool aide = false;
     // --phreeqc: the PHREEQC round trip on the marked (or all) analyses; the output is the
-    // index table. --database N chooses the database (items 0..3).
+    // index table. --database chooses the database: items 0..3 by number or file name, or a
+    // file by its path (fichier_base_phreeqc); --phreeqc-programme the program.
     bool phreeqc = false;
     int base_phreeqc = 0;
+    QString fichier_base_phreeqc;
+    QString programme_phreeqc;
     // Notices of the command line itself (a temperature out of nature), printed at the end.
     QStringList avis;
     // Hierarchical classification (--classes, --seuil, --classes-unit, --classes-brutes).

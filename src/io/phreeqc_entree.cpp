@@ -77,9 +77,13 @@ bool lit_nombre(QStringView texte, long double& x)
     return notes.prend().isEmpty() && std::isfinite(static_cast<double>(x));
 }
 
+// HCO3 in g/mol (the ion table's): TAC in meq/L is sent as mg/L "as HCO3", one equivalent
+// of alkalinity per mole.
+constexpr long double k_masse_hco3 = 61.0171L;
+
 // The columns of one block, looked up once per export.
 struct colonnes_phreeqc {
-    int nom = -1, temperature = -1, ph = -1, eh = -1, densite = -1, hco3 = -1, si = -1;
+    int nom = -1, n = -1, temperature = -1, ph = -1, eh = -1, densite = -1, hco3 = -1, tac = -1, si = -1;
     int no2 = -1, no3 = -1, so4 = -1, po4 = -1, fer = -1, fe2 = -1, fe3 = -1, as = -1, as3 = -1, as5 = -1;
     struct simple {
         QString element;  // also the column's name
@@ -118,6 +122,8 @@ public:
     {
         auto c = [&t](const char* nom) { return cherche_colonne(t, QString::fromUtf8(nom)); };
         k.nom = c("Nom");
+        k.n = c("n");
+        k.tac = c("TAC");
         k.temperature = c("T°C");
         k.ph = c("pH");
         k.eh = c("eH");
@@ -161,6 +167,7 @@ public:
         m_nom = nom_assaini(k.nom >= 0 ? m_t.cellule(k.nom, ligne) : QString());
         m_e.lignes_tableau.push_back(ligne);
         m_e.noms.append(m_nom);
+        m_e.numeros_n.append(premier_champ(m_t, k.n, ligne).toString());
         m_e.debuts.push_back(m_e.texte.size());
         ligne_(u"SOLUTION      ", QString::number(numero), u"  ", m_nom);
 
@@ -171,7 +178,7 @@ public:
             texte_t = defaut_t;
         long double t = 25;
         long double lu = 0;
-        if (lit_nombre(texte_t, lu) && lu + 273.15L > 0) {
+        if (lit_valeur(QStringLiteral("T°C"), texte_t, lu) && lu + 273.15L > 0) {
             t = lu;
             ligne_(u"    temp      ", nombre_court(t).vue());
         } else if (!texte_t.isEmpty()) {
@@ -184,7 +191,7 @@ public:
         long double ph = 7;
         bool avec_ph = true;
         if (!sans_valeur(texte_ph)) {
-            if (!lit_nombre(texte_ph, ph) || ph < 0) {
+            if (!lit_valeur(QStringLiteral("pH"), texte_ph, ph) || ph < 0) {
                 ecarte(QStringLiteral("pH"), cellule_ph, lit_nombre(texte_ph, lu));
                 avec_ph = false;
             } else if (ph == 0) {
@@ -204,7 +211,7 @@ public:
             long double eh = 0;
             if (sans_valeur(v)) {
                 pe_depuis_eh(0, t, pe);
-            } else if (!lit_nombre(v, eh) || !pe_depuis_eh(eh, t, pe)) {
+            } else if (!lit_valeur(QStringLiteral("eH"), v, eh) || !pe_depuis_eh(eh, t, pe)) {
                 ecarte(QStringLiteral("eH"), texte_eh, false);
                 avec_pe = false;
             }
@@ -218,7 +225,17 @@ public:
         if (texte_d.isEmpty())
             texte_d = u"1";
         ecrit(QStringLiteral("    density   "), QStringLiteral("densité"), texte_d);
-        ecrit(QStringLiteral("    Alkalinity "), k.hco3, QStringLiteral("HCO3"), QStringLiteral(" as HCO3"));
+        const QStringView cellule_hco3 = premier_champ(m_t, k.hco3, ligne);
+        const QStringView cellule_tac = sans_marque(premier_champ(m_t, k.tac, ligne));
+        long double tac = 0;
+        if (sans_valeur(sans_marque(cellule_hco3)) && !sans_valeur(cellule_tac) && lit_nombre(cellule_tac, tac)
+            && tac >= 0) {
+            // No HCO3, a TAC (meq/L): the alkalinity from it, so the carbonate indices come.
+            m_e.remarques.push_back({m_ligne, m_nom, QStringLiteral("TAC"), cellule_tac.toString(), false});
+            ligne_(u"    Alkalinity ", nombre_court(tac * k_masse_hco3).vue(), u" as HCO3");
+        } else {
+            ecrit(QStringLiteral("    Alkalinity "), QStringLiteral("HCO3"), cellule_hco3, QStringLiteral(" as HCO3"));
+        }
         for (const auto& s : k.avant_si)
             ecrit(s.debut, s.col, s.element);
         // The column holds mg/L of SiO2: PHREEQC is told so, or it would read them as Si.
@@ -264,6 +281,17 @@ private:
         *o = '\n';
     }
 
+    // One number, or a number and a remark ("7.2 terrain"): the number, with a notice.
+    bool lit_valeur(const QString& colonne, QStringView texte, long double& x)
+    {
+        if (lit_nombre(texte, x))
+            return true;
+        if (!lit_nombre_et_remarque(texte, x) || !std::isfinite(static_cast<double>(x)))
+            return false;
+        m_e.remarques.push_back({m_ligne, m_nom, colonne, texte.toString(), false});
+        return true;
+    }
+
     void ecarte(const QString& colonne, QStringView texte, bool negative)
     {
         m_e.ecartees.push_back({m_ligne, m_nom, colonne, texte.toString(), negative});
@@ -284,7 +312,7 @@ private:
         }
         long double x = 0;
         {
-            if (!lit_nombre(v, x)) {
+            if (!lit_valeur(colonne, v, x)) {
                 ecarte(colonne, cellule, false);
                 return;
             }
@@ -324,26 +352,40 @@ QStringList lire_liste_phreeqc(const QString& chemin, bool* existe)
 QString nom_assaini(const QString& cellule)
 {
     const qsizetype barre = cellule.indexOf(QLatin1Char('|'));
-    const QStringView champ = barre >= 0 ? QStringView(cellule).left(barre) : QStringView(cellule);
+    const QString champ = (barre >= 0 ? cellule.left(barre) : cellule).normalized(QString::NormalizationForm_KD);
     QString r;
     r.reserve(champ.size());
-    for (QChar c : champ) {
-        switch (c.unicode()) {
-        case 0xE8: case 0xE9: case 0xEA:  // è é ê
-            c = QLatin1Char('e');
-            break;
-        case 0xE0: case 0xE2:  // à â
-            c = QLatin1Char('a');
-            break;
-        case 0xE7:  // ç
-            c = QLatin1Char('c');
-            break;
-        default:
-            break;
-        }
+    bool blanc = false;
+    const auto ajoute = [&](const char* lettres) {
+        if (blanc && !r.isEmpty())
+            r.append(QLatin1Char(' '));
+        blanc = false;
+        r.append(QLatin1StringView(lettres));
+    };
+    for (const QChar c : champ) {
         const char16_t u = c.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-            r.append(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) {
+            const char l[2] = {static_cast<char>(u), 0};
+            ajoute(l);
+        } else if (c.isSpace()) {
+            blanc = true;
+        } else {
+            // Letters the decomposition leaves whole; the marks it split off go.
+            switch (u) {
+            case 0xDF: ajoute("ss"); break;
+            case 0xC6: ajoute("AE"); break;
+            case 0xE6: ajoute("ae"); break;
+            case 0x152: ajoute("OE"); break;
+            case 0x153: ajoute("oe"); break;
+            case 0xD8: ajoute("O"); break;
+            case 0xF8: ajoute("o"); break;
+            case 0x141: ajoute("L"); break;
+            case 0x142: ajoute("l"); break;
+            case 0x110: ajoute("D"); break;
+            case 0x111: ajoute("d"); break;
+            default: break;
+            }
+        }
     }
     return r;
 }

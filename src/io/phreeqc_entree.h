@@ -1,7 +1,8 @@
 #pragma once
 // The PHREEQC input "in.pqi": one SOLUTION block per marked analysis. Every value is read as
-// a number and written again in "." form, and names keep only letters and digits, so nothing
-// typed into a cell can start a line, a keyword or an option of its own.
+// a number and written again in "." form, and names keep only letters, digits and single
+// blanks after the word SOLUTION and its number, so nothing typed into a cell can start a
+// line, a keyword or an option of its own.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,10 @@ class grille_texte;
 // file was there.
 QStringList lire_liste_phreeqc(const QString& chemin, bool* existe = nullptr);
 
-// The sample name PHREEQC gets: the cell's first "|" field, è é ê à â ç made plain, then only
-// the characters 0..9, A..Z and a..z ("Forêt n°3;" gives "Foretn3").
+// The sample name PHREEQC gets: the cell's first "|" field, its accented letters made plain
+// (ß, æ, œ, ø and the like spelt out), then only the characters 0..9, A..Z, a..z and blanks,
+// each run of blanks (tabs and line breaks among them) one blank, trimmed ("Forêt n°3;" gives
+// "Foret n3", "Source Élodie" "Source Elodie").
 QString nom_assaini(const QString& cellule);
 
 // A mark cell ("Phreeq", "Stat"...) counts once trimmed: a data file reads an empty field back
@@ -50,7 +53,11 @@ struct entree_phreeqc {
     QStringList lignes() const;
     std::vector<int> lignes_tableau;  // solution k (from 1) comes from table row lignes_tableau[k - 1]
     QStringList noms;                 // sanitised name of solution k, at k - 1
+    QStringList numeros_n;            // the analysis number (its "n" cell) of solution k, at k - 1
     std::vector<valeur_ecartee> ecartees;
+    // Cells read by their leading number ("7.2 terrain"), and an empty HCO3 sent from TAC: no
+    // value left out, but the user is told. The same record as a value left out.
+    std::vector<valeur_ecartee> remarques;
     QStringList ph_nuls;              // sanitised names whose pH "0" became 7
     QStringList elements_ecartes;     // names of the list that are no element name
     std::vector<qsizetype> debuts;    // where block k begins in texte, at k - 1

@@ -2,6 +2,7 @@
 
 #include "app/dialogue.h"
 #include "app/messages.h"
+#include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
 #include "table/colonnes.h"
@@ -62,13 +63,67 @@ QString chemin_base_phreeqc(int choix)
     return {};
 }
 
-QString programme_phreeqc_attendu() { return chemin_programme(QStringLiteral("phreeqc")); }
+QString chemin_programme_utilisateur(const QString& chemin)
+{
+    const QString c = chemin.trimmed();
+    if (c.isEmpty())
+        return {};
+    if (!c.contains(QLatin1Char('/'))) {
+        const QString trouve = QStandardPaths::findExecutable(c);
+        if (!trouve.isEmpty())
+            return trouve;
+    }
+    return QFileInfo(c).absoluteFilePath();
+}
+
+namespace {
+bool executable(const QString& chemin)
+{
+    const QFileInfo f(chemin);
+    return f.isFile() && f.isExecutable();
+}
+
+// The program the setting names: a relative path in the program folder, a bare name there or
+// on PATH.
+QString programme_du_reglage()
+{
+    const QString v = lire_parametre(QStringLiteral("programme_phreeqc")).trimmed();
+    if (v.isEmpty())
+        return {};
+    if (QFileInfo(v).isAbsolute())
+        return v;
+    const QString local = chemin_programme(v);
+    if (v.contains(QLatin1Char('/')) || executable(local))
+        return local;
+    const QString sur_path = QStandardPaths::findExecutable(v);
+    return sur_path.isEmpty() ? local : sur_path;
+}
+} // namespace
+
+QString programme_phreeqc_nomme()
+{
+    const QString env = qEnvironmentVariable("VADROLINES_PHREEQC").trimmed();
+    if (!env.isEmpty())
+        return chemin_programme_utilisateur(env);
+    return programme_du_reglage();
+}
+
+QString programme_phreeqc_attendu()
+{
+    const QString nomme = programme_phreeqc_nomme();
+    return nomme.isEmpty() ? chemin_programme(QStringLiteral("phreeqc")) : nomme;
+}
 
 QString programme_phreeqc()
 {
-    const QFileInfo local(programme_phreeqc_attendu());
-    if (local.isFile() && local.isExecutable())
-        return local.absoluteFilePath();
+    // A program the user named is the one run: another one found in its place would give
+    // indices the user did not ask for.
+    const QString nomme = programme_phreeqc_nomme();
+    if (!nomme.isEmpty())
+        return executable(nomme) ? nomme : QString();
+    const QString local = chemin_programme(QStringLiteral("phreeqc"));
+    if (executable(local))
+        return QFileInfo(local).absoluteFilePath();
     return QStandardPaths::findExecutable(QStringLiteral("phreeqc"));
 }
 
@@ -204,18 +259,26 @@ bilan_phreeqc traite_phreeqc(const grille_texte& t, int premiere, int derniere, 
         return b;
     }
 
-    b.programme = o.programme.isEmpty() ? programme_phreeqc() : o.programme;
+    b.programme = o.programme.isEmpty() ? programme_phreeqc() : chemin_programme_utilisateur(o.programme);
     if (b.programme.isEmpty() || !QFileInfo(b.programme).isFile()) {
         if (b.programme.isEmpty())
             b.programme = programme_phreeqc_attendu();
         b.issue = issue_phreeqc::programme_absent;
         return b;
     }
-    b.base = chemin_base_phreeqc(o.base);
-    if (b.base.isEmpty()) {
-        b.base = chemin_programme(bases_phreeqc().value(o.base));
-        b.issue = issue_phreeqc::base_absente;
-        return b;
+    if (!o.fichier_base.isEmpty()) {
+        b.base = QFileInfo(o.fichier_base).absoluteFilePath();
+        if (!QFileInfo(b.base).isFile()) {
+            b.issue = issue_phreeqc::base_absente;
+            return b;
+        }
+    } else {
+        b.base = chemin_base_phreeqc(o.base);
+        if (b.base.isEmpty()) {
+            b.base = chemin_programme(bases_phreeqc().value(o.base));
+            b.issue = issue_phreeqc::base_absente;
+            return b;
+        }
     }
 
     const QString sortie = prive.filePath(QStringLiteral("out.pqo"));
@@ -373,11 +436,23 @@ QString texte_valeurs_ecartees(const entree_phreeqc& e)
                  + x.colonne + QStringLiteral(" = \"") + x.texte.simplified() + QLatin1Char('"'));
     for (const QString& nom : e.elements_ecartes)
         v.append(QStringLiteral("  phreeqc_elements.txt  ") + nom);
+    QStringList r;
+    for (const valeur_ecartee& x : e.remarques)
+        r.append(QStringLiteral("  ") + QString::number(x.ligne) + QStringLiteral("  ") + x.nom + QStringLiteral("  ")
+                 + (x.colonne == QLatin1String("TAC") ? QStringLiteral("HCO3 vide, alcalinité du TAC = \"")
+                                                       : x.colonne + QStringLiteral(" = \""))
+                 + x.texte.simplified() + QLatin1Char('"'));
     QString t = liste_courte(l);
     if (!v.isEmpty()) {
         if (!t.isEmpty())
             t += QStringLiteral("\r\r");
         t += texte_message(131) + QLatin1Char('\r') + liste_courte(v);
+    }
+    if (!r.isEmpty()) {
+        if (!t.isEmpty())
+            t += QStringLiteral("\r\r");
+        t += QStringLiteral("Valeurs envoyées par leur nombre (la suite de la cellule est une remarque) :\r")
+             + liste_courte(r);
     }
     return t;
 }

@@ -17,11 +17,20 @@ const QStringList& bases_phreeqc();
 // The file of item `choix` in the program folder (a file whose name differs only in letter case
 // counts, so the shipped "wateq4f.dat" serves item 0); empty when there is none.
 QString chemin_base_phreeqc(int choix);
-// The command-line program: "phreeqc" in the program folder, else "phreeqc" on PATH; empty
-// when neither is there.
+// The command-line program the user named: the environment variable VADROLINES_PHREEQC, else
+// the setting "programme_phreeqc"; empty when neither names one. A name without "/" is looked
+// for in the program folder, then on PATH; a relative path of the setting is taken in the
+// program folder.
+QString programme_phreeqc_nomme();
+// The command-line program: the one named (programme_phreeqc_nomme, never another in its
+// place), else "phreeqc" in the program folder, else "phreeqc" on PATH; empty when it is not
+// there.
 QString programme_phreeqc();
 // Where the program is expected, for the message that it is missing.
 QString programme_phreeqc_attendu();
+// A program path of the user made absolute from the current folder, a bare name looked up on
+// PATH (QProcess would otherwise read a relative path from PHREEQC's own working folder).
+QString chemin_programme_utilisateur(const QString& chemin);
 
 // The time PHREEQC is given for a number of solutions, in milliseconds.
 int delai_phreeqc_ms(int nb_solutions);
@@ -44,6 +53,7 @@ enum class issue_phreeqc {
 
 struct options_phreeqc {
     int base = 0;                      // item of "base de données thermodynamiques"
+    QString fichier_base;              // a database by path, in place of the item when not empty
     QString programme;                 // empty: programme_phreeqc()
     QString temperature_defaut = QStringLiteral("25");
     int delai_ms = -1;                 // -1: delai_phreeqc_ms of the solutions sent

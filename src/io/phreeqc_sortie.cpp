@@ -295,21 +295,24 @@ void remplit_grille_indices(grille_texte& g, const QString& entete, const QStrin
                             const entree_phreeqc& e, const sortie_phreeqc& s)
 {
     g.debut_lot();
-    g.fixe_dimensions(1 + static_cast<int>(phases.size()), std::max(2, e.nb_blocs() + 1));
+    // Name, analysis number, then one column per phase.
+    constexpr int k_premiere_phase = 2;
+    g.fixe_dimensions(k_premiere_phase + static_cast<int>(phases.size()), std::max(2, e.nb_blocs() + 1));
     g.vide_ligne(1);
-    QStringList tete{entete};
+    QStringList tete{entete, QStringLiteral("n")};
     tete.append(phases);
     g.fixe_ligne(0, tete);
     for (int k = 1; k <= e.nb_blocs(); ++k) {
-        QStringList ligne(phases.size() + 1);
+        QStringList ligne(phases.size() + k_premiere_phase);
         ligne[0] = e.noms.value(k - 1);
+        ligne[1] = e.numeros_n.value(k - 1);
         g.fixe_ligne(k, ligne);
     }
     for (const auto& sol : s.solutions)
         if (sol.lue() && sol.numero >= 1 && sol.numero <= e.nb_blocs())
             for (int p = 0; p < sol.indices.size(); ++p)
                 if (!sol.indices.at(p).isEmpty())
-                    g.fixe_cellule(p + 1, sol.numero, sol.indices.at(p));
+                    g.fixe_cellule(p + k_premiere_phase, sol.numero, sol.indices.at(p));
     g.nb_analyses = e.nb_blocs();
     g.fin_lot();
 }

@@ -55,8 +55,9 @@ sortie_phreeqc lit_sortie_phreeqc(QByteArrayView contenu, const QStringList& pha
 // The same on lines of text.
 sortie_phreeqc lit_sortie_phreeqc(const QStringList& lignes, const QStringList& phases);
 
-// The index table: row 0 the header cell and the phases, then one row per block of the input
-// in table order, its sanitised name and the indices PHREEQC gave for that block's number.
+// The index table: row 0 the header cell, "n" and the phases, then one row per block of the
+// input in table order, its sanitised name, its analysis number and the indices PHREEQC gave
+// for that block's number.
 // A block PHREEQC left out, cut short or failed keeps its row with empty indices.
 void remplit_grille_indices(grille_texte& g, const QString& entete, const QStringList& phases,
                             const entree_phreeqc& e, const sortie_phreeqc& s);

@@ -333,6 +333,9 @@ bool TForm_CHD::traiter_CHD()
         return false;
     }
     m_resultat = std::move(r);
+    // Cells such as "7.2 terrain" were read by their number: the user is told which.
+    if (!m_resultat.remarques.isEmpty())
+        affiche_information(QStringLiteral("Cellules lues par leur nombre :\n") + m_resultat.remarques.mid(0, 30).join(QLatin1Char('\n')));
     const QString liste = QString::number(m_resultat.colonnes.size()) + QStringLiteral(" Paramètres = ")
                           + m_resultat.colonnes.join(QStringLiteral(" , "));
     Label_parametres->setText(liste);

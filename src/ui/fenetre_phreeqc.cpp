@@ -4,6 +4,7 @@
 #include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
+#include "app/parametres.h"
 #include "app/rep_programme.h"
 #include "chem/calcul.h"
 #include "table/colonnes.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -98,8 +100,27 @@ TForm_Phreeqc::TForm_Phreeqc(TForm1& principale) : QWidget(&principale, Qt::Tool
     RadioGroup_bd = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i)
         texte_fixe(bouton_radio(bd, RadioGroup_bd, i), k_legendes_bases[i]);
+    // Any other database, by its file.
+    bouton_radio(bd, RadioGroup_bd, 4)->setObjectName(QStringLiteral("RadioButton_base_fichier"));
+    bouton_base = new QPushButton(bd);
+    bouton_base->setObjectName(QStringLiteral("Button_base_fichier"));
+    texte_fixe(bouton_base, "Autre base de données (fichier .dat)...");
+    bd->layout()->addWidget(bouton_base);
     RadioGroup_bd->button(0)->setChecked(true);
     v->addWidget(bd);
+    demande_fichier_base = [this](const QString& depart) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Base de données de PHREEQC"), depart,
+                                            QStringLiteral("Bases PHREEQC (*.dat);;") + texte_message(682)
+                                                + QStringLiteral(" (*)"));
+    };
+    connect(bouton_base, &QPushButton::clicked, this, [this] {
+        const QString depart = m_fichier_base.isEmpty() ? rep_programme() : QFileInfo(m_fichier_base).path();
+        const QString chemin = demande_fichier_base ? demande_fichier_base(depart) : QString();
+        if (!chemin.isEmpty())
+            choisit_base(chemin);
+    });
+    m_fichier_base = lire_parametre(QStringLiteral("base_phreeqc")).trimmed();
+    montre_fichier_base();
 
     auto* resultats = new QGroupBox(this);
     resultats->setObjectName(QStringLiteral("RadioGroup8"));
@@ -122,6 +143,22 @@ TForm_Phreeqc::TForm_Phreeqc(TForm1& principale) : QWidget(&principale, Qt::Tool
     texte_fixe(Panel52, "Traiter ");
     v->addWidget(Panel52);
     connect(Panel52, &QPushButton::clicked, this, &TForm_Phreeqc::Panel52Click);
+}
+
+void TForm_Phreeqc::choisit_base(const QString& chemin)
+{
+    m_fichier_base = QFileInfo(chemin).absoluteFilePath();
+    ecrire_parametre(QStringLiteral("base_phreeqc"), m_fichier_base);
+    montre_fichier_base();
+    RadioGroup_bd->button(4)->setChecked(true);
+}
+
+void TForm_Phreeqc::montre_fichier_base()
+{
+    QAbstractButton* item = RadioGroup_bd->button(4);
+    item->setText(m_fichier_base.isEmpty() ? QStringLiteral("autre base : aucun fichier choisi")
+                                           : QStringLiteral("autre base : ") + m_fichier_base);
+    item->setEnabled(!m_fichier_base.isEmpty());
 }
 
 void TForm_Phreeqc::Panel52Click()
@@ -271,12 +308,17 @@ void traite_phreeqc_fenetre(QChar mode, int premiere, int derniere)
     if (f && f->operation_en_cours())
         return;
     options_phreeqc o;
-    o.base = g_panneau && g_panneau->RadioGroup_bd->checkedId() >= 0 ? g_panneau->RadioGroup_bd->checkedId() : 0;
+    const int choix = g_panneau ? g_panneau->RadioGroup_bd->checkedId() : 0;
+    o.base = choix >= 0 && choix < bases_phreeqc().size() ? choix : 0;
+    if (choix == 4 && g_panneau)
+        o.fichier_base = g_panneau->fichier_base();
     o.temperature_defaut = temperature_defaut();
     if (f) {
         f->debut_operation_longue();
         f->lignes_progression[0]->setText(texte_message(50));
-        f->lignes_progression[1]->setText(QStringLiteral("PHREEQC  ") + bases_phreeqc().value(o.base));
+        f->lignes_progression[1]->setText(QStringLiteral("PHREEQC  ")
+                                          + (o.fichier_base.isEmpty() ? bases_phreeqc().value(o.base)
+                                                                      : QFileInfo(o.fichier_base).fileName()));
         f->lignes_progression[2]->setText(QString());
         o.avance = f->progression_longue();
     }

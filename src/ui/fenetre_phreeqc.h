@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QButtonGroup;
@@ -21,15 +22,24 @@ class TForm_Phreeqc : public QWidget {
 public:
     explicit TForm_Phreeqc(TForm1& principale);
 
-    QButtonGroup* RadioGroup_bd = nullptr;  // items 0..3, the files of bases_phreeqc()
+    QButtonGroup* RadioGroup_bd = nullptr;  // items 0..3, the files of bases_phreeqc(); 4 a file
     QButtonGroup* RadioGroup8 = nullptr;    // 0 clipboard, 1 the three files (default)
     QPushButton* Panel52 = nullptr;         // "Traiter "
+    QPushButton* bouton_base = nullptr;     // the file chooser of item 4
 
     // "Traiter ": the command-line run over every row, then the results.
     void Panel52Click();
+    // The database file of item 4 (the setting "base_phreeqc"); empty when none was chosen.
+    QString fichier_base() const { return m_fichier_base; }
+    // Item 4 takes this file, kept in the setting "base_phreeqc" for the next start.
+    void choisit_base(const QString& chemin);
+    // The file dialog of the chooser; tests put their answer in its place. Empty: cancelled.
+    std::function<QString(const QString& depart)> demande_fichier_base;
 
 private:
     TForm1& m_principale;
+    QString m_fichier_base;
+    void montre_fichier_base();
 };
 
 // The saturation indices read back (grille_indices()), one row per solution in table order.

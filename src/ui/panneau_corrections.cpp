@@ -331,12 +331,10 @@ struct panneau_corrections : QObject {
         groupe_hco3 = groupe_radios(racine, QStringLiteral("calcul de HCO3=,,,"), k_items_hco3, 5, 2, hco3);
         groupe_hco3->setObjectName(QStringLiteral("RadioGroup_hco3"));
         v->addWidget(groupe_hco3);
-        connect(hco3, &QButtonGroup::idClicked, this, [this](int id) {
+        connect(hco3, &QButtonGroup::idClicked, this, [this] {
             avec_h();
+            // Item 4 gets its second pass from the pass itself (calcul_general).
             f->recalcule_tableau();
-            // The HCO3 that closes the balance enters every result at the second pass.
-            if (id == 4)
-                f->recalcule_tableau();
         });
         groupe_al = groupe_radios(racine, QStringLiteral("calcul de Al 3+"), k_items_al, 4, 2, al);
         groupe_al->setObjectName(QStringLiteral("RadioGroup_al"));

@@ -404,6 +404,25 @@ TEST_F(passe_calcul, ph_suivi_d_un_texte_lu_par_son_nombre)
     EXPECT_EQ(notices.size(), 2);
 }
 
+// "HCO3 tel que Bal=0%": the pass runs twice, the new HCO3 closes the balance, and the
+// notices of the rows are raised once.
+TEST_F(passe_calcul, hco3_tel_que_balance_nulle_en_deux_passes)
+{
+    lignes(1);
+    eau_bicarbonatee(1);
+    pose("Cl", 1, "50");
+    pose("pH", 1, "7.8 terrain");
+    o.mode_balance = k_avec_h;
+    o.option_hco3 = 4;
+    ASSERT_TRUE(deux_passes(o));
+    calcul_general(t, o);
+    EXPECT_LT(std::abs(static_cast<double>(valeur_nombre(cellule("Balance")))), 0.5) << cellule("Balance").toStdString();
+    // 2 meq/L of Ca against 1.41 of Cl: HCO3 falls to the 0.59 meq/L left, some 36 mg/L.
+    EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("HCO3"))), 36, 1);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("« 7.8 terrain » lu 7.8"))) << notices[0].toStdString();
+}
+
 // A value the pass cannot take is named with its analysis and column, never a silent 0;
 // valid numbers, remarks after a number and "no value" texts raise nothing.
 TEST_F(passe_calcul, valeurs_non_prises_signalees_avec_l_analyse_et_la_colonne)

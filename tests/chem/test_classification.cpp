@@ -265,6 +265,31 @@ TEST(classification, cellule_non_numerique_nomme_ligne_et_colonne)
     fixe_separateur_decimal(QChar());
 }
 
+// "7.2 terrain" is read by its number, as the pass and the PHREEQC input read it, and named;
+// "7.2;x" or "7 2x" are no such cell.
+TEST(classification, nombre_suivi_d_une_remarque_lu_et_signale)
+{
+    fixe_separateur_decimal(QLatin1Char('.'));
+    table_chd d;
+    const QString avant = d.t.cellule(4, 2);
+    resultat_classification propre;
+    erreur_classification e;
+    options_classification o;
+    o.colonnes = {"Ca", "pH"};
+    ASSERT_TRUE(classification_chd(d.t, 3, o, propre, e));
+    d.t.fixe_cellule(4, 2, avant.trimmed() + QStringLiteral(" terrain"));
+    resultat_classification r;
+    ASSERT_TRUE(classification_chd(d.t, 3, o, r, e));
+    EXPECT_EQ(r.classes.groupe, propre.classes.groupe);
+    ASSERT_EQ(r.remarques.size(), 1);
+    EXPECT_TRUE(r.remarques[0].startsWith(QStringLiteral("ligne 2, pH « "))) << r.remarques[0].toStdString();
+    for (const char* fautif : {"7.2;x", "7.2x terrain"}) {
+        d.t.fixe_cellule(4, 2, QString::fromUtf8(fautif));
+        EXPECT_FALSE(classification_chd(d.t, 3, o, r, e)) << fautif;
+    }
+    fixe_separateur_decimal(QChar());
+}
+
 TEST(classification, moins_de_deux_parametres_refuse)
 {
     table_chd d;

@@ -1,13 +1,17 @@
-// The options of the pass and the extraction by group in the batch command.
+// The options of the pass, the extraction by group and the outputs the batch command refuses.
 #include "cli/batch.h"
 #include "cli/reglages_batch.h"
 
 #include <QFileInfo>
+#include "base/fichier_texte.h"
+#include "base/nombre.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include "commun/programme_test.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 QString exemple() { return QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"); }
@@ -17,9 +21,9 @@ struct execution {
     QString sortie, erreurs;
 };
 
-execution lance(const QTemporaryDir& d, const QStringList& arguments)
+execution lance(const QTemporaryDir& d, const QStringList& arguments, const QString& entree = exemple())
 {
-    const sortie_programme s = lance_programme(d, QStringList{QStringLiteral("--batch"), exemple()} + arguments);
+    const sortie_programme s = lance_programme(d, QStringList{QStringLiteral("--batch"), entree} + arguments);
     return {s.code, s.sortie, s.erreur};
 }
 
@@ -109,4 +113,49 @@ TEST(batch_corrections, extraction_par_groupe)
     e = lance(d, {"--extract", fichier, "--option", "extraction.colonnes=absente"});
     EXPECT_EQ(e.code, 2);
     EXPECT_TRUE(e.erreurs.contains(QStringLiteral("absente")));
+}
+
+// "HCO3 tel que Bal=0%": the second pass takes the new HCO3 into the balance.
+TEST(batch_corrections, hco3_tel_que_balance_nulle)
+{
+    QTemporaryDir d;
+    const execution e = lance(d, {"--option", "calcul_HCO3=4"});
+    ASSERT_EQ(e.code, 0) << e.erreurs.toStdString();
+    const QStringList balances = colonne(e.sortie, QStringLiteral("Balance"));
+    ASSERT_GT(balances.size(), 40);
+    int fermees = 0;
+    for (const QString& b : balances)
+        if (!b.trimmed().isEmpty()) {
+            ++fermees;
+            EXPECT_LT(std::abs(static_cast<double>(valeur_nombre(b))), 1.0) << b.toStdString();
+        }
+    EXPECT_GT(fermees, 40);
+}
+
+// A factor for a column the input lacks, an extraction with nothing to lay out, and a
+// workbook the batch cannot write: each refused with its reason, no file left behind.
+TEST(batch_corrections, refus_sans_fichier_vide)
+{
+    QTemporaryDir d;
+    const QString texte = d.filePath(QStringLiteral("t.txt"));
+    ASSERT_TRUE(ecrire_lignes(texte, {"Nom\tGroupe\tpH\tCa\tHCO3", "A\t1\t7.5\t80\t250", "B\t2\t7.2\t40\t120"}));
+    execution e = lance(d, {"--option", "facteur.Zz=2", "--out", d.filePath(QStringLiteral("a.tsv"))});
+    EXPECT_EQ(e.code, batch_usage);
+    EXPECT_TRUE(e.erreurs.contains(QLatin1String("facteur.Zz: no column Zz"))) << e.erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("a.tsv"))));
+
+    const QString extrait = d.filePath(QStringLiteral("extrait.txt"));
+    e = lance(d, {"--extract", extrait, "--option", "extraction.colonne=Ca", "--out", d.filePath(QStringLiteral("b.tsv"))},
+              texte);
+    EXPECT_EQ(e.code, batch_entree_refusee);
+    EXPECT_TRUE(e.erreurs.contains(QLatin1String("no group of the table has one"))) << e.erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(extrait));
+
+    for (const char* nom : {"x.ods", "x.XLS", "x.xlsm"}) {
+        const QString sortie = d.filePath(QString::fromLatin1(nom));
+        e = lance(d, {"--out", sortie}, texte);
+        EXPECT_EQ(e.code, batch_usage) << nom;
+        EXPECT_TRUE(e.erreurs.contains(QLatin1String("it writes .xlsx workbooks"))) << e.erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sortie)) << nom;
+    }
 }

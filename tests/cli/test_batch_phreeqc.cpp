@@ -24,7 +24,7 @@ struct resultat {
 // `sans_programme`; PATH then holds an empty folder only, so no other PHREEQC is found.
 // `mode`: the stand-in's VADROLINES_FACTICE_MODE; `attente_ms`: how long it waits.
 void demarre(QProcess& p, const QTemporaryDir& d, const QStringList& arguments, bool sans_programme = false,
-             const QString& mode = {}, int attente_ms = 0)
+             const QString& mode = {}, int attente_ms = 0, const QString& programme_nomme = {})
 {
     const QString home = d.filePath(QStringLiteral("home"));
     QDir().mkpath(home);
@@ -37,6 +37,10 @@ void demarre(QProcess& p, const QTemporaryDir& d, const QStringList& arguments, 
     env.insert(QStringLiteral("VADROLINES_HOME"), home);
     env.insert(QStringLiteral("PATH"), d.filePath(QStringLiteral("chemin_vide")));
     env.remove(QStringLiteral("VADROLINES_FACTICE_MODE"));
+    // The stand-in only: a real PHREEQC named for the opt-in test is not looked at.
+    env.remove(QStringLiteral("VADROLINES_PHREEQC"));
+    if (!programme_nomme.isEmpty())
+        env.insert(QStringLiteral("VADROLINES_PHREEQC"), programme_nomme);
     if (!mode.isEmpty())
         env.insert(QStringLiteral("VADROLINES_FACTICE_MODE"), mode);
     env.insert(QStringLiteral("VADROLINES_FACTICE_ATTENTE"), QString::number(attente_ms));
@@ -81,7 +85,23 @@ TEST(batch_phreeqc, options)
     ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--phreeqc", "--database", "2"}, o, erreur));
     EXPECT_TRUE(o.phreeqc);
     EXPECT_EQ(o.base_phreeqc, 2);
-    for (const char* mauvaise : {"4", "-1", "llnl"}) {
+    // By name, ".dat" optional, in any case; a file by its path.
+    const QString fixture = QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia");
+    const struct {
+        QString valeur;
+        int item;
+        QString fichier;
+    } cas[] = {{QStringLiteral("LLNL"), 3, {}},
+               {QStringLiteral("phreeqc.dat"), 1, {}},
+               {fixture, 0, QFileInfo(fixture).absoluteFilePath()}};
+    for (const auto& c : cas) {
+        options_batch b;
+        ASSERT_TRUE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--database", c.valeur}, b, erreur))
+            << erreur.toStdString();
+        EXPECT_EQ(b.base_phreeqc, c.item) << c.valeur.toStdString();
+        EXPECT_EQ(b.fichier_base_phreeqc, c.fichier) << c.valeur.toStdString();
+    }
+    for (const char* mauvaise : {"4", "-1", "llnl-r2", "/nulle/part.dat"}) {
         options_batch x;
         EXPECT_FALSE(lit_options_batch({"vadrolines", "--batch", "a.dia", "--database", mauvaise}, x, erreur));
     }
@@ -98,10 +118,10 @@ TEST(batch_phreeqc, toutes_les_analyses_sans_marque_puis_les_marquees)
     const int blocs = static_cast<int>(entree.filter(QStringLiteral("SOLUTION ")).size());
     EXPECT_GT(blocs, 40);
     ASSERT_EQ(r.sortie.size(), blocs + 1);
-    EXPECT_TRUE(r.sortie.at(0).startsWith(QStringLiteral("nom\tAnhydrite\tAragonite\tCalcite\t")));
+    EXPECT_TRUE(r.sortie.at(0).startsWith(QStringLiteral("nom\tn\tAnhydrite\tAragonite\tCalcite\t")));
     EXPECT_EQ(r.sortie.at(1).section('\t', 0, 0), QStringLiteral("KAR01"));
     // KAR-01 has pH 7.10: the stand-in's Calcite index is pH - 7.
-    EXPECT_EQ(r.sortie.at(1).section('\t', 3, 3), QStringLiteral("0.10"));
+    EXPECT_EQ(r.sortie.at(1).section('\t', 4, 4), QStringLiteral("0.10"));
 
     // Marked rows only, in table order, into a file.
     const rep_programme_temporaire dossier;
@@ -169,9 +189,9 @@ TEST(batch_phreeqc, deux_executions_simultanees)
     const auto calcite = [&t](int ligne) {
         return format_nombre(QStringLiteral("0.00"), valeur_nombre(t.cellule(cherche_colonne(t, QStringLiteral("pH")), ligne)) - 7);
     };
-    EXPECT_EQ(ra.sortie.at(1).section('\t', 3, 3), calcite(3));
-    EXPECT_EQ(rb.sortie.at(1).section('\t', 3, 3), calcite(5));
-    EXPECT_EQ(rb.sortie.at(2).section('\t', 3, 3), calcite(8));
+    EXPECT_EQ(ra.sortie.at(1).section('\t', 4, 4), calcite(3));
+    EXPECT_EQ(rb.sortie.at(1).section('\t', 4, 4), calcite(5));
+    EXPECT_EQ(rb.sortie.at(2).section('\t', 4, 4), calcite(8));
 }
 
 // An output that is not whole ends with status 4 and says why; a water PHREEQC cannot solve
@@ -194,10 +214,57 @@ TEST(batch_phreeqc, sortie_pas_entiere_et_solution_echouee)
     const resultat r = lance(d, {t, QStringLiteral("--phreeqc")});
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
     ASSERT_EQ(r.sortie.size(), 4);
-    EXPECT_EQ(r.sortie.at(1).section('\t', 3, 3), QStringLiteral("0.20"));
+    EXPECT_EQ(r.sortie.at(1).section('\t', 4, 4), QStringLiteral("0.20"));
     EXPECT_EQ(r.sortie.at(2).section('\t', 0, 0), QStringLiteral("Acide"));
-    EXPECT_EQ(r.sortie.at(2).section('\t', 1), QString(15, QLatin1Char('\t')));
-    EXPECT_EQ(r.sortie.at(3).section('\t', 3, 3), QStringLiteral("0.50"));
+    EXPECT_EQ(r.sortie.at(2).section('\t', 2), QString(15, QLatin1Char('\t')));
+    EXPECT_EQ(r.sortie.at(3).section('\t', 4, 4), QStringLiteral("0.50"));
     EXPECT_TRUE(r.erreurs.contains(QLatin1String("solution 2 Acide (row 2): no indices, PHREEQC could not solve it")))
         << r.erreurs.toStdString();
+}
+
+// The program and the database by their paths (option, then environment), an empty HCO3 sent
+// from TAC, a name that keeps its letters and a pH with a remark read by its number.
+TEST(batch_phreeqc, programme_base_tac_et_noms)
+{
+    QTemporaryDir d;
+    QDir().mkpath(d.filePath(QStringLiteral("prog")));
+    const QString programme = d.filePath(QStringLiteral("prog/phreeqc3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VADROLINES_PHREEQC_FACTICE), programme));
+    const QString base = d.filePath(QStringLiteral("ma_base.dat"));
+    ASSERT_TRUE(ecrire_lignes(base, {"# base"}));
+    const QString table = d.filePath(QStringLiteral("t.txt"));
+    ecrire_lignes(table, {QStringLiteral("Nom\tpH\tCa\tHCO3\tTAC"), QStringLiteral("Source Élodie\t7.5\t80\t\t4.1"),
+                          QStringLiteral("Puits\t7.20 terrain\t40\t120\t")});
+    resultat r = lance(d, {table, QStringLiteral("--phreeqc"), QStringLiteral("--phreeqc-programme"), programme,
+                           QStringLiteral("--database"), base},
+                       true);
+    ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
+    ASSERT_EQ(r.sortie.size(), 3);
+    EXPECT_EQ(r.sortie.at(1).section('\t', 0, 1), QStringLiteral("Source Elodie\t1"));
+    EXPECT_EQ(r.sortie.at(2).section('\t', 0, 1), QStringLiteral("Puits\t2"));
+    const QStringList notes = lire_lignes(d.filePath(QStringLiteral("prog/factice_arguments.txt")));
+    EXPECT_EQ(notes.value(3), base);
+    const QStringList entree = lire_lignes(d.filePath(QStringLiteral("prog/factice_entree.pqi")));
+    EXPECT_TRUE(entree.contains(QStringLiteral("SOLUTION      1  Source Elodie")));
+    // TAC 4.1 meq/L is 4.1 meq/L of HCO3: 4.1 x 61.0171 mg/L.
+    EXPECT_TRUE(entree.contains(QStringLiteral("    Alkalinity 250.17011 as HCO3"))) << entree.join('\n').toStdString();
+    EXPECT_TRUE(entree.contains(QStringLiteral("    pH        7.2")));
+    EXPECT_TRUE(r.erreurs.contains(QLatin1String("7.20 terrain"))) << r.erreurs.toStdString();
+
+    // The same program named by VADROLINES_PHREEQC; a missing one is said, with its path.
+    QProcess p;
+    demarre(p, d, {table, QStringLiteral("--phreeqc")}, true, {}, 0, programme);
+    r = attend(p);
+    EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
+    QProcess absent;
+    demarre(absent, d, {table, QStringLiteral("--phreeqc")}, true, {}, 0, d.filePath(QStringLiteral("absent")));
+    r = attend(absent);
+    EXPECT_EQ(r.code, batch_phreeqc_echec);
+    EXPECT_TRUE(r.erreurs.contains(d.filePath(QStringLiteral("absent")))) << r.erreurs.toStdString();
+
+    for (const QStringList& mauvais : {QStringList{"--phreeqc-programme", d.filePath(QStringLiteral("absent"))},
+                                       QStringList{"--out", d.filePath(QStringLiteral("i.dia"))}}) {
+        r = lance(d, QStringList{table, QStringLiteral("--phreeqc")} + mauvais, true);
+        EXPECT_EQ(r.code, batch_usage) << mauvais.join(' ').toStdString();
+    }
 }

@@ -12,12 +12,12 @@
 
 namespace {
 
-// The lines a block may hold: a keyword with a number and a name of letters and digits, or an
-// option or element with one number. Nothing else can reach PHREEQC.
+// The lines a block may hold: a keyword with a number and a name of letters and digits joined
+// by single blanks, or an option or element with one number. Nothing else can reach PHREEQC.
 bool ligne_sure(const QString& l)
 {
     static const QRegularExpression forme(QStringLiteral(
-        R"(^(SOLUTION      \d+  [0-9A-Za-z]*|    redox     pe|    units     mg/l|    -water    1 # kg|)"
+        R"(^(SOLUTION      \d+  ([0-9A-Za-z]+( [0-9A-Za-z]+)*)?|    redox     pe|    units     mg/l|    -water    1 # kg|)"
         R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4|SiO2))?)$)"));
     return forme.match(l).hasMatch();
 }
@@ -45,10 +45,13 @@ struct separateur_force {
 TEST(phreeqc_entree, noms_assainis)
 {
     const std::pair<QString, QString> cas[] = {
-        {QStringLiteral("Forêt n°3;"), QStringLiteral("Foretn3")},
-        {QStringLiteral("Source à Çà|12 | x"), QStringLiteral("Sourceaa")},
-        {QStringLiteral("puits\nEND\r\nSOLUTION 9"), QStringLiteral("puitsENDSOLUTION9")},
-        {QStringLiteral("é è ê à â ç"), QStringLiteral("eeeaac")},
+        {QStringLiteral("Forêt n°3;"), QStringLiteral("Foret n3")},
+        {QStringLiteral("Source Élodie"), QStringLiteral("Source Elodie")},
+        {QStringLiteral("Source à Çà|12 | x"), QStringLiteral("Source a Ca")},
+        // Line breaks are blanks: the rest stays on the SOLUTION line, where it is a title.
+        {QStringLiteral("puits\nEND\r\nSOLUTION 9"), QStringLiteral("puits END SOLUTION 9")},
+        {QStringLiteral("é è ê à â ç"), QStringLiteral("e e e a a c")},
+        {QStringLiteral("  Straße Øst  Œuvre ñ "), QStringLiteral("Strasse Ost OEuvre n")},
         {QStringLiteral("#;\t"), QString()},
     };
     for (const auto& [cellule, attendu] : cas)
@@ -64,6 +67,7 @@ TEST(phreeqc_entree, chaque_valeur_est_un_nombre_ecrit_en_point)
                                {"Ca", "12;END"},
                                {"Mg", "#"},
                                {"Na", "1\nEND"},
+                               {"Mn", "0.3 labo"},
                                {"K", "1,5"},
                                {"Cl", "-3"},
                                {"HCO3", "<250 | 4.1 | 0.9"},
@@ -76,7 +80,12 @@ TEST(phreeqc_entree, chaque_valeur_est_un_nombre_ecrit_en_point)
     ASSERT_EQ(e.nb_blocs(), 1);
     for (const QString& l : e.lignes())
         EXPECT_TRUE(ligne_sure(l)) << l.toStdString();
-    EXPECT_EQ(e.lignes().first(), QStringLiteral("SOLUTION      1  Foretn3"));
+    EXPECT_EQ(e.lignes().first(), QStringLiteral("SOLUTION      1  Foret n3"));
+    // A number followed by a remark is sent as that number, and named.
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Na        1")));
+    EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Mn        0.3")));
+    ASSERT_EQ(e.remarques.size(), 2u);
+    EXPECT_EQ(e.remarques[0].colonne + e.remarques[1].colonne, QStringLiteral("NaMn"));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    K         1.5")));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    Alkalinity 250 as HCO3")));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    S(6)      0 as SO4")));
@@ -84,17 +93,17 @@ TEST(phreeqc_entree, chaque_valeur_est_un_nombre_ecrit_en_point)
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    pH        7.4")));
     EXPECT_TRUE(e.lignes().contains(QStringLiteral("    temp      12")));
     EXPECT_EQ(e.lignes().last(), QStringLiteral("    -water    1 # kg"));
-    for (const char* absent : {"    Ca ", "    Mg ", "    Na ", "    Cl ", "    N(5) "})
+    for (const char* absent : {"    Ca ", "    Mg ", "    Cl ", "    N(5) "})
         EXPECT_FALSE(e.lignes().join('\n').contains(QLatin1String(absent))) << absent;
 
     // Each value left out is named, with its row, its sample and its column.
     QStringList noms;
     for (const valeur_ecartee& v : e.ecartees) {
         EXPECT_EQ(v.ligne, 1);
-        EXPECT_EQ(v.nom, QStringLiteral("Foretn3"));
+        EXPECT_EQ(v.nom, QStringLiteral("Foret n3"));
         noms.append(v.colonne + (v.negative ? QStringLiteral("<0") : QString()));
     }
-    EXPECT_EQ(noms, QStringList({"Ca", "Mg", "Na", "Cl<0", "NO3"}));
+    EXPECT_EQ(noms, QStringList({"Ca", "Mg", "Cl<0", "NO3"}));
 }
 
 TEST(phreeqc_entree, virgule_du_systeme)

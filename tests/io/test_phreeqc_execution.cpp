@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
+#include "app/parametres.h"
 #include "base/fichier_texte.h"
 #include "base/nombre.h"
 #include "commun/environnement_test.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,6 +26,9 @@ protected:
         fixe_separateur_decimal(QLatin1Char('.'));
         dossier = std::make_unique<rep_programme_temporaire>();
         qunsetenv("VADROLINES_FACTICE_MODE");
+        // A real PHREEQC named for the opt-in test must not replace the stand-in here.
+        programme_nomme = qgetenv("VADROLINES_PHREEQC");
+        qunsetenv("VADROLINES_PHREEQC");
         // Three analyses, the first and the last marked, their n cells all alike.
         remplit_table_phreeqc(table, {{{"n", "1"}, {"Nom", "Forêt n°3;"}, {"Phreeq", "oui"}, {"pH", "7.15"}},
                                       {{"n", "1"}, {"Nom", "Puits"}, {"Phreeq", " "}, {"pH", "8"}},
@@ -33,6 +38,8 @@ protected:
     void TearDown() override
     {
         qunsetenv("VADROLINES_FACTICE_MODE");
+        if (!programme_nomme.isEmpty())
+            qputenv("VADROLINES_PHREEQC", programme_nomme);
         dossier.reset();
         fixe_separateur_decimal(QChar());
     }
@@ -43,6 +50,7 @@ protected:
     static QStringList fichier(const char* nom) { return lire_lignes(chemin_programme(QString::fromUtf8(nom))); }
 
     std::unique_ptr<rep_programme_temporaire> dossier;
+    QByteArray programme_nomme;
     grille_texte table;
     grille_texte indices;
 };
@@ -82,9 +90,9 @@ TEST_F(phreeqc_execution, aller_retour)
     // The indices of each marked row, in table order, Calcite = pH - 7 by the stand-in.
     ASSERT_EQ(indices.RowCount(), 3);
     EXPECT_EQ(indices.cellule(0, 0), QStringLiteral("nom"));
-    const int calcite = 3, gypsum = 7;
+    const int calcite = 4, gypsum = 8;
     EXPECT_EQ(indices.cellule(calcite, 0), QStringLiteral("Calcite"));
-    EXPECT_EQ(indices.ligne(1).mid(0, 1), QStringList{"Foretn3"});
+    EXPECT_EQ(indices.ligne(1).mid(0, 2), QStringList({"Foret n3", "1"}));
     EXPECT_EQ(indices.cellule(calcite, 1), QStringLiteral("0.15"));
     EXPECT_EQ(indices.cellule(gypsum, 1), QStringLiteral("-1.01"));
     EXPECT_EQ(indices.cellule(0, 2), QStringLiteral("Source"));
@@ -118,17 +126,17 @@ TEST_F(phreeqc_execution, modes_du_programme)
         EXPECT_EQ(b.nb_lues, c.lues) << c.mode;
         // Every block keeps its row and its name, whatever PHREEQC wrote.
         ASSERT_EQ(indices.RowCount(), 3) << c.mode;
-        EXPECT_EQ(indices.cellule(0, 1), QStringLiteral("Foretn3")) << c.mode;
+        EXPECT_EQ(indices.cellule(0, 1), QStringLiteral("Foret n3")) << c.mode;
         EXPECT_EQ(indices.cellule(0, 2), QStringLiteral("Source")) << c.mode;
         if (c.lues == 0) {
-            EXPECT_EQ(indices.cellule(3, 1) + indices.cellule(3, 2), QString()) << c.mode;
+            EXPECT_EQ(indices.cellule(4, 1) + indices.cellule(4, 2), QString()) << c.mode;
         }
         EXPECT_EQ(b.nb_executions, 1) << c.mode;
     }
     qputenv("VADROLINES_FACTICE_MODE", "phase_manquante");
     lance();
-    EXPECT_EQ(indices.cellule(3, 2), QStringLiteral("-0.50"));
-    EXPECT_EQ(indices.cellule(7, 2), QString());
+    EXPECT_EQ(indices.cellule(4, 2), QStringLiteral("-0.50"));
+    EXPECT_EQ(indices.cellule(8, 2), QString());
 
     qputenv("VADROLINES_FACTICE_MODE", "erreur");
     const bilan_phreeqc b = lance();
@@ -158,7 +166,7 @@ TEST_F(phreeqc_execution, solution_echouee_puis_les_suivantes)
     EXPECT_EQ(b.issue, issue_phreeqc::reussi);
     EXPECT_EQ(b.nb_executions, 3);
     EXPECT_EQ(b.nb_lues, 3);
-    const int calcite = 3;
+    const int calcite = 4;
     EXPECT_EQ(indices.cellule(calcite, 1), QStringLiteral("0.20"));
     EXPECT_EQ(indices.cellule(calcite, 2), QString());  // the stand-in printed -4.50 before giving up
     EXPECT_EQ(indices.cellule(calcite, 3), QStringLiteral("0.50"));
@@ -257,8 +265,8 @@ TEST_F(phreeqc_execution, liste_avec_entete_de_base)
     installe_phreeqc_factice();
     ecrire_lignes(chemin_programme(QStringLiteral("phreeqc_indices.txt")), {"'phases", "Gypsum", "Calcite"});
     ASSERT_TRUE(lance().ok());
-    EXPECT_EQ(indices.ligne(0), QStringList({"nom[wateq4f.dat]", "Gypsum", "Calcite"}));
-    EXPECT_EQ(indices.ligne(2), QStringList({"Source", "-1.02", "-0.50"}));
+    EXPECT_EQ(indices.ligne(0), QStringList({"nom[wateq4f.dat]", "n", "Gypsum", "Calcite"}));
+    EXPECT_EQ(indices.ligne(2), QStringList({"Source", "1", "-1.02", "-0.50"}));
 }
 
 TEST_F(phreeqc_execution, programme_interactif)
@@ -297,4 +305,41 @@ TEST(phreeqc_bases, choix_et_casse)
     EXPECT_EQ(chemin_base_phreeqc(3), chemin_programme(QStringLiteral("llnl.dat")));
     EXPECT_TRUE(chemin_base_phreeqc(7).isEmpty());
     EXPECT_GT(delai_phreeqc_ms(10500), delai_phreeqc_ms(1));
+}
+
+// The program the user names (VADROLINES_PHREEQC over the setting) is the one run, never
+// another in its place; a database by its path goes to PHREEQC as it is.
+TEST_F(phreeqc_execution, programme_et_base_nommes_par_chemin)
+{
+    installe_phreeqc_factice();
+    QTemporaryDir ailleurs;
+    const QString autre = ailleurs.filePath(QStringLiteral("phreeqc3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VADROLINES_PHREEQC_FACTICE), autre));
+    const QString base = ailleurs.filePath(QStringLiteral("ma base.dat"));
+    ASSERT_TRUE(ecrire_lignes(base, {"# une base"}));
+
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("programme_phreeqc"), autre));
+    EXPECT_EQ(programme_phreeqc(), autre);
+    qputenv("VADROLINES_PHREEQC", ailleurs.filePath(QStringLiteral("absent")).toLocal8Bit());
+    EXPECT_TRUE(programme_phreeqc().isEmpty());
+    bilan_phreeqc b = lance();
+    EXPECT_EQ(b.issue, issue_phreeqc::programme_absent);
+    EXPECT_EQ(b.programme, ailleurs.filePath(QStringLiteral("absent")));
+    qputenv("VADROLINES_PHREEQC", autre.toLocal8Bit());
+    ASSERT_TRUE(ecrire_parametre(QStringLiteral("programme_phreeqc"), QString()));
+
+    options_phreeqc o;
+    o.fichier_base = base;
+    b = lance(o);
+    qunsetenv("VADROLINES_PHREEQC");
+    ASSERT_EQ(b.issue, issue_phreeqc::reussi) << b.erreur_standard.toStdString();
+    EXPECT_EQ(b.programme, autre);
+    EXPECT_EQ(b.arguments.value(2), base);
+    // The stand-in's notes lie beside it: it ran, on that database.
+    EXPECT_EQ(lire_lignes(ailleurs.filePath(QStringLiteral("factice_arguments.txt"))).value(3), base);
+
+    o.fichier_base = ailleurs.filePath(QStringLiteral("absente.dat"));
+    b = lance(o);
+    EXPECT_EQ(b.issue, issue_phreeqc::base_absente);
+    EXPECT_EQ(b.base, o.fichier_base);
 }

@@ -91,14 +91,15 @@ TEST(phreeqc_reel, trois_eaux_sur_chaque_base)
         for (int k = 1; k <= 3; ++k) {
             const auto propres = indices_de_phreeqc(sortie, k);
             EXPECT_FALSE(propres.empty()) << nom.toStdString() << " solution " << k;
-            for (int c = 1; c < indices.ColCount(); ++c) {
+            // Column 1 is the analysis number; the phases follow.
+            for (int c = 2; c < indices.ColCount(); ++c) {
                 const auto trouve = propres.find(indices.cellule(c, 0));
                 const QString attendu = trouve == propres.end() ? QString() : trouve->second;
                 EXPECT_EQ(indices.cellule(c, k), attendu)
                     << nom.toStdString() << " solution " << k << " " << indices.cellule(c, 0).toStdString();
             }
         }
-        EXPECT_EQ(indices.cellule(0, 2), QStringLiteral("Foretn3"));
+        EXPECT_EQ(indices.cellule(0, 2), QStringLiteral("Foret n3"));
     }
     fixe_separateur_decimal(QChar());
     EXPECT_GE(bases_essayees, 1);

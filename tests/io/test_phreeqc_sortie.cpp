@@ -84,14 +84,16 @@ TEST(phreeqc_sortie, phases_exactes_et_solutions_par_numero)
     entree_phreeqc e;
     e.lignes_tableau = {4, 9, 11};
     e.noms = {"A", "B", "C"};
+    e.numeros_n = {"4", "12", ""};
     grille_texte g;
     remplit_grille_indices(g, QStringLiteral("nom"), phases, e, s);
     ASSERT_EQ(g.RowCount(), 4);
-    EXPECT_EQ(g.ligne(0), QStringList({"nom", "Calcite", "Gypsum", "CO2(g)"}));
-    EXPECT_EQ(g.ligne(1), QStringList({"A", "-0,42", "-1,75", ""}));
-    EXPECT_EQ(g.ligne(2), QStringList({"B", "0,15", "", "-2,10"}));
-    EXPECT_EQ(g.ligne(3), QStringList({"C", "", "", ""}));
-    EXPECT_EQ(lignes_indices(g).value(2), QStringLiteral("B\t0,15\t\t-2,10\t"));
+    // The analysis number beside the name, then the phases.
+    EXPECT_EQ(g.ligne(0), QStringList({"nom", "n", "Calcite", "Gypsum", "CO2(g)"}));
+    EXPECT_EQ(g.ligne(1), QStringList({"A", "4", "-0,42", "-1,75", ""}));
+    EXPECT_EQ(g.ligne(2), QStringList({"B", "12", "0,15", "", "-2,10"}));
+    EXPECT_EQ(g.ligne(3), QStringList({"C", "", "", "", ""}));
+    EXPECT_EQ(lignes_indices(g).value(2), QStringLiteral("B\t12\t0,15\t\t-2,10\t"));
 }
 
 TEST(phreeqc_sortie, resume)
@@ -142,7 +144,7 @@ TEST(phreeqc_sortie, erreurs_et_reaction)
     EXPECT_EQ(phases_par_defaut().value(3), QStringLiteral("CO2(g)"));
     grille_texte g;
     remplit_grille_indices(g, QStringLiteral("nom[phreeqc.dat]"), {}, entree_phreeqc{}, s);
-    EXPECT_EQ(lignes_indices(g), QStringList{"nom[phreeqc.dat]\t"});
+    EXPECT_EQ(lignes_indices(g), QStringList{"nom[phreeqc.dat]\tn\t"});
 }
 
 // What PHREEQC 3 writes when it cannot solve a water (pH 2.5 with 290 mg/L HCO3): errors

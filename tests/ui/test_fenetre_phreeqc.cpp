@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -147,9 +148,9 @@ TEST_F(fenetre_phreeqc, entree_et_traitement)
     TForm_indices_phreeqc* fenetre = Form_indices_phreeqc();
     ASSERT_TRUE(fenetre && fenetre->isVisible());
     ASSERT_EQ(grille_indices().RowCount(), 3);
-    EXPECT_EQ(grille_indices().cellule(0, 1), QStringLiteral("Foretn3"));
-    EXPECT_EQ(grille_indices().cellule(3, 2), QStringLiteral("-0.50"));
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("nom\tAnhydrite\t")));
+    EXPECT_EQ(grille_indices().cellule(0, 1), QStringLiteral("Foret n3"));
+    EXPECT_EQ(grille_indices().cellule(4, 2), QStringLiteral("-0.50"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("nom\tn\tAnhydrite\t")));
     EXPECT_TRUE(informations.contains(QStringLiteral("Les indices ont été copiés dans le presse-papier")));
     EXPECT_TRUE(panneau->isVisible());
 
@@ -170,6 +171,37 @@ TEST_F(fenetre_phreeqc, entree_et_traitement)
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith(texte_message(125) + "|" + texte_message(126)));
     EXPECT_EQ(grille_indices().RowCount(), 3);
+}
+
+// A database by its file: the chooser's answer becomes item 5, goes to PHREEQC and is kept
+// in the settings; a cancelled chooser changes nothing.
+TEST_F(fenetre_phreeqc, base_choisie_par_son_fichier)
+{
+    const QString cible = chemin_programme(QStringLiteral("phreeqc"));
+    QFile::copy(QStringLiteral(VADROLINES_PHREEQC_FACTICE), cible);
+    QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::ExeOwner);
+    f->table.fixe_cellule(phreeq, 1, QStringLiteral("oui"));
+    TForm_Phreeqc* panneau = Form_Phreeqc();
+    ASSERT_TRUE(panneau);
+    EXPECT_FALSE(panneau->RadioGroup_bd->button(4)->isEnabled());
+
+    QTemporaryDir ailleurs;
+    const QString base = ailleurs.filePath(QStringLiteral("ma base.dat"));
+    ASSERT_TRUE(ecrire_lignes(base, {"# base"}));
+    QString reponse;
+    panneau->demande_fichier_base = [&reponse](const QString&) { return reponse; };
+    panneau->bouton_base->click();
+    EXPECT_EQ(panneau->RadioGroup_bd->checkedId(), 0);
+    reponse = base;
+    panneau->bouton_base->click();
+    EXPECT_EQ(panneau->RadioGroup_bd->checkedId(), 4);
+    EXPECT_TRUE(panneau->RadioGroup_bd->button(4)->text().contains(base));
+    EXPECT_EQ(lire_parametre(QStringLiteral("base_phreeqc")), base);
+
+    panneau->RadioGroup8->button(0)->setChecked(true);
+    panneau->Panel52Click();
+    EXPECT_EQ(lire_lignes(chemin_programme(QStringLiteral("factice_arguments.txt"))).value(3), base);
+    EXPECT_EQ(grille_indices().RowCount(), 2);
 }
 
 TEST_F(fenetre_phreeqc, winphreeq_sans_programme_ouvre_l_editeur)
