@@ -544,6 +544,12 @@ bool lit_options_batch(const QStringList& arguments, options_batch& o, QString& 
             return false;
         }
     }
+    // The extraction is a text report: under a workbook's or a data file's name it would not open.
+    if (const QString suffixe = QFileInfo(o.extraction).suffix().toLower();
+        !o.extraction.isEmpty() && (suffixe == QLatin1String("xlsx") || suffixe == QLatin1String("dia"))) {
+        erreur = o.extraction + QStringLiteral(": --extract writes a text table (.txt, .tsv), not .") + suffixe;
+        return false;
+    }
     if (o.phreeqc && est_fichier_dia(o.sortie)) {
         erreur = QStringLiteral("--phreeqc writes its index table as text (.tsv, .txt, .csv) or as .xlsx, not as ")
                  + QStringLiteral("a data file: ") + o.sortie;

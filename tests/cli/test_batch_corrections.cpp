@@ -158,4 +158,12 @@ TEST(batch_corrections, refus_sans_fichier_vide)
         EXPECT_TRUE(e.erreurs.contains(QLatin1String("it writes .xlsx workbooks"))) << e.erreurs.toStdString();
         EXPECT_FALSE(QFileInfo::exists(sortie)) << nom;
     }
+    // The extraction is a text report: a workbook's or a data file's name is refused.
+    for (const char* nom : {"e.xlsx", "e.dia"}) {
+        const QString sortie = d.filePath(QString::fromLatin1(nom));
+        e = lance(d, {"--extract", sortie, "--out", d.filePath(QStringLiteral("c.tsv"))}, texte);
+        EXPECT_EQ(e.code, batch_usage) << nom;
+        EXPECT_TRUE(e.erreurs.contains(QLatin1String("--extract writes a text table"))) << e.erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sortie)) << nom;
+    }
 }
