@@ -1,6 +1,6 @@
 #pragma once
-// The functions of libxlsxwriter the program uses, gathered in one table so the writers and
-// the tests' fixture makers call the library the same way.
+// The functions of libxlsxwriter, gathered in one table so the tests' fixture makers call the
+// library the same way.
 #include <xlsxwriter.h>
 
 #include <QString>

@@ -18,8 +18,9 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$travail/cpack" >"$travail/
 paquet=$(ls "$travail"/cpack/vadrolines_*.deb 2>/dev/null) || echec "cpack made no vadrolines_*.deb"
 
 depends=$(dpkg-deb --field "$paquet" Depends)
-# From the shared-library scan, with the platform plugin Qt loads at run time.
-for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libxlsxwriter4 libminizip1; do
+# From the shared-library scan, with the platform plugin Qt loads at run time. The program
+# writes its workbooks itself (minizip and zlib): libxlsxwriter only makes the tests' fixtures.
+for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libminizip1 zlib1g; do
   [[ "$depends" == *"$d"* ]] || echec "Depends lacks $d: $depends"
 done
 contenu=$(dpkg-deb --contents "$paquet" | awk '{print $NF}')
