@@ -30,3 +30,60 @@ inline couverture_legende couverture_de_legende(diagramme& d, QSize taille, cons
             c.sous += sans.pixel(x, y) != qRgb(255, 255, 255);
     return c;
 }
+
+#include "diagrams/cadre/metafichier.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTransform>
+
+// Every text of a drawing with the outline its glyph box covers, from a metafile of it: the
+// reference point is the baseline's left end, the box turns with the text's angle.
+struct texte_place {
+    QString chaine;
+    QPolygonF contour;
+};
+
+inline QList<texte_place> textes_places(const QList<trace_meta>& traces)
+{
+    QList<texte_place> l;
+    for (const trace_meta& t : traces) {
+        if (t.sorte != trace_meta::texte || t.chaine.trimmed().isEmpty() || t.points.isEmpty())
+            continue;
+        QFont f(t.face);
+        f.setPixelSize(std::max(1, t.hauteur));
+        f.setBold(t.gras);
+        const QFontMetricsF fm(f);
+        // The ink, not the line box: leading blanks and the space under the baseline carry none.
+        const QRectF r = fm.tightBoundingRect(t.chaine);
+        QTransform tr;
+        tr.translate(t.points.first().x(), t.points.first().y());
+        tr.rotate(-t.angle / 10.0);
+        l.append({t.chaine, tr.map(QPolygonF(r))});
+    }
+    return l;
+}
+
+inline QList<trace_meta> traces_du_dessin(diagramme& d, int W)
+{
+    metafichier m(QSize(W, W));
+    {
+        QPainter p(&m);
+        d.traite_canvas(p, k_mode_fichier, W, W);
+    }
+    return m.traces();
+}
+
+// Whether a segment crosses (or lies in) a closed outline.
+inline bool segment_touche(const QPolygonF& contour, QPointF a, QPointF b)
+{
+    if (contour.containsPoint(a, Qt::OddEvenFill) || contour.containsPoint(b, Qt::OddEvenFill))
+        return true;
+    const QLineF s(a, b);
+    for (qsizetype i = 0; i + 1 < contour.size(); ++i)
+        if (s.intersects(QLineF(contour[i], contour[i + 1]), nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
