@@ -49,8 +49,8 @@ public:
     void detecte_surfaces();
     void colore();
     void affecte();
-    // Choosing the figure "Ternaire": the last file when none is loaded, empty groups to 1,
-    // labels "CA" when no analysis has one.
+    // Choosing the figure "Ternaire": the last file when none is loaded, empty groups to 1.
+    // The "Piper" column is not written: the figure labels every point when it is empty.
     void choisi();
     // Editing mode (the grids shown, the current line and region in red).
     void edite(bool oui);
