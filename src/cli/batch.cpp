@@ -822,6 +822,8 @@ int execute_batch(const options_batch& o)
     }
     if (!o.correlation.isEmpty()) {
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
+        if (m.taille > 0 && m.analyses_retenues == 0)
+            avis().append(sur_une_ligne(texte_message(152)));
         if (const resultat_ecriture r = enregistre_octets(o.correlation, texte_tsv_correlation(m).toUtf8()); !r) {
             ecrit_erreur(prefixe + r.raison);
             return batch_ecriture_impossible;
