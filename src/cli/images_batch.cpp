@@ -194,6 +194,7 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
                 erreur = i.chemin + QStringLiteral(": no classification (--classes) to draw");
                 return batch_ecriture_impossible;
             }
+            d.options.noms = noms_des_echantillons(tableau_principal(), d.resultat->n);
             if (!exporter_fichier(d, i.chemin, taille_export_dendrogramme(pourcentage), k_mode_fichier, &raison)) {
                 erreur = i.chemin + QStringLiteral(": ") + raison;
                 return batch_ecriture_impossible;
