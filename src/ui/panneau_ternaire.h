@@ -50,7 +50,7 @@ public:
     void colore();
     void affecte();
     // Choosing the figure "Ternaire": the last file when none is loaded, empty groups to 1.
-    // The "Piper" column is not written: the figure labels every point when it is empty.
+    // The "Piper" column is the user's and is not written: its "C" labels a ternary point.
     void choisi();
     // Editing mode (the grids shown, the current line and region in red).
     void edite(bool oui);

@@ -100,22 +100,25 @@ QStringList textes_du_dessin(diagramme& d)
 
 TEST_F(panneau_ternaire_test, le_choix_laisse_la_colonne_piper_et_nomme_la_figure)
 {
-    // The example labels no point: choosing the figure writes nothing into the "Piper" column,
-    // and its points are labelled all the same.
+    // The example labels no point: choosing the figure writes nothing into the "Piper" column
+    // (it used to put "CA" everywhere, the user's column lost without undo).
     grille_texte& t = tableau_principal();
     const int c = cherche_colonne(t, QStringLiteral("Piper")), c_nom = cherche_colonne(t, QStringLiteral("Nom"));
     for (int r = 1; r <= t.nb_analyses; ++r)
         ASSERT_TRUE(t.cellule(c, r).trimmed().isEmpty()) << r;
+    // Letters the user typed stay as typed, and label the ternary points they name.
     f->piper.options.sigle = sigle_nom;
-    const QStringList textes = textes_du_dessin(f->piper);
-    EXPECT_TRUE(textes.contains(t.cellule(c_nom, 7).trimmed()));
-    // Letters the user typed stay as typed; then only those analyses are labelled.
-    t.fixe_cellule(c, 3, QStringLiteral("L"));
+    t.fixe_cellule(c, 3, QStringLiteral("C"));
+    t.fixe_cellule(c, 4, QStringLiteral("AL"));
     f->figure->setCurrentIndex(piper_global);
     f->figure->setCurrentIndex(piper_ternaire);
-    EXPECT_EQ(t.cellule(c, 3), QStringLiteral("L"));
+    EXPECT_EQ(t.cellule(c, 3), QStringLiteral("C"));
+    EXPECT_EQ(t.cellule(c, 4), QStringLiteral("AL"));
     EXPECT_TRUE(t.cellule(c, 7).trimmed().isEmpty());
-    EXPECT_FALSE(textes_du_dessin(f->piper).contains(t.cellule(c_nom, 7).trimmed()));
+    const QStringList textes = textes_du_dessin(f->piper);
+    EXPECT_TRUE(textes.contains(t.cellule(c_nom, 3).trimmed()));
+    EXPECT_FALSE(textes.contains(t.cellule(c_nom, 4).trimmed()));
+    EXPECT_FALSE(textes.contains(t.cellule(c_nom, 7).trimmed()));
 
     // A ternary file without a title is not called a Piper diagram.
     f->piper.ternaire.fichier.titre.clear();

@@ -346,9 +346,6 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
     const int c_sigle = o.sigle > sigle_rien && o.sigle <= sigle_date ? col(noms_sigles[o.sigle]) : -1;
 
     const bool est_ternaire = o.figure == piper_ternaire;
-    // A "Piper" column without any letter labels every point of the ternary figure; the
-    // column itself is the user's and stays as it is.
-    bool sans_lettre_piper = true;
     const fichier_ternaire& ft = ternaire.fichier;
     const grandeurs_lues colonnes_t = est_ternaire ? colonnes_grandeurs(analyses_t, ft) : grandeurs_lues{};
     std::vector<analyse_dessin> analyses(static_cast<size_t>(n) + 1);
@@ -364,7 +361,6 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         if (o.cercles)
             a.tds = static_cast<double>(valeur_nombre(analyses_t.cellule(c_tds, i)));
         a.piper = analyses_t.cellule(c_piper, i);
-        sans_lettre_piper = sans_lettre_piper && a.piper.trimmed().isEmpty();
         if (c_sigle >= 0)
             a.etiquette = analyses_t.cellule(c_sigle, i).trimmed();
         if (est_ternaire)
@@ -498,8 +494,7 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
             } else {
                 dessiner_symbole(p, q, g.options, g.stylo, g.pinceau, a.tds, os);
             }
-            if (o.sigle == sigle_rien || a.etiquette.isEmpty()
-                || !(a.piper.contains(lettre_sigle) || (est_ternaire && sans_lettre_piper)))
+            if (o.sigle == sigle_rien || a.etiquette.isEmpty() || !a.piper.contains(lettre_sigle))
                 continue;
             const QColor c = couleur(o.couleur_sigle_unique ? o.couleur_sigle : g.stylo);
             t.couleur_texte(c);
