@@ -169,9 +169,11 @@ matrice_correlation calcule_correlation(const grille_texte& t, const options_cor
     const int col_balance = cherche_colonne(t, QStringLiteral("Balance"));
     const QString groupe = o.groupe.trimmed();
     std::vector<int> lignes;
-    for (int r = 1; r < t.RowCount(); ++r) {
+    // Rows past the analyses hold none, whatever their cells say.
+    const int derniere = std::min(t.nb_analyses, t.RowCount() - 1);
+    for (int r = 1; r <= derniere; ++r) {
         if (t.cellule(col_stat, r).trimmed().isEmpty()) {
-            if (!o.toutes || r > t.nb_analyses)
+            if (!o.toutes)
                 continue;
         } else {
             ++m.lignes_stat;
@@ -182,6 +184,9 @@ matrice_correlation calcule_correlation(const grille_texte& t, const options_cor
             continue;
         lignes.push_back(r);
     }
+    m.analyses_retenues = static_cast<int>(lignes.size());
+    if (lignes.empty())
+        return m;
     // Each column is kept as its values less its first one, read in full precision: the
     // statistics do not change with an offset, and large values (10^9 + a little) keep
     // their small differences in a double.

@@ -26,7 +26,8 @@ struct matrice_correlation {
     int taille = 0;
     std::vector<QString> cellules;
     int analyses_premiere_paire = 0;  // rows used by the first pair
-    int lignes_stat = 0;              // rows whose "Stat" cell is not empty
+    int lignes_stat = 0;              // analyses whose "Stat" cell is not empty
+    int analyses_retenues = 0;        // analyses that enter the statistics (mark, balance, group)
     bool interrompu = false;
 
     const QString& cellule(int col, int ligne) const { return cellules[static_cast<size_t>(ligne * taille + col)]; }
@@ -40,7 +41,8 @@ struct matrice_correlation {
 double statistique_paire(const std::vector<double>& x, const std::vector<double>& y, bool r2, int* n = nullptr);
 
 // Builds the whole grid ("Calcul" with "Coef minimum" below 2). `progres` is told after each
-// grid column; a false answer stops the loops (`interrompu`).
+// grid column; a false answer stops the loops (`interrompu`). With no analysis retained the
+// grid keeps its headers and nothing else: a matrix of 0 and 1 would read as a result.
 matrice_correlation calcule_correlation(const grille_texte& table, const options_correlation& o,
                                         const rappel_progression& progres = {});
 

@@ -989,6 +989,8 @@ int execute_batch(const options_batch& o)
     }
     if (!o.correlation.isEmpty()) {
         const matrice_correlation m = calcule_correlation(table, options_correlation_depuis(o.reglages));
+        if (m.taille > 0 && m.analyses_retenues == 0)
+            avis().append(sur_une_ligne(texte_message(152)));
         const QString texte_matrice = texte_tsv_correlation(m);
         if (est_xlsx(o.correlation)) {
             // The same labels and values as the text, the coefficients as number cells.

@@ -229,6 +229,7 @@ int image_dendrogramme(const contexte_image& c)
         c.erreur = c.image.chemin + QStringLiteral(": no classification (--classes) to draw");
         return batch_ecriture_impossible;
     }
+    d.options.noms = noms_des_echantillons(c.table, d.resultat->n);
     return exporte(d, c, taille_export_dendrogramme(c.pourcentage));
 }
 

@@ -106,6 +106,8 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
     CheckBox_ordre_arbre = new QCheckBox(QStringLiteral("ordre de l'arbre"), this);
     CheckBox_ordre_arbre->setToolTip(QStringLiteral(" échantillons rangés selon l'arbre : aucun lien ne se croise "));
     CheckBox_ordre_arbre->setGeometry(666, y0 + 26, 190, 20);
+    // The tree's order by default: in table order the links cross.
+    CheckBox_ordre_arbre->setChecked(cadre->dendrogramme.options.ordre_arbre);
     Label_parametres = new QLabel(this);
     Label_parametres->setGeometry(12, y0 + 50, 850, 20);
     Label_parametres2 = new QLabel(this);
@@ -130,7 +132,7 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
     Memo_historique = new QPlainTextEdit(this);
     Memo_historique->setReadOnly(true);
     Memo_historique->setToolTip(QStringLiteral(" historique des différents essais de paramétrages "));
-    Memo_historique->setGeometry(x1, 275, k_largeur_memo, 297);
+    Memo_historique->setGeometry(x1, 275, k_largeur_memo, 257);
 
     Button_choix = new QPushButton(QStringLiteral("choix des paramètres entrant "), this);
     Button_affectation = new QPushButton(QStringLiteral("affectation des groupes"), this);
@@ -146,21 +148,22 @@ TForm_CHD::TForm_CHD(QWidget* parent) : fenetre_outil(QStringLiteral("TForm_CHD"
     Button_fermer = new QPushButton(this);
     enregistre_texte(Button_fermer, 883);
     enregistre_texte(Button_fermer, 884, sorte_texte::bulle);
-    Button_choix->setGeometry(x1, 580, k_largeur_memo, 26);
+    Button_choix->setGeometry(x1, 540, k_largeur_memo, 26);
     const QList<QPushButton*> boutons{Button_affectation, Button_annuler, Button_sauver_image,
                                       Button_image_presse_papier, Button_texte_presse_papier, Button_fermer};
     for (int i = 0; i < boutons.size(); ++i)
-        boutons[i]->setGeometry(x1 + (i % 2) * 176, 610 + (i / 2) * 30, 170, 26);
+        boutons[i]->setGeometry(x1 + (i % 2) * 176, 570 + (i / 2) * 30, 170, 26);
     // Shown by the first import.
     Button_affectation->hide();
     Button_choix->hide();
     Button_affectation->setEnabled(false);
 
-    const int largeur = k_largeur_cadre + k_largeur_memo + 50;
-    resize(largeur, 580 + 4 * 30 + 8);
+    // 1232 × 676: with its frame the window holds on a 1366 × 768 screen and its task bar.
+    const int largeur = k_largeur_cadre + k_largeur_memo + 27;
+    resize(largeur, y0 + 72 + 20 + 8);
     if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
         const QRect r = ecran->availableGeometry();
-        move((r.width() - width()) / 2 + 100, (r.height() - height()) / 2);
+        move(r.x() + std::max(0, (r.width() - width()) / 2), r.y() + std::max(0, (r.height() - height()) / 2));
     }
 
     connect(Panel_importer, &QPushButton::clicked, this, &TForm_CHD::importe);
@@ -336,6 +339,7 @@ bool TForm_CHD::traiter_CHD()
     // Cells such as "7.2 terrain" were read by their number: the user is told which.
     if (!m_resultat.remarques.isEmpty())
         affiche_information(QStringLiteral("Cellules lues par leur nombre :\n") + m_resultat.remarques.mid(0, 30).join(QLatin1Char('\n')));
+    cadre->dendrogramme.options.noms = noms_des_echantillons(table, m_resultat.n);
     const QString liste = QString::number(m_resultat.colonnes.size()) + QStringLiteral(" Paramètres = ")
                           + m_resultat.colonnes.join(QStringLiteral(" , "));
     Label_parametres->setText(liste);

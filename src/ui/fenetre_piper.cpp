@@ -494,6 +494,12 @@ void TForm3::construit_panneau()
         if (tableau_principal().nb_analyses < 300)
             piper_graphe();
     });
+    // A place typed in the boxes is the user's: the legend stays there.
+    for (QSpinBox* s : {legende_x, legende_y})
+        connect(s, &QSpinBox::valueChanged, this, [this] {
+            if (!m_lecture)
+                piper.options.legende_deplacee = true;
+        });
     for (QSpinBox* s : {taille_titre, taille_axes, taille_graduations, taille_legende, legende_x, legende_y,
                         taille_sigle, angle_sigle, epaisseur_cercle})
         connect(s, &QSpinBox::valueChanged, this, redessine);
@@ -560,6 +566,8 @@ void TForm3::construit_panneau_ternaire()
     };
     panneau_ternaire_->applique_legende = [this](const QString& x, const QString& y, const QString& t) {
         m_lecture = true;
+        if (!x.isEmpty() || !y.isEmpty())
+            piper.options.legende_deplacee = true;
         if (!x.isEmpty())
             legende_x->setValue(static_cast<int>(valeur_nombre(x)));
         if (!y.isEmpty())
@@ -881,6 +889,7 @@ void TForm3::relache_gauche(QPoint q)
     if (mode_souris == souris_legende) {
         const int x = mid(q.x(), W), y = mid(q.y(), W);
         if (x > 0 && x < 1000 && y > 0 && y < 1000) {
+            piper.options.legende_deplacee = true;
             legende_x->setValue(x);
             legende_y->setValue(y);
             piper_graphe();

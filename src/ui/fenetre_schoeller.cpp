@@ -263,7 +263,7 @@ void TForm4::marques(QPainter& p)
     p.drawPolyline(l);
     const int y = schoeller.y_legende[static_cast<size_t>(k)] + dim(10, W);
     p.setPen(QPen(QColor(255, 255, 0), std::max(1, dim(20, W)), Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(dim(750, W), y, dim(720, W), y);
+    p.drawLine(dim(k_schoeller_legende + 20, W), y, dim(k_schoeller_legende - 10, W), y);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

@@ -157,11 +157,12 @@ void TFormStat::calcul()
         masque_sous_minimum(matrice, o.coef_minimum, o.triangulaire);
     } else {
         matrice = calcule_correlation(table_lue(), o, progres);
-        etat->setText(QString::number(matrice.analyses_premiere_paire) + QStringLiteral(" sur ")
-                      + QString::number(matrice.lignes_stat) + QStringLiteral(" (")
-                      + QString::number(table_lue().nb_analyses) + QStringLiteral(" analyses)")
-                      // Nothing marked: say what the matrix needs rather than show zeros only.
-                      + (matrice.lignes_stat == 0 ? QStringLiteral("   ") + texte_message(152) : QString()));
+        // The analyses that entered the statistics out of the table's; nothing marked: the
+        // matrix stays empty and the line says what it needs.
+        etat->setText(QString::number(matrice.analyses_retenues) + QStringLiteral(" sur ")
+                      + QString::number(table_lue().nb_analyses)
+                      + (matrice.lignes_stat == 0 && matrice.taille > 0 ? QStringLiteral("   ") + texte_message(152)
+                                                                        : QString()));
     }
     montre_matrice();
 }

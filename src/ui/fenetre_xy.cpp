@@ -573,6 +573,7 @@ void TForm2::construit_panneau()
     taille_legende = champ(panneau, "taille_legende", 1, 200, 25);
     histogramme = case_a_cocher(panneau, "Histogramme", QStringLiteral("Histogramme"));
     eviter = case_a_cocher(panneau, "Eviter", QStringLiteral("Eviter les données manquantes"));
+    eviter->setChecked(options_xy{}.eviter_manquantes);
     lt->addWidget(angle_sigle, 2, 0);
     lt->addWidget(legende, 2, 1);
     lt->addWidget(taille_legende, 2, 2);
@@ -586,8 +587,13 @@ void TForm2::construit_panneau()
     lt->addWidget(mode_couleur, 3, 3);
     lt->addWidget(epaisseur, 3, 4);
     l->addLayout(lt);
-    for (QCheckBox* c : {case_titre, gras, legende, histogramme, eviter})
+    for (QCheckBox* c : {case_titre, gras, histogramme, eviter})
         connect(c, &QCheckBox::toggled, this, [this] { redessine_si_peu(); });
+    // Ticking the legend shows it at once, whatever the size of the table.
+    connect(legende, &QCheckBox::toggled, this, [this] {
+        if (!m_lecture)
+            XY_graphe();
+    });
     connect(sigle, &QButtonGroup::idClicked, this, [this](int id) {
         if (id != sigle_xy_rien) {
             const grille_texte& t = tableau_principal();
@@ -831,8 +837,21 @@ void TForm2::colonne_choisie(bool axe_y)
     if (!m_etiquettes_lues)
         xy.remet_etiquettes();
     m_etiquettes_lues = false;
+    // New columns get bounds that hold their points at any size of table (one pass over the
+    // two columns); only the drawing waits for "Tracer" on a large one.
     if (tableau_principal().nb_analyses < 50)
         zoom_tout();
+    else
+        ajuste_echelles();
+}
+
+void TForm2::ajuste_echelles()
+{
+    xy.zoom_tout();
+    const bool avant = m_lecture;
+    m_lecture = true;
+    remplit_echelles();
+    m_lecture = avant;
 }
 
 void TForm2::remplit_echelles()
@@ -1003,6 +1022,7 @@ void TForm2::montre_options()
         b->setChecked(true);
     taille_sigle->setValue(o.taille_sigle);
     legende->setChecked(o.legende);
+    eviter->setChecked(o.eviter_manquantes);
     histogramme->setChecked(o.histogramme);
     mode_couleur->setCurrentIndex(o.mode_couleur);
     if (QAbstractButton* b = isotopes->button(o.isotope))
@@ -1134,6 +1154,9 @@ void TForm2::lance(int comment)
         }
         xy.options.unite_x = xy.options.unite_y = xy.options.mode_unites == unites_mg ? 1 : 0;
         xy.options.texte_titre = titre_xy(xy.options);
+        // The first view shows the points, unless a data file gave the scales.
+        if (xy.options.echelles_initiales())
+            xy.zoom_tout();
     }
     m_deja_ouvert = true;
     if (comment != lancement_normal) {

@@ -47,6 +47,8 @@ public:
     // The statistics window's pair of columns.
     void ouvre_paire(const QString& x, const QString& y);
     void zoom_tout();
+    // "Zoom tout"'s bounds into the scale table, without drawing.
+    void ajuste_echelles();
     void regression();
     void frequences();
     void preset_isotopes(int choix);

@@ -719,13 +719,10 @@ void panneau_ternaire::choisi()
         }
     }
     const int c_groupe = cherche_colonne(table, QStringLiteral("Groupe"));
-    const int c_piper = cherche_colonne(table, QStringLiteral("Piper"));
     const int n = std::min(table.nb_analyses, table.RowCount() - 1);
-    bool vides = false, etiquette = false;
-    for (int i = 1; i <= n; ++i) {
+    bool vides = false;
+    for (int i = 1; i <= n; ++i)
         vides = vides || table.cellule(c_groupe, i).trimmed().isEmpty();
-        etiquette = etiquette || !table.cellule(c_piper, i).trimmed().isEmpty();
-    }
     if (c_groupe >= 0 && vides) {
         prend_instantanes(table, true, false);
         table.debut_lot();
@@ -734,13 +731,6 @@ void panneau_ternaire::choisi()
                 table.fixe_cellule(c_groupe, i, QStringLiteral("1"));
         table.fin_lot();
         note_modifications(table);
-        etat().donnees_modifiees = true;
-    }
-    if (c_piper >= 0 && !etiquette && n > 0) {
-        table.debut_lot();
-        for (int i = 1; i <= n; ++i)
-            table.fixe_cellule(c_piper, i, QStringLiteral("CA"));
-        table.fin_lot();
         etat().donnees_modifiees = true;
     }
 }

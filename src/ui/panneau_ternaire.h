@@ -49,8 +49,8 @@ public:
     void detecte_surfaces();
     void colore();
     void affecte();
-    // Choosing the figure "Ternaire": the last file when none is loaded, empty groups to 1,
-    // labels "CA" when no analysis has one.
+    // Choosing the figure "Ternaire": the last file when none is loaded, empty groups to 1.
+    // The "Piper" column is the user's and is not written: its "C" labels a ternary point.
     void choisi();
     // Editing mode (the grids shown, the current line and region in red).
     void edite(bool oui);

@@ -105,6 +105,7 @@ TEST(correlation, grille_filtres_et_diagonale)
     EXPECT_EQ(m.cellule(1, 4), QStringLiteral("  0"));
     EXPECT_EQ(m.analyses_premiere_paire, 5);
     EXPECT_EQ(m.lignes_stat, 5);
+    EXPECT_EQ(m.analyses_retenues, 5);
 
     // "Balance maxi" 5 keeps "+5%" and leaves " -6%" out; group 1 leaves out row 4.
     o.balance_maxi = 5;
@@ -121,7 +122,10 @@ TEST(correlation, grille_filtres_et_diagonale)
     EXPECT_TRUE(m.cellule(2, 1).isEmpty());           // nothing mirrored in a triangle
     // Not marked in "Stat": not used, unless the batch asks for every analysis.
     const auto t3 = table({QStringLiteral("A")}, {{"1", "0", "1", "2"}, {"1", "0", "2", "4"}}, false);
-    EXPECT_EQ(calcule_correlation(*t3, {}).analyses_premiere_paire, 0);
+    const matrice_correlation aucune = calcule_correlation(*t3, {});
+    EXPECT_EQ(aucune.analyses_retenues, 0);
+    EXPECT_TRUE(aucune.cellule(1, 1).isEmpty());  // no "1" on the diagonal of nothing
+    EXPECT_TRUE(aucune.cellule(1, 2).isEmpty());
     options_correlation toutes;
     toutes.toutes = true;
     EXPECT_EQ(calcule_correlation(*t3, toutes).cellule(1, 2), QStringLiteral("1.00"));

@@ -1,5 +1,6 @@
 #include "diagrams/dendrogramme/dendrogramme.h"
 #include "diagrams/cadre/export_image.h"
+#include "diagrams/legende_essai.h"
 
 #include <QImage>
 #include <QPainter>
@@ -35,9 +36,9 @@ TEST(dendrogramme, arbre_seuil_bande_et_barres)
         SCOPED_TRACE(W);
         const QImage i = peint(r, W);
         const zones_dendrogramme z = zones_du_dendrogramme(W);
-        const int w = z.arbre.width(), h = z.arbre.height();
+        const int w = z.branches.width(), h = z.branches.height();
         const std::vector<int> pos = positions_des_amas(r, w);
-        const QPoint o = z.arbre.topLeft();
+        const QPoint o = z.branches.topLeft();
         const auto en = [&](int x, int y) { return QColor(i.pixel(o.x() + x, o.y() + y)); };
         // Each pair's bar in its class colour at 3/4 of the height; the top bar joins two
         // classes: its sides are grey, the bar itself takes the class of its first sample.
@@ -54,8 +55,8 @@ TEST(dendrogramme, arbre_seuil_bande_et_barres)
         EXPECT_EQ(en((pos[1] + pos[2]) / 2 - 1, h / 4), QColor(Qt::white));
         // The dots of the strip, and the bars of the counts.
         const int yb = z.bande.top() + z.bande.height() - dim(23, W);
-        EXPECT_EQ(QColor(i.pixel(z.bande.left() + pos[0], yb)), couleur_classe(0));
-        EXPECT_EQ(QColor(i.pixel(z.bande.left() + pos[3], yb)), couleur_classe(1));
+        EXPECT_EQ(QColor(i.pixel(z.branches.left() + pos[0], yb)), couleur_classe(0));
+        EXPECT_EQ(QColor(i.pixel(z.branches.left() + pos[3], yb)), couleur_classe(1));
         EXPECT_EQ(QColor(i.pixel(z.barres.left() + dim(150, W), z.barres.top() + dim(20, W))), couleur_classe(0));
         EXPECT_EQ(QColor(i.pixel(z.barres.left() + dim(150, W), z.barres.top() + dim(43, W))), couleur_classe(1));
     }
@@ -101,4 +102,66 @@ TEST(dendrogramme, ordre_de_l_arbre)
     const std::vector<int> rang = rangs_des_echantillons(chaine, true);
     EXPECT_EQ(rang[0], 0);
     EXPECT_EQ(rang[10499], 10499);
+}
+
+TEST(dendrogramme, noms_axe_des_hauteurs_et_fond)
+{
+    // The leaves carry the samples' names; the height axis reads 0 at the foot and the largest
+    // fusion (4) at the top; a saved picture has no window grey around its pictures.
+    const resultat_classification r = deux_paires();
+    diagramme_dendrogramme d;
+    d.resultat = &r;
+    d.options.noms = {QStringLiteral("Source A"), QStringLiteral("Forage B"), QString(), QStringLiteral("Puits D")};
+    const int W = 1502;
+    const QList<texte_place> textes = textes_places(traces_du_dessin(d, W));
+    QStringList chaines;
+    for (const texte_place& t : textes)
+        chaines << t.chaine;
+    for (const char* nom : {"Source A", "Forage B", "e3", "Puits D"})
+        EXPECT_TRUE(chaines.contains(QString::fromUtf8(nom))) << nom;
+    const zones_dendrogramme z = zones_du_dendrogramme(W);
+    const auto y_de = [&](const QString& c) {
+        for (const texte_place& t : textes)
+            if (t.chaine == c && t.contour.boundingRect().right() < z.branches.left())
+                return t.contour.boundingRect().center().y();
+        return -1.0;
+    };
+    ASSERT_GT(y_de(QStringLiteral("0")), 0);
+    ASSERT_GT(y_de(QStringLiteral("4")), 0);
+    EXPECT_NEAR(y_de(QStringLiteral("0")), z.branches.bottom(), dim(12, W));
+    EXPECT_NEAR(y_de(QStringLiteral("4")), z.branches.top(), dim(12, W));
+    EXPECT_LT(y_de(QStringLiteral("2")), y_de(QStringLiteral("0")));
+
+    const QImage i = image_de(d, QSize(W, hauteur_dendrogramme(W)), k_mode_fichier);
+    EXPECT_EQ(QColor(i.pixel(2, 2)), QColor(Qt::white));
+    const QImage ecran = image_de(d, QSize(W, hauteur_dendrogramme(W)), k_mode_ecran);
+    EXPECT_EQ(QColor(ecran.pixel(2, 2)), d.options.fond);
+}
+
+TEST(dendrogramme, noms_qui_tiennent_sans_se_chevaucher)
+{
+    // 300 samples with long names: as many as fit are written, none over another.
+    resultat_classification r;
+    r.n = 300;
+    for (int s = 1; s < r.n; ++s)
+        r.fusions.push_back({s == 1 ? 0 : r.n + s - 2, s, double(s), r.n + s - 1});
+    r.classes = coupe_chd(r.fusions, r.n, 50);
+    r.premier = premiers_echantillons(r.fusions, r.n);
+    diagramme_dendrogramme d;
+    d.resultat = &r;
+    for (int m = 0; m < r.n; ++m)
+        d.options.noms << QStringLiteral("Forage %1").arg(m + 1);
+    const zones_dendrogramme z = zones_du_dendrogramme(1502);
+    QList<QRectF> noms;
+    for (const texte_place& t : textes_places(traces_du_dessin(d, 1502)))
+        if (t.chaine.startsWith(QLatin1String("Forage ")))
+            noms << t.contour.boundingRect();
+    EXPECT_GT(noms.size(), 5);
+    EXPECT_LT(noms.size(), 300);
+    for (qsizetype a = 0; a < noms.size(); ++a) {
+        EXPECT_GE(noms[a].left(), z.bande.left() - 1);
+        EXPECT_LE(noms[a].right(), z.bande.right() + 1);
+        for (qsizetype b = a + 1; b < noms.size(); ++b)
+            EXPECT_FALSE(noms[a].intersects(noms[b])) << a << " " << b;
+    }
 }

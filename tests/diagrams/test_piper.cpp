@@ -3,6 +3,7 @@
 #include "diagrams/cadre/metafichier.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/piper/sections_piper.h"
+#include "diagrams/legende_essai.h"
 #include "diagrams/piper_essai.h"
 #include "groups/groupes.h"
 #include "io/fichier_dia.h"
@@ -274,4 +275,53 @@ TEST_F(piper_dessin, sections_du_fichier_aller_retour)
     // A record naming an analysis the table does not have is skipped.
     etiquettes_piper_depuis_lignes(e, 'C', {"99", "1", "2", "3", "4", "C"}, relue.nb_analyses);
     EXPECT_EQ(e.reperes[0].size(), 5);
+}
+
+TEST_F(piper_dessin, legende_par_defaut_hors_de_la_figure)
+{
+    // Five long legends, the example's: the default place writes over neither the diamond, its
+    // axis names and graduations, nor the points.
+    grille_texte& g = grille_options_groupes();
+    const char* const noms[] = {"Karst des calcaires jurassiques (Ca-HCO3)", "Nappe alluviale de la plaine (mixte)",
+                                "Sources des gypses du Trias (Ca-SO4)", "Forages côtiers, intrusion saline (Na-Cl)",
+                                "Sources du socle granitique (peu minéralisées)"};
+    for (int r = 1; r <= 5; ++r) {
+        g.fixe_cellule(opt_affiche, r, QStringLiteral("x"));
+        g.fixe_cellule(opt_legende, r, QString::fromUtf8(noms[r - 1]));
+    }
+    const auto legende = [this](bool oui) { d.options.legende = oui; };
+    for (int cote : {600, 1502}) {
+        const couverture_legende c = couverture_de_legende(d, QSize(cote, cote), legende);
+        EXPECT_FALSE(c.legende.isEmpty()) << cote;
+        EXPECT_EQ(c.sous, 0) << cote << " legend " << c.legende.x() << "," << c.legende.y() << " "
+                             << c.legende.width() << "x" << c.legende.height();
+    }
+    // A place the user chose is kept, at the size asked: there it does cover the diamond.
+    d.options.legende_deplacee = true;
+    d.options.legende_x = 300;
+    d.options.legende_y = 300;
+    const couverture_legende c = couverture_de_legende(d, QSize(600, 600), legende);
+    EXPECT_NEAR(c.legende.left(), dim(300, 600) - 8, 8);
+    EXPECT_GT(c.sous, 0);
+}
+
+TEST(piper, place_de_legende_des_fichiers)
+{
+    // A file that names a place without saying whether it was chosen is older than the free
+    // place: its legend stays where it says. New files say it.
+    struct cas {
+        QStringList lignes;
+        bool deplacee;
+    };
+    const cas l[] = {
+        {{}, false},
+        {{"legende_x=50", "legende_y=85"}, true},
+        {{"legende_x=50", "legende_y=85", "legende_deplacee=0"}, false},
+        {{"legende_x=700", "legende_deplacee=1"}, true},
+    };
+    for (const cas& c : l) {
+        options_piper o;
+        options_piper_depuis_lignes(c.lignes, o);
+        EXPECT_EQ(o.legende_deplacee, c.deplacee) << c.lignes.join(' ').toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 #include "chem/ions.h"
 #include "diagrams/cadre/etiquettes_chiffres.h"
+#include "diagrams/legende_essai.h"
 #include "diagrams/riverside/riverside.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
@@ -36,10 +37,16 @@ TEST(riverside, ordonnees_des_cas)
 TEST(riverside, valeurs_bornees_et_positions)
 {
     const axes_irrigation sar = axes_de(disposition_riverside, ordonnee_sar);
-    EXPECT_EQ(valeur_dessinee_y(sar, 40), 33);
+    // Past an end of its axis a value is drawn on that end, inside the frame.
+    EXPECT_EQ(valeur_dessinee_y(sar, 40), 32);
     EXPECT_EQ(valeur_dessinee_y(sar, 31), 31);
-    EXPECT_EQ(valeur_dessinee_x(disposition_wilcox, 5000), 3700);
-    EXPECT_EQ(valeur_dessinee_x(disposition_wilcox_log, 5000), 5000);
+    EXPECT_EQ(valeur_dessinee_y(sar, -1), -1);
+    const axes_irrigation lin = axes_de(disposition_wilcox, ordonnee_na), log = axes_de(disposition_wilcox_log, ordonnee_sar);
+    EXPECT_EQ(valeur_dessinee_x(lin, 5000), 3500);
+    EXPECT_EQ(valeur_dessinee_x(lin, 3000), 3000);
+    EXPECT_EQ(valeur_dessinee_x(log, 5000), 5000);
+    EXPECT_EQ(valeur_dessinee_x(log, 40), 100);
+    EXPECT_EQ(valeur_dessinee_x(sar, 12000), 10000);
     // Ends of the axes on the plot frame (200, 800), 700 × 700.
     EXPECT_EQ(x_conductivite(sar, 20), 200);
     EXPECT_EQ(x_conductivite(sar, 10000), 900);
@@ -145,7 +152,15 @@ TEST_F(riverside_dessin, points_places)
     choisit_disposition(d.options, disposition_wilcox);
     dessine();
     const axes_irrigation w = axes_de(disposition_wilcox, ordonnee_na);
-    EXPECT_EQ(d.points[1].x, x_conductivite(w, 3700));
+    // 5000 µS/cm, past the last class: on the plot's right edge, not beyond it.
+    EXPECT_EQ(d.points[1].x, dim(x_conductivite(w, 3500), 1000));
+    EXPECT_EQ(x_conductivite(w, 3500), 900);
+
+    // Below 100 µS/cm in "Wilcox log": on the left edge, off the ordinate's labels.
+    table.fixe_cellule(3, 1, QStringLiteral("40"));
+    choisit_disposition(d.options, disposition_wilcox_log);
+    dessine();
+    EXPECT_EQ(d.points[0].x, dim(200, 1000));
 }
 
 TEST_F(riverside_dessin, conductivites_refusees)
@@ -176,10 +191,10 @@ TEST_F(riverside_dessin, conductivites_refusees)
 TEST_F(riverside_dessin, legende_hors_des_lignes_de_classes)
 {
     // Five legend rows of a long legend, on the drawing without points or legend: no class
-    // line or zone name may lie under it (the vertical class limits of "Wilcox" aside).
+    // line or zone name may lie under it in the log layouts.
     table.nb_analyses = 0;
     d.options.legende = false;
-    for (int disposition : {disposition_riverside, disposition_wilcox_log, disposition_wilcox}) {
+    for (int disposition : {disposition_riverside, disposition_wilcox_log}) {
         choisit_disposition(d.options, disposition);
         QImage i(1000, 1000, QImage::Format_RGB32);
         {
@@ -187,17 +202,11 @@ TEST_F(riverside_dessin, legende_hors_des_lignes_de_classes)
             d.dessine_ecran(p, 1000, 1000);
         }
         const QPoint l = position_legende(d.options);
-        const axes_irrigation a = axes_de(disposition, d.options.ordonnee);
-        QVector<int> verticales;
-        if (disposition == disposition_wilcox)
-            verticales = {x_conductivite(a, 2000), x_conductivite(a, 2978)};
         int sombres = 0;
         for (int y = l.y(); y < l.y() + 5 * d.options.taille_legende; ++y)
-            for (int x = l.x(); x < std::min(1000, l.x() + 420); ++x) {
-                const bool limite = std::any_of(verticales.begin(), verticales.end(), [x](int v) { return std::abs(x - v) <= 2; });
-                if (!limite && qGray(i.pixel(x, y)) < 128)
+            for (int x = l.x(); x < std::min(1000, l.x() + 420); ++x)
+                if (qGray(i.pixel(x, y)) < 128)
                     ++sombres;
-            }
         EXPECT_EQ(sombres, 0) << nom_disposition(disposition).toStdString();
     }
     // A place the user chose wins over the layout's.
@@ -205,6 +214,55 @@ TEST_F(riverside_dessin, legende_hors_des_lignes_de_classes)
     d.options.legende_x = 50;
     d.options.legende_y = 60;
     EXPECT_EQ(position_legende(d.options), QPoint(50, 60));
+}
+
+TEST_F(riverside_dessin, legende_de_wilcox_hors_du_diagramme)
+{
+    // The example's five long legends, with the points: in "Wilcox" the default legend covers
+    // no zone name, line, label or point (the light dotted grid aside).
+    grille_texte& g = grille_options_groupes();
+    const char* const noms[] = {"Karst des calcaires jurassiques (Ca-HCO3)", "Nappe alluviale de la plaine (mixte)",
+                                "Sources des gypses du Trias (Ca-SO4)", "Forages côtiers, intrusion saline (Na-Cl)",
+                                "Sources du socle granitique (peu minéralisées)"};
+    for (int r = 1; r <= 5; ++r) {
+        g.fixe_cellule(opt_affiche, r, QStringLiteral("x"));
+        g.fixe_cellule(opt_legende, r, QString::fromUtf8(noms[r - 1]));
+    }
+    choisit_disposition(d.options, disposition_wilcox);
+    const auto legende = [this](bool oui) { d.options.legende = oui; };
+    for (int cote : {600, 1502}) {
+        const couverture_legende c = couverture_de_legende(d, QSize(cote, cote), legende);
+        EXPECT_FALSE(c.legende.isEmpty());
+        EXPECT_EQ(c.sous, 0) << cote;
+    }
+    // The old place in the "Bonne" zone wrote over "Excellente".
+    d.options.legende_deplacee = true;
+    d.options.legende_x = 400;
+    d.options.legende_y = 590;
+    EXPECT_GT(couverture_de_legende(d, QSize(600, 600), legende).sous, 0);
+}
+
+TEST_F(riverside_dessin, titre_des_ordonnees_sans_trait)
+{
+    // The sodium class marks left of the axis stay off "Pouvoir alcalinisant [SAR]".
+    for (int disposition : {disposition_riverside, disposition_wilcox_log})
+        for (int W : {600, 1502}) {
+            choisit_disposition(d.options, disposition);
+            const QList<trace_meta> traces = traces_du_dessin(d, W);
+            QPolygonF titre;
+            for (const texte_place& t : textes_places(traces))
+                if (t.chaine == titre_ordonnee(ordonnee_sar))
+                    titre = t.contour;
+            ASSERT_FALSE(titre.isEmpty());
+            for (const trace_meta& l : traces) {
+                if (l.sorte != trace_meta::ligne_brisee)
+                    continue;
+                for (qsizetype k = 0; k + 1 < l.points.size(); ++k)
+                    EXPECT_FALSE(segment_touche(titre, l.points[k], l.points[k + 1]))
+                        << nom_disposition(disposition).toStdString() << " " << l.points[k].x() << ","
+                        << l.points[k].y() << " at " << W;
+            }
+        }
 }
 
 // Number labels on a picture are drawn as placed glyphs: the pixels must be those of the same

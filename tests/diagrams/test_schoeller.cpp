@@ -1,6 +1,7 @@
 #include "cli/sections_diagrammes.h"
 #include "diagrams/cadre/metafichier.h"
 #include "diagrams/eaux_essai.h"
+#include "diagrams/legende_essai.h"
 #include "diagrams/emplacements/emplacements.h"
 #include "diagrams/schoeller/schoeller.h"
 #include "diagrams/stiff/stiff.h"
@@ -252,4 +253,48 @@ TEST(stiff, bloc_blanc_des_anciens_fichiers)
     EXPECT_EQ(o.couleur1, options_stiff().couleur1);
     EXPECT_EQ(o.couleur3, options_stiff().couleur3);
     EXPECT_EQ(o.lieu, QStringLiteral("Lieu"));
+}
+
+TEST(schoeller, legende_hors_des_graduations)
+{
+    // 25 waters fill the legend down to the last meq/L labels; neither its names nor its swatches
+    // may write over the right scale's labels, at either bound set or with dashes.
+    QList<eau_essai> eaux;
+    for (int k = 1; k <= 25; ++k)
+        eaux.append({QStringLiteral("GRA-%1").arg(k), QString::number(k), "", "", {{"Ca", 40.0 + k}, {"Cl", 30.0}}});
+    grille_texte t;
+    remplit_eaux(t, eaux);
+    diagramme_schoeller d;
+    d.table = &t;
+    struct cas {
+        double mini, maxi;
+        bool tirets;
+    };
+    for (const cas c : {cas{0.001, 300, false}, cas{0.0001, 10000, false}, cas{0.001, 300, true}}) {
+        d.options.mini = c.mini;
+        d.options.maxi = c.maxi;
+        d.options.tirets = c.tirets;
+        for (int W : {700, 1502}) {
+            const QList<trace_meta> traces = traces_du_dessin(d, W);
+            QList<texte_place> noms, autres;
+            for (const texte_place& p : textes_places(traces))
+                (p.chaine.trimmed().startsWith(QLatin1String("GRA-")) ? noms : autres).append(p);
+            ASSERT_EQ(noms.size(), 25);
+            for (const texte_place& n : noms)
+                for (const texte_place& a : autres)
+                    EXPECT_FALSE(n.contour.intersects(a.contour))
+                        << n.chaine.toStdString() << " over " << a.chaine.toStdString() << " at " << W;
+            // The swatches: short horizontal lines right of the last scale.
+            const int droite_echelle = dim(700, W);
+            int echantillons = 0;
+            for (const trace_meta& l : traces)
+                if (l.sorte == trace_meta::ligne_brisee && l.points.size() == 2 && l.points[0].y() == l.points[1].y()
+                    && std::min(l.points[0].x(), l.points[1].x()) > droite_echelle + dim(20, W)) {
+                    ++echantillons;
+                    for (const texte_place& a : autres)
+                        EXPECT_FALSE(segment_touche(a.contour, l.points[0], l.points[1])) << a.chaine.toStdString();
+                }
+            EXPECT_GE(echantillons, c.tirets ? 0 : 25);
+        }
+    }
 }

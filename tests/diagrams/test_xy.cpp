@@ -370,3 +370,20 @@ TEST(xy_chadha, toutes_les_eaux_dans_le_cadre)
     for (const QString& c : champs_chadha())
         EXPECT_EQ(noms.count(c), 1) << c.toStdString();
 }
+
+TEST_F(xy_table, valeurs_manquantes_laissees_de_cote_par_defaut)
+{
+    // Row 2 has no HCO3: by default it is neither drawn at 0 nor counted in "Zoom tout".
+    t.fixe_cellule(7, 2, QString());
+    EXPECT_TRUE(options_xy{}.eviter_manquantes);
+    d.zoom_tout();
+    EXPECT_DOUBLE_EQ(d.options.echelles[1].min_lu, 1);
+    EXPECT_DOUBLE_EQ(d.options.echelles[0].min_lu, 0);
+    dessine();
+    EXPECT_EQ(d.nb_dessines, 2);
+    d.options.eviter_manquantes = false;
+    d.zoom_tout();
+    EXPECT_DOUBLE_EQ(d.options.echelles[1].min_lu, 0);
+    dessine();
+    EXPECT_EQ(d.nb_dessines, 3);
+}

@@ -174,3 +174,24 @@ TEST_F(fenetre_classification, activation_apres_un_autre_fichier)
     QApplication::setActiveWindow(f.get());
     EXPECT_TRUE(f->Memo_historique->toPlainText().startsWith(QStringLiteral("autre.dia\n1- ===")));
 }
+
+TEST_F(fenetre_classification, arbre_nomme_et_fenetre_dans_un_petit_ecran)
+{
+    // The tree's order from the start, the leaves named by the table's "Nom", and a window
+    // that, with a title bar, holds on a 1366 × 768 screen less its task bar.
+    EXPECT_TRUE(f->CheckBox_ordre_arbre->isChecked());
+    EXPECT_TRUE(f->cadre->dendrogramme.options.ordre_arbre);
+    f->importe();
+    ASSERT_TRUE(f->traiter_CHD());
+    const grille_texte& t = tableau_principal();
+    const QStringList& noms = f->cadre->dendrogramme.options.noms;
+    ASSERT_EQ(noms.size(), f->resultat().n);
+    EXPECT_EQ(noms.at(4), t.cellule(cherche_colonne(t, QStringLiteral("Nom")), 5).trimmed());
+    EXPECT_LE(f->width(), 1366);
+    EXPECT_LE(f->height() + 40, 768 - 40);
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->parentWidget() == f.get() && !w->isHidden()) {
+            EXPECT_LE(w->geometry().right(), f->width()) << w->metaObject()->className();
+            EXPECT_LE(w->geometry().bottom(), f->height()) << w->metaObject()->className();
+        }
+}

@@ -1,4 +1,5 @@
 #include "app/dialogue.h"
+#include "app/messages.h"
 #include "app/etat.h"
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
@@ -76,7 +77,7 @@ TEST(fenetre_statistiques, calcul_marques_et_export)
     EXPECT_EQ(f.matrice.cellule(2, 0), QStringLiteral("pH"));
     f.calcul();
     EXPECT_EQ(f.matrice.cellule(1, 2), QStringLiteral("1.00"));
-    EXPECT_EQ(f.etat->text(), QStringLiteral("2 sur 2 (3 analyses)"));
+    EXPECT_EQ(f.etat->text(), QStringLiteral("2 sur 3"));
 
     f.bascule_marque(2);
     f.bascule_marque(3);
@@ -99,4 +100,31 @@ TEST(fenetre_statistiques, calcul_marques_et_export)
     const QStringList l = lire_lignes(chemin);
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l.at(0), QStringLiteral("\tpH\tCa\t"));
+}
+
+TEST(fenetre_statistiques, sans_analyse_marquee)
+{
+    // Nothing marked in "Stat" (a mark past the last analysis is none): the matrix keeps its
+    // headers and no number, and the line says so.
+    rep_programme_temporaire rep;
+    initialise_table_ions();
+    grille_texte t(4, 4);
+    const QStringList entetes = {QStringLiteral("Stat"), QStringLiteral("TDS"), QStringLiteral("pH"), QStringLiteral("Ca")};
+    for (int c = 0; c < entetes.size(); ++c)
+        t.fixe_cellule(c, 0, entetes.at(c));
+    const char* lignes[3][4] = {{"", "100", "7.0", "10"}, {"", "200", "7.5", "20"}, {"x", "300", "8", "5"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            t.fixe_cellule(c, r + 1, QString::fromLatin1(lignes[r][c]));
+    t.nb_analyses = 2;
+    TFormStat f;
+    f.table = &t;
+    f.active();
+    f.calcul();
+    ASSERT_EQ(f.matrice.taille, 4);
+    EXPECT_EQ(f.matrice.cellule(0, 2), QStringLiteral("pH"));
+    for (int q = 1; q < 4; ++q)
+        for (int e = 1; e < 4; ++e)
+            EXPECT_TRUE(f.matrice.cellule(q, e).isEmpty()) << q << "," << e << " " << f.matrice.cellule(q, e).toStdString();
+    EXPECT_EQ(f.etat->text(), QStringLiteral("0 sur 2   ") + texte_message(152));
 }

@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/messages.h"
+#include "chem/calcul.h"
 #include "chem/ions.h"
 #include "commun/environnement_test.h"
 #include "groups/groupes.h"
@@ -53,6 +54,8 @@ TEST_F(fenetre_xy, ouverture_durov_et_axe_log_negatif)
     EXPECT_EQ(f->liste_x->currentText(), QStringLiteral("Ca"));
     EXPECT_EQ(f->liste_y->currentText(), QStringLiteral("HCO3"));
     EXPECT_EQ(f->xy.nb_dessines, tableau_principal().nb_analyses);
+    // The Durov columns are results of the calculation pass: empty cells are not drawn.
+    calcul_general(tableau_principal(), options_courantes());
     f->lance(lancement_durov);
     EXPECT_EQ(f->xy.options.colonne_x, QStringLiteral("Durov_X_SO4_HCO3"));
     EXPECT_EQ(f->tableau_echelles->item(1, 2)->text(), QStringLiteral("100"));
@@ -146,4 +149,56 @@ TEST_F(fenetre_xy, aide_des_controles_et_comptage_interrompu)
     f->frequences();
     EXPECT_EQ(f->xy.classes.total, tableau_principal().nb_analyses);
     EXPECT_TRUE(f->resultat_frequences->text().contains(QStringLiteral("classes")));
+}
+
+TEST_F(fenetre_xy, premiere_vue_ajustee_aux_points)
+{
+    // 60 analyses, more than the size under which every change redraws: the first view and a
+    // new column still get bounds that hold the points, and missing values are left out.
+    grille_texte& t = tableau_principal();
+    const int n = 60;
+    const int c_ca = cherche_colonne(t, QStringLiteral("Ca")), c_hco3 = cherche_colonne(t, QStringLiteral("HCO3"));
+    const int c_mg = cherche_colonne(t, QStringLiteral("Mg")), c_groupe = cherche_colonne(t, QStringLiteral("Groupe"));
+    ASSERT_GE(std::min({c_ca, c_hco3, c_mg, c_groupe}), 0);
+    t.fixe_dimensions(t.ColCount(), n + 1);
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 0; c < t.ColCount(); ++c)
+            t.fixe_cellule(c, r, QString());
+        t.fixe_cellule(c_groupe, r, QStringLiteral("1"));
+        t.fixe_cellule(c_ca, r, QString::number(2000 + r));
+        t.fixe_cellule(c_hco3, r, r == n ? QString() : QString::number(3000 + 10 * r));
+        t.fixe_cellule(c_mg, r, QString::number(500 + r));
+    }
+    t.nb_analyses = n;
+    f->lance();
+    // The bounds hold every point and the points fill them (in the window's unit, whatever it is).
+    const auto tient = [&](bool axe_y) {
+        double lo = 1e300, hi = -1e300;
+        for (int r = 1; r < n; ++r) {
+            lo = std::min(lo, f->xy.valeur_axe(r, axe_y));
+            hi = std::max(hi, f->xy.valeur_axe(r, axe_y));
+        }
+        const axe_xy& a = f->xy.options.echelles[axe_y ? 1 : 0].axe;
+        EXPECT_LE(a.mini, lo) << axe_y;
+        EXPECT_GE(a.maxi, hi) << axe_y;
+        EXPECT_LT(a.maxi - a.mini, 3 * (hi - lo)) << axe_y << " " << a.mini << ".." << a.maxi;
+    };
+    EXPECT_EQ(f->xy.options.colonne_x, QStringLiteral("Ca"));
+    tient(false);
+    tient(true);
+    EXPECT_TRUE(f->eviter->isChecked());
+    EXPECT_EQ(f->xy.nb_dessines, n - 1);  // the analysis without HCO3 is not drawn at 0
+
+    // Another column for X: its bounds follow without "Zoom tout".
+    const int mg = f->liste_x->findText(QStringLiteral("Mg"));
+    f->liste_x->setCurrentIndex(mg);
+    emit f->liste_x->activated(mg);
+    EXPECT_EQ(f->xy.options.colonne_x, QStringLiteral("Mg"));
+    tient(false);
+
+    // Ticking "Légende" redraws at once.
+    const QImage avant = f->image_ecran;
+    f->legende->setChecked(true);
+    EXPECT_TRUE(f->xy.options.legende);
+    EXPECT_NE(f->image_ecran, avant);
 }

@@ -7,6 +7,7 @@
 #include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "diagrams/cadre/metafichier.h"
 #include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_piper.h"
 #include "ui/panneau_ternaire.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -77,10 +79,52 @@ TEST_F(panneau_ternaire_test, le_premier_choix_lit_le_fichier_livre_et_colore_se
     EXPECT_EQ(f->piper.ternaire.fichier.nb_lignes, 3);
     EXPECT_TRUE(f->piper.ternaire.colorer);
     EXPECT_EQ(grille_options_groupes().cellule(opt_legende, 1), QStringLiteral("faciès calcique"));
-    // The example labels no point: every analysis gets "CA".
-    const grille_texte& t = tableau_principal();
-    EXPECT_EQ(t.cellule(cherche_colonne(t, QStringLiteral("Piper")), 7), QStringLiteral("CA"));
     EXPECT_EQ(p->grille_surfaces->rowCount(), 4);
+}
+
+namespace {
+QStringList textes_du_dessin(diagramme& d)
+{
+    metafichier m(QSize(600, 600));
+    {
+        QPainter peintre(&m);
+        d.traite_canvas(peintre, k_mode_fichier, 600, 600);
+    }
+    QStringList l;
+    for (const trace_meta& t : m.traces())
+        if (t.sorte == trace_meta::texte)
+            l << t.chaine;
+    return l;
+}
+}  // namespace
+
+TEST_F(panneau_ternaire_test, le_choix_laisse_la_colonne_piper_et_nomme_la_figure)
+{
+    // The example labels no point: choosing the figure writes nothing into the "Piper" column
+    // (it used to put "CA" everywhere, the user's column lost without undo).
+    grille_texte& t = tableau_principal();
+    const int c = cherche_colonne(t, QStringLiteral("Piper")), c_nom = cherche_colonne(t, QStringLiteral("Nom"));
+    for (int r = 1; r <= t.nb_analyses; ++r)
+        ASSERT_TRUE(t.cellule(c, r).trimmed().isEmpty()) << r;
+    // Letters the user typed stay as typed, and label the ternary points they name.
+    f->piper.options.sigle = sigle_nom;
+    t.fixe_cellule(c, 3, QStringLiteral("C"));
+    t.fixe_cellule(c, 4, QStringLiteral("AL"));
+    f->figure->setCurrentIndex(piper_global);
+    f->figure->setCurrentIndex(piper_ternaire);
+    EXPECT_EQ(t.cellule(c, 3), QStringLiteral("C"));
+    EXPECT_EQ(t.cellule(c, 4), QStringLiteral("AL"));
+    EXPECT_TRUE(t.cellule(c, 7).trimmed().isEmpty());
+    const QStringList textes = textes_du_dessin(f->piper);
+    EXPECT_TRUE(textes.contains(t.cellule(c_nom, 3).trimmed()));
+    EXPECT_FALSE(textes.contains(t.cellule(c_nom, 4).trimmed()));
+    EXPECT_FALSE(textes.contains(t.cellule(c_nom, 7).trimmed()));
+
+    // A ternary file without a title is not called a Piper diagram.
+    f->piper.ternaire.fichier.titre.clear();
+    const QStringList sans_titre = textes_du_dessin(f->piper);
+    EXPECT_FALSE(sans_titre.contains(QStringLiteral("Diagramme de Piper")));
+    EXPECT_TRUE(sans_titre.contains(QStringLiteral("Diagramme ternaire")));
 }
 
 // Legends the user has are replaced only after message 825, answered "Non" (replace them).

@@ -1,6 +1,9 @@
 #include "diagrams/dendrogramme/dendrogramme.h"
 
+#include "base/nombre.h"
 #include "groups/groupes.h"
+#include "table/colonnes.h"
+#include "table/grille_texte.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,6 +23,41 @@ int pm(double pixels) { return static_cast<int>(std::lround(pixels * 1000.0 / k_
 int dim_design(double pixels, int W) { return dim(pm(pixels), W); }
 
 int arrondi(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// A step of 1, 2 or 5 times a power of ten that cuts 0..maxi in at most six.
+double pas_des_hauteurs(double maxi)
+{
+    const double brut = maxi / 6;
+    const double dix = std::pow(10.0, std::floor(std::log10(brut)));
+    for (double f : {1.0, 2.0, 5.0})
+        if (f * dix >= brut)
+            return f * dix;
+    return 10 * dix;
+}
+
+// The distance scale left of the branches: 0 at their foot, the largest fusion at their top.
+void axe_des_hauteurs(QPainter& p, toile& t, const zones_dendrogramme& z, double maxi, int W)
+{
+    if (!(maxi > 0) || !std::isfinite(maxi))
+        return;
+    p.save();
+    p.setPen(QPen(Qt::black, 1));
+    const int x = z.branches.left() - dim_design(4, W), h = z.branches.height(), y0 = z.branches.top();
+    p.drawLine(x, y0, x, y0 + h);
+    t.police(std::max(6, dim_design(10, W)));
+    const QFontMetrics fm(p.font());
+    const double pas = pas_des_hauteurs(maxi);
+    for (int k = 0; k * pas <= maxi * (1 + 1e-9) && k <= 12; ++k) {
+        const double v = k * pas;
+        const int y = y0 + arrondi((1 - v / maxi) * h);
+        p.drawLine(x - dim_design(3, W), y, x, y);
+        const QString texte = nombre_en_texte_local(static_cast<long double>(QString::number(v, 'g', 6).toDouble()));
+        const int l = fm.horizontalAdvance(texte);
+        const int base = std::clamp(y + fm.ascent() / 2, y0 + fm.ascent(), y0 + h);
+        p.drawText(std::max(z.arbre.left(), x - dim_design(5, W) - l), base, texte);
+    }
+    p.restore();
+}
 
 } // namespace
 
@@ -36,7 +75,20 @@ zones_dendrogramme zones_du_dendrogramme(int W)
     z.arbre = QRect(dim_design(12, W), dim_design(32, W), dim_design(545, W), dim_design(409, W));
     z.bande = QRect(dim_design(11, W), dim_design(448, W), dim_design(545, W), dim_design(25, W));
     z.barres = QRect(dim_design(564, W), dim_design(32, W), dim_design(281, W), dim_design(409, W));
+    const int axe = dim_design(38, W);
+    z.branches = QRect(z.arbre.left() + axe, z.arbre.top(), z.arbre.width() - axe, z.arbre.height());
     return z;
+}
+
+QStringList noms_des_echantillons(const grille_texte& t, int n)
+{
+    QStringList l;
+    const int c = cherche_colonne(t, QStringLiteral("Nom"));
+    if (c < 0)
+        return l;
+    for (int r = 1; r <= n && r < t.RowCount(); ++r)
+        l << t.cellule(c, r).trimmed();
+    return l;
 }
 
 QColor couleur_classe(int groupe)
@@ -102,8 +154,10 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
     p.save();
     const int mode = o.mode_couleur;
     const auto selon_mode = [](const QColor& c, int m) { return couleur_selon_mode(c, m); };
-    // Black-and-white and grey pictures go on white paper.
-    p.fillRect(QRect(0, 0, W, H), mode == mode_couleurs ? o.fond : QColor(Qt::white));
+    // The window's grey belongs to the window: pictures, and black-and-white or grey drawings,
+    // go on white paper.
+    const bool ecran = mode_dessin == k_mode_ecran;
+    p.fillRect(QRect(0, 0, W, H), ecran && mode == mode_couleurs ? o.fond : QColor(Qt::white));
     toile t(p, mode_dessin, H, W);
     t.debut(false, QString());
     t.plume(Qt::black, 1);  // copy mode: the pictures are painted over the background
@@ -125,10 +179,11 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
 
     // The tree: every fusion at the height of its distance, its two sides dropped to the
     // bottom; a link between two classes in grey, then every bar again in its cluster's class.
-    const int w = z.arbre.width(), h = z.arbre.height();
+    const int w = z.branches.width(), h = z.branches.height();
     const double maxi = r.classes.max_dist > 0 ? r.classes.max_dist : 1;
+    axe_des_hauteurs(p, t, z, maxi, W);
     p.save();
-    p.translate(z.arbre.topLeft());
+    p.translate(z.branches.topLeft());
     p.setClipRect(QRect(0, 0, w + 1, h + 1));
     std::vector<int> pos(static_cast<size_t>(2 * n - 1));
     const std::vector<int> rang = rangs_des_echantillons(r, o.ordre_arbre);
@@ -167,30 +222,36 @@ void traite_canvas(QPainter& p, char mode_dessin, int H, int W, const resultat_c
     p.save();
     p.translate(z.bande.topLeft());
     const int hb = z.bande.height();
+    // The strip's places line up with the leaves.
+    const int decalage = z.branches.left() - z.bande.left();
     const int rayon = std::max(2, dim_design(5, W));
     for (int m = 0; m < n; ++m) {
         const QColor c = selon_mode(couleur_classe(groupe[static_cast<size_t>(m)]), mode);
         p.setPen(QPen(c, 1));
         p.setBrush(c);
-        const int x = x_echantillon(m);
+        const int x = decalage + x_echantillon(m);
         p.drawEllipse(QPoint(x, hb - dim_design(20, W)), rayon, rayon);
     }
     p.setBrush(Qt::NoBrush);
     t.police(std::max(6, dim_design(11, W)));
     p.setPen(Qt::black);
     const QFontMetrics fm(p.font());
-    // Names closer than their own width would print over each other: one in every `pas`.
-    const double ecart = static_cast<double>(w) / (n + 1);
-    const int large = fm.horizontalAdvance(QStringLiteral("e") + QString::number(n)) + fm.horizontalAdvance(QLatin1Char(' '));
-    const int pas = ecart >= large ? 1 : static_cast<int>(std::ceil(large / std::max(ecart, 1e-9)));
-    // Every `pas`-th place from the left, whichever sample stands there.
+    // From left to right, every name that clears the one before it, centred under its leaf.
     std::vector<int> a_la_place(static_cast<size_t>(n));
     for (int m = 0; m < n; ++m)
         a_la_place[static_cast<size_t>(rang[static_cast<size_t>(m)])] = m;
-    for (int i = 0; i < n; i += pas) {
+    const int blanc = fm.horizontalAdvance(QLatin1Char(' '));
+    int fin_precedent = std::numeric_limits<int>::min();
+    for (int i = 0; i < n; ++i) {
         const int m = a_la_place[static_cast<size_t>(i)];
-        const int x = x_echantillon(m);
-        p.drawText(x - dim_design(10, W), hb - dim_design(15, W) + fm.ascent(), QStringLiteral("e") + QString::number(m + 1));
+        const QString nom = m < o.noms.size() && !o.noms.at(m).isEmpty() ? o.noms.at(m)
+                                                                         : QStringLiteral("e") + QString::number(m + 1);
+        const int l = fm.horizontalAdvance(nom);
+        const int gauche = std::max(0, decalage + x_echantillon(m) - l / 2);
+        if (gauche < fin_precedent + blanc || gauche + l > z.bande.width())
+            continue;
+        p.drawText(gauche, hb - dim_design(15, W) + fm.ascent(), nom);
+        fin_precedent = gauche + l;
     }
     p.restore();
 

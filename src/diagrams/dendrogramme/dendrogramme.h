@@ -10,25 +10,36 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+class grille_texte;
 
 struct options_dendrogramme {
     int mode_couleur = mode_couleurs;      // colours, black and white or grey
     QColor fond = QColor(216, 216, 216);   // the window around the pictures
     // Samples placed in the order of the tree's leaves rather than in table order, so that
     // no link crosses another (a table not sorted by class stays readable).
-    bool ordre_arbre = false;
+    bool ordre_arbre = true;
+    // The samples' names in table order, under their leaves; a missing or empty one is "e" and
+    // the sample's number.
+    QStringList noms;
 };
+
+// The "Nom" cells of rows 1..n, trimmed (empty when the table has no such column).
+QStringList noms_des_echantillons(const grille_texte& t, int n);
 
 // Height of the frame for a width (the design's proportions).
 int hauteur_dendrogramme(int W);
 // Size of a saved picture at `pourcentage` % (100: 1502 pixels wide).
 QSize taille_export_dendrogramme(int pourcentage);
 
-// The three pictures inside a frame of width W: the tree, the strip under it, the bars.
+// The three pictures inside a frame of width W: the tree, the strip under it, the bars; the
+// branches take the tree's picture less its left side, where the height axis is drawn.
 struct zones_dendrogramme {
     QRect arbre;
     QRect bande;
     QRect barres;
+    QRect branches;
 };
 zones_dendrogramme zones_du_dendrogramme(int W);
 
@@ -44,7 +55,8 @@ std::vector<int> rangs_des_echantillons(const resultat_classification& r, bool o
 // the samples at their places, each fusion at the middle of its two parts.
 std::vector<int> positions_des_amas(const resultat_classification& r, int w, bool ordre_arbre = false);
 
-// Paints the whole frame, (0, 0) to (W, H); the bevel on the screen only. A result without
+// Paints the whole frame, (0, 0) to (W, H); the window's grey around the pictures on the
+// screen only, a saved picture is white. A result without
 // samples leaves the three pictures white.
 void traite_canvas(QPainter& p, char mode, int H, int W, const resultat_classification& r,
                    const options_dendrogramme& o);

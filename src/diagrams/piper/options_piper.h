@@ -33,6 +33,9 @@ struct options_piper {
     bool legende = true;
     int taille_legende = 25;
     int legende_x = 50, legende_y = 85;
+    // Set once the user or a data file has put the legend somewhere; until then the whole
+    // figure places it where it overlaps nothing (see place_legende_piper).
+    bool legende_deplacee = false;
 
     int sigle = sigle_nom;
     int taille_sigle = 25;

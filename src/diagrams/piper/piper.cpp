@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "base/nombre.h"
 #include "chem/ions.h"
+#include "diagrams/cadre/place_legende.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
@@ -19,7 +20,8 @@ QString titre_de_figure(const options_piper& o)
     switch (o.figure) {
     case piper_cations: return o.titre_cations;
     case piper_anions: return o.titre_anions;
-    case piper_ternaire: return o.titre_ternaire.isEmpty() ? o.texte_titre : o.titre_ternaire;
+    // A ternary file without a title is no Piper diagram.
+    case piper_ternaire: return o.titre_ternaire.isEmpty() ? QStringLiteral("Diagramme ternaire") : o.titre_ternaire;
     default: return o.texte_titre;
     }
 }
@@ -250,6 +252,18 @@ void ligne_pm(toile& t, std::initializer_list<QPoint> points)
         premier = false;
     }
 }
+
+// Free parts of the whole figure (per mille): right of the title's line and above "Ca+Mg",
+// left of the diamond's top above "SO4+Cl+NO3", and the tall column left of the diamond.
+const QList<QRect>& rectangles_libres_piper()
+{
+    static const QList<QRect> r = {QRect(565, 85, 430, 135), QRect(10, 85, 420, 75), QRect(10, 85, 280, 410)};
+    return r;
+}
+
+// The symbols are centred on the legend's left side: the rectangle keeps room for their half.
+constexpr int k_marge_symbole = 12;
+constexpr int k_taille_legende_mini = 12;
 
 }  // namespace
 
@@ -500,18 +514,35 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
 
     // 9. Legend.
     if (o.legende) {
-        t.police(t.dim(o.taille_legende));
         options_symbole sans_cercle = os;
         sans_cercle.cercles = false;
-        int k = 0;
+        QList<int> lignes;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
             const groupe_dessin& g = groupe_de(r);
-            if (!g.options.affiche || g.options.legende.trimmed().isEmpty())
-                continue;
-            const int y = o.legende_y + o.taille_legende * k;
+            if (g.options.affiche && !g.options.legende.trimmed().isEmpty())
+                lignes << r;
+        }
+        place_legende place{{o.legende_x, o.legende_y}, o.taille_legende};
+        if (!o.legende_deplacee && o.figure == piper_global && !lignes.isEmpty()) {
+            place = choisit_place_legende(rectangles_libres_piper(), static_cast<int>(lignes.size()), o.taille_legende,
+                                          k_taille_legende_mini, [&](int taille) {
+                                              t.police(t.dim(taille));
+                                              const QFontMetrics fm(p.font());
+                                              int l = 0;
+                                              for (int r : lignes)
+                                                  l = std::max(l, fm.horizontalAdvance(groupe_de(r).options.legende));
+                                              return k_marge_symbole + 20 + t.mid(l) + 1;
+                                          });
+            place.coin.rx() += k_marge_symbole;
+        }
+        t.police(t.dim(place.taille));
+        int k = 0;
+        for (int r : lignes) {
+            const groupe_dessin& g = groupe_de(r);
+            const int y = place.coin.y() + place.taille * k;
             t.couleur_texte(couleur(o.couleur_sigle_unique ? o.couleur_sigle : g.stylo));
-            t.ecrire_texte(o.legende_x + 20, y, g.options.legende);
-            dessiner_symbole(p, t.point(o.legende_x, y + o.taille_legende / 2), g.options, g.stylo, g.pinceau, 0,
+            t.ecrire_texte(place.coin.x() + 20, y, g.options.legende);
+            dessiner_symbole(p, t.point(place.coin.x(), y + place.taille / 2), g.options, g.stylo, g.pinceau, 0,
                              sans_cercle);
             ++k;
         }

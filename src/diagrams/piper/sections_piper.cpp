@@ -52,6 +52,7 @@ QList<reglage> reglages(options_piper& o)
         {"taille_graduations", r::entier, &o.taille_graduations}, {"masquer_axes", r::booleen, &o.masquer_axes},
         {"legende", r::booleen, &o.legende}, {"taille_legende", r::entier, &o.taille_legende},
         {"legende_x", r::entier, &o.legende_x}, {"legende_y", r::entier, &o.legende_y},
+        {"legende_deplacee", r::booleen, &o.legende_deplacee},
         {"sigle", r::entier, &o.sigle}, {"taille_sigle", r::entier, &o.taille_sigle},
         {"angle_sigle", r::entier, &o.angle_sigle}, {"sigle_transparent", r::booleen, &o.sigle_transparent},
         {"couleur_sigle_unique", r::booleen, &o.couleur_sigle_unique}, {"couleur_sigle", r::couleur, &o.couleur_sigle},
@@ -86,11 +87,14 @@ QStringList lignes_options_piper(const options_piper& source)
 void options_piper_depuis_lignes(const QStringList& lignes, options_piper& o)
 {
     const QList<reglage> liste = reglages(o);
+    bool place_lue = false, deplacee_lue = false;
     for (const QString& l : lignes) {
         const qsizetype egal = l.indexOf(QLatin1Char('='));
         if (egal <= 0)
             continue;
         const QString cle = l.left(egal).trimmed(), v = l.mid(egal + 1);
+        place_lue = place_lue || cle == QLatin1String("legende_x") || cle == QLatin1String("legende_y");
+        deplacee_lue = deplacee_lue || cle == QLatin1String("legende_deplacee");
         for (const reglage& r : liste) {
             if (cle != QLatin1String(r.cle))
                 continue;
@@ -117,6 +121,9 @@ void options_piper_depuis_lignes(const QStringList& lignes, options_piper& o)
             }
         }
     }
+    // A file written before the free place existed keeps the legend where it says.
+    if (place_lue && !deplacee_lue)
+        o.legende_deplacee = true;
     // Choices outside their lists fall back to the first item.
     if (o.figure < 0 || o.figure > piper_ternaire)
         o.figure = piper_global;

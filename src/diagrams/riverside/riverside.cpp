@@ -1,6 +1,7 @@
 #include "diagrams/riverside/riverside.h"
 
 #include "diagrams/cadre/etiquettes_chiffres.h"
+#include "diagrams/cadre/place_legende.h"
 
 #include "base/nombre.h"
 #include "chem/ions.h"
@@ -111,8 +112,15 @@ QPoint position_legende(const options_riverside& o)
     if (o.legende_deplacee)
         return {o.legende_x, o.legende_y};
     if (o.disposition == disposition_wilcox)
-        return {400, 590};
+        return rectangles_libres_wilcox().first().topLeft() + QPoint(12, 0);
     return {400, 110};
+}
+
+const QList<QRect>& rectangles_libres_wilcox()
+{
+    // Under the conductivity labels, left of the axis title; under the title, the whole width.
+    static const QList<QRect> r = {QRect(10, 850, 400, 145), QRect(10, 942, 985, 55)};
+    return r;
 }
 
 axes_irrigation axes_de(int disposition, int ordonnee)
@@ -154,12 +162,9 @@ int x_conductivite(const axes_irrigation& a, double ec)
 
 int y_sodium(const axes_irrigation& a, double valeur) { return k_y0 - arrondi_position(valeur / a.ymax * k_hauteur); }
 
-double valeur_dessinee_y(const axes_irrigation& a, double valeur) { return valeur > a.ymax ? a.ymax + 1 : valeur; }
+double valeur_dessinee_y(const axes_irrigation& a, double valeur) { return valeur > a.ymax ? a.ymax : valeur; }
 
-double valeur_dessinee_x(int disposition, double ec)
-{
-    return disposition == disposition_wilcox && ec > 3700 ? 3700 : ec;
-}
+double valeur_dessinee_x(const axes_irrigation& a, double ec) { return std::clamp(ec, a.xmin, a.xmax); }
 
 lignes_sodium lignes_de(int disposition)
 {
@@ -310,8 +315,9 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         const int marques = o.disposition == disposition_riverside ? 2 : 3;
         for (int s = 0; s < marques; ++s) {
             const int y = y_sodium(a, l.gauche[static_cast<size_t>(s)] * facteur);
-            t.aller_a(95, y);
-            t.tracer_vers(148, y);
+            // Between the ordinate's title and its labels, crossing neither.
+            t.aller_a(106, y);
+            t.tracer_vers(140, y);
         }
     } else {
         const double pas = 500;
@@ -461,7 +467,7 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         };
         const double na = meq(0), k = meq(1), ca = meq(2), mg = meq(3);
         const double v = valeur_dessinee_y(a, ordonnee_sodium(o.ordonnee, na, k, ca, mg));
-        const double xe = valeur_dessinee_x(o.disposition, ec);
+        const double xe = valeur_dessinee_x(a, ec);
         const QPoint q = t.point(x_conductivite(a, xe), y_sodium(a, v));
         dessiner_symbole(p, q, gd.options, gd.stylo, gd.pinceau, 0, os);
         if (ecran)
@@ -487,17 +493,33 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
 
     // 6. Legend.
     if (o.legende) {
-        t.police(t.dim(o.taille_legende));
-        const QPoint pl = position_legende(o);
-        int rang = 0;
+        QList<int> lignes;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
             const groupe_dessin& g = groupe_de(r);
-            if (!g.options.affiche || g.options.legende.trimmed().isEmpty())
-                continue;
-            const int y = pl.y() + o.taille_legende * rang;
+            if (g.options.affiche && !g.options.legende.trimmed().isEmpty())
+                lignes << r;
+        }
+        place_legende place{position_legende(o), o.taille_legende};
+        if (!o.legende_deplacee && o.disposition == disposition_wilcox && !lignes.isEmpty()) {
+            place = choisit_place_legende(rectangles_libres_wilcox(), static_cast<int>(lignes.size()), o.taille_legende,
+                                          12, [&](int taille) {
+                                              t.police(t.dim(taille));
+                                              const QFontMetrics fm(p.font());
+                                              int l = 0;
+                                              for (int r : lignes)
+                                                  l = std::max(l, fm.horizontalAdvance(groupe_de(r).options.legende));
+                                              return 12 + 20 + t.mid(l) + 1;
+                                          });
+            place.coin.rx() += 12;
+        }
+        t.police(t.dim(place.taille));
+        int rang = 0;
+        for (int r : lignes) {
+            const groupe_dessin& g = groupe_de(r);
+            const int y = place.coin.y() + place.taille * rang;
             t.couleur_texte(couleur(g.stylo));
-            t.ecrire_texte(pl.x() + 20, y, g.options.legende);
-            dessiner_symbole(p, t.point(pl.x(), y + o.taille_legende / 2), g.options, g.stylo, g.pinceau, 0, os);
+            t.ecrire_texte(place.coin.x() + 20, y, g.options.legende);
+            dessiner_symbole(p, t.point(place.coin.x(), y + place.taille / 2), g.options, g.stylo, g.pinceau, 0, os);
             ++rang;
         }
     }

@@ -7,7 +7,9 @@
 #include "groups/groupes.h"
 
 #include <QColor>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -69,10 +71,12 @@ double sodium_pourcent(double na, double k, double ca, double mg);
 double esp(double na, double ca, double mg);
 double ordonnee_sodium(int ordonnee, double na, double k, double ca, double mg);
 
-// Top-left corner of the legend (per mille): the user's place, else the layout's, off the
-// sloping class lines (above the highest sodium line in the log layouts; in "Wilcox" low in
-// the "Bonne" and "Médiocre" zones, above the usual low-sodium waters).
+// Top-left corner of the legend (per mille): the user's place, else the layout's: above the
+// highest sodium line in the log layouts; in "Wilcox", whose zones leave no room, under the
+// conductivity labels left of the axis title (its text size then fitted to that room).
 QPoint position_legende(const options_riverside& o);
+// The free rectangles (per mille) where "Wilcox" puts a legend nobody has moved.
+const QList<QRect>& rectangles_libres_wilcox();
 
 // The axes of a layout: conductivity span, logarithmic or not, ordinate maximum and step.
 struct axes_irrigation {
@@ -82,12 +86,12 @@ struct axes_irrigation {
 };
 axes_irrigation axes_de(int disposition, int ordonnee);
 // Per-mille position of a conductivity and an ordinate value: plot origin (200, 800), 700 × 700.
-// The value drawn is clamped as the figure says: above the ordinate maximum at maximum + 1,
-// above 3700 µS/cm at 3700 in the linear layout.
+// A value past an end of its axis is drawn on that end, inside the frame and off the labels;
+// the below-axis values of the cases that cannot be computed stay as they are.
 int x_conductivite(const axes_irrigation& a, double ec);
 int y_sodium(const axes_irrigation& a, double valeur);
 double valeur_dessinee_y(const axes_irrigation& a, double valeur);
-double valeur_dessinee_x(int disposition, double ec);
+double valeur_dessinee_x(const axes_irrigation& a, double ec);
 
 // The sodium class lines of a log layout in SAR units: ends at xmin and at xmax, and the
 // heights of the vertical lines at the ticks.

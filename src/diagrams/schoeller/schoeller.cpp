@@ -151,7 +151,7 @@ void diagramme_schoeller::dessine_ecran(QPainter& p, int H, int W)
 
 int diagramme_schoeller::emplacement_au_point(int x, int y, int W) const
 {
-    if (x > ::dim(730, W)) {
+    if (x > ::dim(k_schoeller_legende, W)) {
         const int k = arrondi((::mid(y, W) - 200) / 30.0);
         return k >= 1 && k <= places.taille() && places.ligne[static_cast<size_t>(k)] > 0 ? k : 0;
     }
@@ -339,11 +339,13 @@ void diagramme_schoeller::traite_canvas(QPainter& p, char mode, int H, int W)
 
         // Legend.
         if (o.tirets) {
-            t.texte_pixels(t.dim(760) + t.dim(25), haut_texte, QStringLiteral(" ") + etiquette, 0, false);
-            trait(QPoint(t.dim(740), yk + t.dim(10)), QPoint(t.dim(780), yk + t.dim(10)), true);
+            const int x = k_schoeller_legende + 10;
+            t.texte_pixels(t.dim(x + 40) + t.dim(5), haut_texte, QStringLiteral(" ") + etiquette, 0, false);
+            trait(QPoint(t.dim(x), yk + t.dim(10)), QPoint(t.dim(x + 40), yk + t.dim(10)), true);
         } else {
-            t.texte_pixels(t.dim(760), haut_texte, etiquette, 0, false);
-            trait(QPoint(t.dim(730), yk + t.dim(10)), QPoint(t.dim(760), yk + t.dim(10)), false);
+            const int x = k_schoeller_legende;
+            t.texte_pixels(t.dim(x + 30), haut_texte, etiquette, 0, false);
+            trait(QPoint(t.dim(x), yk + t.dim(10)), QPoint(t.dim(x + 30), yk + t.dim(10)), false);
         }
 
         // The water's line, column 1 to 7; missing columns are bridged dotted.

@@ -45,6 +45,8 @@ bool bornes_schoeller_valides(double mini, double maxi);
 
 // Geometry, per mille.
 constexpr int k_schoeller_haut = 120, k_schoeller_bas = 980, k_schoeller_hauteur = 861;
+// Left end of the legend's line swatches: clear of the right meq/L scale's labels.
+constexpr int k_schoeller_legende = 790;
 struct colonne_schoeller {
     int x;
     const char* nom;  // empty for the meq/L scales

@@ -10,6 +10,10 @@
 namespace {
 constexpr double k_origine_x = 100, k_origine_y = 900, k_cote = 800;
 
+// The species' percent axis: its line, and its colour apart from the pH axis's black.
+constexpr double k_x_pourcentage = 45;
+const QColor k_especes(96, 96, 96);
+
 const QColor k_navy(0, 0, 128), k_silver(192, 192, 192), k_aqua(0, 255, 255), k_green(0, 128, 0),
     k_maroon(128, 0, 0), k_red(255, 0, 0);
 
@@ -39,6 +43,7 @@ void cercle(QPainter& p, QPointF q, double diametre, const QColor& c)
 
 double x_volume(const axes_titrage& a, double v) { return k_origine_x + (v - a.v_mini) / (a.v_maxi - a.v_mini) * k_cote; }
 double y_ph(const axes_titrage& a, double ph) { return k_origine_y - (ph - a.ph_mini) / (a.ph_maxi - a.ph_mini) * k_cote; }
+double y_pourcentage(double fraction) { return k_origine_y - fraction * k_cote; }
 double volume_en_x(const axes_titrage& a, double x) { return a.v_mini + (x - k_origine_x) / k_cote * (a.v_maxi - a.v_mini); }
 double ph_en_y(const axes_titrage& a, double y) { return a.ph_mini + (k_origine_y - y) / k_cote * (a.ph_maxi - a.ph_mini); }
 
@@ -95,6 +100,28 @@ void diagramme_titrage::traite_canvas(QPainter& p, char mode, int H, int W)
         t.texte_pixels(static_cast<int>(px(k_origine_x - 60)), static_cast<int>(px(k_origine_y - k_cote - 40)),
                        QStringLiteral("pH"), 0, false);
 
+        // The species' own axis, left of the pH labels: fractions are no pH.
+        if (o.especes != style_especes::aucune) {
+            const QColor c = k_especes;
+            p.setPen(QPen(c, 1));
+            const double xa = px(k_x_pourcentage);
+            p.drawLine(QPointF(xa, px(k_origine_y)), QPointF(xa, px(k_origine_y - k_cote)));
+            t.police(t.dim(18));
+            t.couleur_texte(c);
+            const QFontMetrics fp = p.fontMetrics();
+            for (int k = 0; k <= 5; ++k) {
+                const double y = px(y_pourcentage(k / 5.0));
+                p.drawLine(QPointF(xa, y), QPointF(xa + px(5), y));
+                const QString texte = QString::number(20 * k);
+                t.texte_pixels(static_cast<int>(xa - px(4)) - fp.horizontalAdvance(texte), static_cast<int>(y) - fp.height() / 2,
+                               texte, 0, false);
+            }
+            t.texte_pixels(static_cast<int>(px(k_x_pourcentage - 30)), static_cast<int>(px(k_origine_y - k_cote - 40)),
+                           QStringLiteral("%"), 0, false);
+            t.police(t.dim(22));
+            t.couleur_texte(Qt::black);
+        }
+
         // The pKa lines, then the two colour-change zones beside the volume window.
         p.setPen(QPen(k_green, 2));
         for (size_t i = 0; i < 3; ++i)
@@ -108,9 +135,11 @@ void diagramme_titrage::traite_canvas(QPainter& p, char mode, int H, int W)
         for (int k = 1; k <= 2; ++k) {
             const auto& z = zones[k - 1];
             const double v1 = a.v_maxi + 2 * k - 2, v2 = a.v_maxi + 2 * k;
-            const double virage = std::clamp(z.ph, 0.0, 14.0);
-            p.fillRect(QRectF(point(v1, 14), point(v2, virage)).normalized(), z.haut);
-            p.fillRect(QRectF(point(v1, virage), point(v2, 0)).normalized(), z.bas);
+            // Within the pH window: a zoomed axis would carry the bars over the title and labels.
+            const double haut = std::min(14.0, a.ph_maxi), bas = std::max(0.0, a.ph_mini);
+            const double virage = std::clamp(z.ph, std::min(bas, haut), haut);
+            p.fillRect(QRectF(point(v1, haut), point(v2, virage)).normalized(), z.haut);
+            p.fillRect(QRectF(point(v1, virage), point(v2, bas)).normalized(), z.bas);
         }
     }
 
@@ -150,7 +179,7 @@ void diagramme_titrage::traite_canvas(QPainter& p, char mode, int H, int W)
             for (size_t k = 0; k < 4; ++k) {
                 if ((k == 2 && !deux) || (k == 3 && !trois))
                     continue;
-                const QPointF s = point(q.v, q.fractions[k] * 14);
+                const QPointF s(px(x_volume(a, q.v)), px(y_pourcentage(q.fractions[k])));
                 if (o.especes == style_especes::points)
                     point_plein(p, s, taille, o.couleurs[k]);
                 else

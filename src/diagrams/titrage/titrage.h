@@ -32,6 +32,9 @@ struct options_titrage {
 // Per-mille position of a volume and a pH in the plot frame: origin (100, 900), 800 × 800.
 double x_volume(const axes_titrage& a, double v);
 double y_ph(const axes_titrage& a, double ph);
+// Per-mille height of a species fraction (0..1) on the species' own axis: 0 % at the foot of
+// the plot, 100 % at its top, whatever the pH window.
+double y_pourcentage(double fraction);
 // And back, for the pointer.
 double volume_en_x(const axes_titrage& a, double x);
 double ph_en_y(const axes_titrage& a, double y);

@@ -12,6 +12,18 @@ std::array<echelle_xy, 2> options_xy::init_echelles()
     return e;
 }
 
+bool options_xy::echelles_initiales() const
+{
+    const std::array<echelle_xy, 2> d = init_echelles();
+    for (size_t i = 0; i < d.size(); ++i) {
+        const axe_xy &lu = echelles[i].axe, &initial = d[i].axe;
+        if (lu.mini != initial.mini || lu.maxi != initial.maxi || lu.pas != initial.pas || lu.deb_pas != initial.deb_pas
+            || lu.log != initial.log)
+            return false;
+    }
+    return true;
+}
+
 std::array<droite_xy, k_nb_droites> options_xy::init_droites()
 {
     static const QColor couleurs[k_nb_droites] = {QColor(15, 100, 153), QColor(5, 88, 30),   QColor(120, 125, 13),

@@ -69,7 +69,8 @@ struct options_xy {
     QColor couleur_grille = QColor(192, 192, 192), couleur_axes = QColor(192, 192, 192);
     QColor couleur_graduations = Qt::red, couleur_etiquettes = QColor(0, 0, 128);
     QString police;
-    bool eviter_manquantes = false;
+    // An empty cell is no value: drawn at 0 it would put the analysis where it is not.
+    bool eviter_manquantes = true;
     bool histogramme = false;  // bars instead of symbols
     bool lignes = false;
     int epaisseur_lignes = 2;
@@ -110,6 +111,8 @@ struct options_xy {
     bool histogramme_classes = false;
 
     static std::array<echelle_xy, 2> init_echelles();
+    // Whether both axes still have the bounds a window starts with (no file or user set them).
+    bool echelles_initiales() const;
     static std::array<droite_xy, k_nb_droites> init_droites();
 };
 
