@@ -1,5 +1,5 @@
 // Whatever the cells hold, every line of "in.pqi" must be one of the forms the export writes
-// (a SOLUTION line of letters and digits, an option or element with one number); and any text
+// (a SOLUTION line of words of letters and digits, an option or element with one number); and any text
 // read as PHREEQC output must give a summary and an index table without a crash.
 #include "base/fichier_texte.h"
 #include "io/phreeqc_entree.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     o.elements.append(QStringLiteral("Li"));
     const entree_phreeqc sortie = prepare_entree_phreeqc(*t, 1, 2, o);
     static const QRegularExpression forme(QStringLiteral(
-        R"(^(SOLUTION      \d+  [0-9A-Za-z]*|    redox     pe|    units     mg/l|    -water    1 # kg|)"
+        R"(^(SOLUTION      \d+  ([0-9A-Za-z]+( [0-9A-Za-z]+)*)?|    redox     pe|    units     mg/l|    -water    1 # kg|)"
         R"(    (temp|pH|pe|density|Alkalinity|[A-Z][a-z]?(\([+-]?\d{1,2}\))?) +-?\d+(\.\d+)?(E[+-]?\d+)?( as (HCO3|NO2|NO3|SO4|PO4|SiO2))?)$)"));
     for (const QString& l : sortie.lignes())
         if (!forme.match(l).hasMatch())
