@@ -90,7 +90,6 @@ protected:
 
 private:
     void clic_parametres(QListWidgetItem* item);
-    void ligne_historique_essai(int n);
     void sauver_image();
     void image_presse_papier(bool message);
     bool fichier_ouvert() const { return fichier_charge && fichier_charge(); }

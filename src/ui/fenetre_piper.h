@@ -142,7 +142,6 @@ private:
     void construit_panneau();
     void construit_panneau_ternaire();
     void aide(QWidget* w, int l1, int l2, int l3);
-    void titre_modifie();
     void options_modifiees(bool redessiner = true);
     void remet_etiquettes();
     void trace_triangle_choisi();

@@ -30,16 +30,12 @@
 #include "ui/fenetre_xy.h"
 
 #include "app/dialogue.h"
-#include "app/dialogue.h"
 #include "app/editeur_texte.h"
 #include "app/etat.h"
 #include "app/messages.h"
 #include "diagrams/emplacements/emplacements.h"
 #include "table/colonnes.h"
-#include "app/etat.h"
-#include "app/messages.h"
 #include "chem/calcul.h"
-#include "table/colonnes.h"
 #include "chem/ions.h"
 #include "io/document_dia.h"
 #include "table/operations_tableau.h"
@@ -56,7 +52,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QMouseEvent>
 #include <QTableView>
 
 namespace {

@@ -24,9 +24,11 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,9 +146,19 @@ TEST_F(panneaux_corrections, parametres_relus_apres_edition)
         while (chrono.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
+    // The panel reads the file 200 ms after the watcher's notice; a timer of the same length
+    // started on that notice, after the panel's, ends once the panel has had its look.
+    auto* surveillance = f->findChild<QFileSystemWatcher*>();
+    ASSERT_TRUE(surveillance);
+    bool relu = false;
+    QObject garde;
+    QObject::connect(surveillance, &QFileSystemWatcher::fileChanged, &garde,
+                     [&relu, &garde] { QTimer::singleShot(200, &garde, [&relu] { relu = true; }); });
     parametres().aide_flottante = true;
     ecrire_parametre(QStringLiteral("calcul_facteur_concentration"), QStringLiteral("true"));
-    attend(500);
+    for (int i = 0; i < 100 && !relu; ++i)
+        attend(50);
+    ASSERT_TRUE(relu);
     EXPECT_TRUE(parametres().aide_flottante);
 
     // Another program replaces the file, as editors save.

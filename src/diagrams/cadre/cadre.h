@@ -90,7 +90,6 @@ public:
 
     void aller_a(int x, int y) { m_position = point(x, y); }
     void tracer_vers(int x, int y);
-    void aller_a_pixels(QPoint q) { m_position = q; }
     void tracer_vers_pixels(QPoint q);
     void cadre(int x1, int y1, int x2, int y2);
 

@@ -36,7 +36,7 @@ bool ecrit_emf(const std::string& chemin, int largeur, int hauteur, const std::u
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     for (const emf_trace& t : traces) {
-        if (t.sorte == 3) {
+        if (t.sorte == sorte_emf::texte) {
             LOGFONTW lf{};
             lf.lfHeight = -t.hauteur;
             lf.lfEscapement = t.angle;
@@ -67,11 +67,11 @@ bool ecrit_emf(const std::string& chemin, int largeur, int hauteur, const std::u
         std::vector<POINT> points(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             points[static_cast<size_t>(i)] = POINT{t.xy[2 * i], t.xy[2 * i + 1]};
-        if (t.sorte == 0 && n >= 2)
+        if (t.sorte == sorte_emf::ligne_brisee && n >= 2)
             Polyline(dc, points.data(), n);
-        else if (t.sorte == 1 && n >= 2)
+        else if (t.sorte == sorte_emf::polygone && n >= 2)
             Polygon(dc, points.data(), n);
-        else if (t.sorte == 2)
+        else if (t.sorte == sorte_emf::ellipse)
             Ellipse(dc, t.gauche, t.haut, t.droite, t.bas);
         SelectObject(dc, ancienne_plume);
         SelectObject(dc, ancien_pinceau);

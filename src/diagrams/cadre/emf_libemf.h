@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+enum class sorte_emf { ligne_brisee, polygone, ellipse, texte };
+
 struct emf_trace {
-    int sorte = 0;  // 0 polyline, 1 polygon, 2 ellipse, 3 text
+    sorte_emf sorte = sorte_emf::ligne_brisee;
     std::vector<int> xy;
     int gauche = 0, haut = 0, droite = 0, bas = 0;
     std::u16string texte, face;

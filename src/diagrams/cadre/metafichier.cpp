@@ -173,6 +173,17 @@ std::uint32_t couleur_gdi(const QColor& c)
     return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8
         | static_cast<std::uint32_t>(c.blue()) << 16;
 }
+
+sorte_emf sorte_gdi(trace_meta::sorte_trace s)
+{
+    switch (s) {
+    case trace_meta::polygone: return sorte_emf::polygone;
+    case trace_meta::ellipse: return sorte_emf::ellipse;
+    case trace_meta::texte: return sorte_emf::texte;
+    case trace_meta::ligne_brisee: break;
+    }
+    return sorte_emf::ligne_brisee;
+}
 }  // namespace
 
 std::optional<QByteArray> metafichier::octets_emf(const QString& description) const
@@ -181,7 +192,7 @@ std::optional<QByteArray> metafichier::octets_emf(const QString& description) co
     l.reserve(static_cast<size_t>(m_traces.size()));
     for (const trace_meta& t : m_traces) {
         emf_trace e;
-        e.sorte = static_cast<int>(t.sorte);
+        e.sorte = sorte_gdi(t.sorte);
         for (const QPoint& q : t.points) {
             e.xy.push_back(q.x());
             e.xy.push_back(q.y());

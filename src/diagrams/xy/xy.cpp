@@ -190,11 +190,6 @@ double diagramme_xy::valeur_axe(int r, bool axe_y) const
     return lecteur_axe(table_analyses(), options, axe_y).valeur(r);
 }
 
-bool diagramme_xy::valeur_numerique(int r, bool axe_y) const
-{
-    return lecteur_axe(table_analyses(), options, axe_y).numerique(r);
-}
-
 bool diagramme_xy::verifie_echelles(QString& corriges, QString& pas_nul)
 {
     corriges.clear();
@@ -252,13 +247,6 @@ int diagramme_xy::etiquette_la_plus_proche(int x, int y, qint64 limite) const
         }
     }
     return meilleur;
-}
-
-std::vector<int> diagramme_xy::lignes_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes) const
-{
-    std::vector<int> lignes;
-    parcourt_retenues(tous, un_groupe, groupe, deux_axes, [&lignes](int r, double, double) { lignes.push_back(r); });
-    return lignes;
 }
 
 template <typename F>

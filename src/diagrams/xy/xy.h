@@ -37,8 +37,6 @@ public:
     // The value of row r for an axis (unit mode, "n", absolute value); 0 for a column the
     // table lacks.
     double valeur_axe(int r, bool axe_y) const;
-    // The cell read for the axis passes as a number (the statistics skip the others).
-    bool valeur_numerique(int r, bool axe_y) const;
     // The scale check before a drawing: log axes with bounds ≤ 0 corrected (the axis letters
     // in `corriges`), false when a step ≤ 0 stops the drawing (its letter in `pas_nul`).
     bool verifie_echelles(QString& corriges, QString& pas_nul);
@@ -47,10 +45,9 @@ public:
     // "Zoom tout": rounded bounds on both rows; a row with no spread keeps its values.
     void zoom_tout();
 
-    // Rows kept for the statistics: all groups, or one group (its trimmed number), shown in
-    // the options grid, both values numbers.
-    std::vector<int> lignes_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes) const;
-    // The same rows in order, each handed with its X and Y values (Y read only with deux_axes).
+    // Rows kept for the statistics, in order: all groups, or one group (its trimmed number),
+    // shown in the options grid, both values numbers; each handed with its X and Y values (Y
+    // read only with deux_axes).
     template <typename F>
     void parcourt_retenues(bool tous, bool un_groupe, const QString& groupe, bool deux_axes, F&& f) const;
     // The regression over those rows into row 5 of the lines table.
