@@ -3,6 +3,7 @@
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ static void enregistrement_10500_lignes(benchmark::State& state)
     table_10500(tableau_principal());
     const QString chemin = d.filePath("grand.dia");
     for (auto _ : state)
-        enregistre_fichier_dia(chemin);
+        enregistre_fichier_dia(document_principal(), chemin);
     state.counters["Mo"] = QFile(chemin).size() / 1e6;
 }
 BENCHMARK(enregistrement_10500_lignes)->Unit(benchmark::kMillisecond);
@@ -42,9 +43,9 @@ static void lecture_10500_lignes(benchmark::State& state)
     QTemporaryDir d;
     table_10500(tableau_principal());
     const QString chemin = d.filePath("grand.dia");
-    enregistre_fichier_dia(chemin);
+    enregistre_fichier_dia(document_principal(), chemin);
     for (auto _ : state)
-        ouvre_fichier_dia(chemin, true);
+        ouvre_fichier_dia(document_principal(), chemin, true);
     state.counters["analyses"] = tableau_principal().nb_analyses;
 }
 BENCHMARK(lecture_10500_lignes)->Unit(benchmark::kMillisecond);

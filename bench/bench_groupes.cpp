@@ -12,6 +12,7 @@
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "ui/affectation_diagrammes.h"
+#include "session/document_principal.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,11 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include "session/document_principal.h"
 
 namespace {
 void BM_korjinski_resolution_100(benchmark::State& etat)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     grille_texte vide(2, 1);
     diagramme_korjinski d;
     d.table = &vide;
@@ -31,7 +32,7 @@ BENCHMARK(BM_korjinski_resolution_100)->Unit(benchmark::kMillisecond);
 void riverside_10500_points(benchmark::State& etat, int sigle)
 {
     initialise_table_ions();
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     constexpr int n = 10500;
     grille_texte t(7, n + 1);
     const char* e[] = {"n", "Groupe", "c25°C", "Ca", "Mg", "Na", "K"};

@@ -7,6 +7,7 @@
 #include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -51,7 +52,7 @@ void batch(benchmark::State& state, const char* extension)
     table_piper_10500(false);
     QTemporaryDir d;
     const QString entree = d.filePath(QStringLiteral("grand.dia"));
-    enregistre_fichier_dia(entree);
+    enregistre_fichier_dia(document_principal(), entree);
     const QString sortie = d.filePath(QStringLiteral("piper.") + QLatin1String(extension));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VADROLINES_HOME"), d.filePath(QStringLiteral("home")));

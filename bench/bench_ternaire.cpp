@@ -6,6 +6,7 @@
 #include "diagrams/ternaire/ternaire.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <QImage>
 #include <QPainter>

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include "session/document_principal.h"
 
 namespace {
 constexpr int k_analyses = 10500;
@@ -22,7 +23,7 @@ grille_texte& table_xy()
     if (t.nb_analyses == k_analyses)
         return t;
     initialise_table_ions();
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     const QStringList e = {"n", "Nom", "Libellé", "Groupe", "XY", "T°C", "Ca", "HCO3", "SiO2"};
     t.fixe_dimensions(static_cast<int>(e.size()), k_analyses + 1);
     t.fixe_ligne(0, e);

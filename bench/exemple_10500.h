@@ -6,6 +6,7 @@
 #include "chem/ions.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ inline grille_texte& exemple_10500()
     initialise_table_ions();
     installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&,
                                    const QString&) { return QChar(u'O'); });
-    ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true);
+    ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true);
     grille_texte& t = tableau_principal();
     const int modele = std::min(50, t.nb_analyses);
     t.debut_lot();

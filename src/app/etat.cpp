@@ -29,7 +29,6 @@ void etat_programme::reinitialise()
     fichier_langue = QStringLiteral("Vadroline_lng.fr.txt");
     fichier_a_ouvrir.clear();
     donnees_modifiees = false;
-    lecture_dia = false;
     arret_demande = false;
     fichiers_recents = QStringList(5);
     for (auto& a : m_parties)

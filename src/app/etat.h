@@ -40,7 +40,6 @@ public:
     QString fichier_langue = QStringLiteral("Vadroline_lng.fr.txt");
     QString fichier_a_ouvrir;    // path given on the command line
     bool donnees_modifiees = false;
-    bool lecture_dia = false;    // while set, column lookup creates missing columns
     bool arret_demande = false;  // the user asked to stop the running long operation
     QStringList fichiers_recents = QStringList(5);
 

@@ -31,8 +31,6 @@
 #include <system_error>
 #include <thread>
 
-options_calcul& options_courantes() { return etat().partie<options_calcul>(); }
-QString& mode_balance() { return options_courantes().mode_balance; }
 
 void lit_reglages_calcul(options_calcul& o)
 {
@@ -40,7 +38,6 @@ void lit_reglages_calcul(options_calcul& o)
     o.c0_3h = valeur_nombre(lire_parametre(QStringLiteral("CO"), QStringLiteral("8.1")));
     lire_parametre(QStringLiteral("d3H"), QStringLiteral("1/12/1960"));
 }
-QString& temperature_defaut() { return options_courantes().temperature_defaut; }
 
 long double contexte_ligne::log_activite(int indice) const
 {
@@ -1608,20 +1605,4 @@ bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int lign
     if (b.termine && o.facteur_concentration)
         facteur_concentration(t);
     return b;
-}
-
-bilan_calcul calcul_general(const progression_calcul& p)
-{
-    lit_reglages_calcul(options_courantes());
-    return calcul_general(tableau_principal(), options_courantes(), p);
-}
-
-bilan_calcul recalcule(const progression_calcul& p)
-{
-    options_calcul& o = options_courantes();
-    calcul_tous_les_KT(o.constantes ? *o.constantes : constantes(),
-                       valeur_nombre(o.temperature_defaut));
-    etat().arret_demande = false;
-    o.calcul_seul = true;
-    return calcul_general(p);
 }

@@ -51,7 +51,7 @@ struct options_precipitation {
     quint64 graine = 1;
 };
 
-// Everything the pass reads besides the table. The main window keeps one (options_courantes);
+// Everything the pass reads besides the table. The main window's document holds one;
 // tests and the batch command build their own. The pass only reads it: it never looks at the
 // settings file, nor at any other process-wide setting, while rows are worked out.
 struct options_calcul {
@@ -102,10 +102,6 @@ void lit_reglages_calcul(options_calcul& o);
 // fields instead, which start from the same settings.
 void lit_reglages_corrections(options_calcul& o);
 
-// The main window's settings of the pass ("mode_balance", "temperature_defaut", ...).
-options_calcul& options_courantes();
-QString& mode_balance();
-QString& temperature_defaut();
 
 // What the end of a pass leaves for the progress panel and the summary labels.
 struct bilan_calcul {
@@ -195,8 +191,3 @@ bool deux_passes(const options_calcul& o);
 // Row `ligne` alone, by the same row code (after an edit of one of its cells); the end-of-pass
 // steps and the summary wait for the next whole pass, whose figures the result leaves aside.
 bilan_calcul calcul_une_ligne(grille_texte& t, const options_calcul& o, int ligne);
-// The main table with the current options, their settings read first; nothing when
-// arret_demande is set.
-bilan_calcul calcul_general(const progression_calcul& p = {});
-// Constants at the default temperature, stop flag cleared, stand-alone run of the pass.
-bilan_calcul recalcule(const progression_calcul& p = {});

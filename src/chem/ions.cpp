@@ -83,12 +83,6 @@ long double lit_cellule(const grille_texte& t, int col, int ligne)
     // valeur_nombre stops at the first blank or "|": a decorated cell reads as its value.
     return col < 0 ? 0 : valeur_nombre(t.cellule(col, ligne));
 }
-long double lit_principal(const QString& nom, int ligne)
-{
-    if (nom.isEmpty())
-        return 0;
-    return lit_cellule(tableau_principal(), colonne(nom), ligne);
-}
 long double lit_grille(const grille_texte& t, const QString& nom, int ligne)
 {
     if (nom.isEmpty())
@@ -197,14 +191,6 @@ long double propriete_ion(QChar code, const QString& nom)
 long double masse_molaire_entete(const QString& entete)
 {
     return ion(indice_ion(entete)).masse_molaire;
-}
-
-long double valeur_mg(const QString& nom, int ligne) { return lit_principal(nom, ligne); }
-long double valeur_mmol(const QString& nom, int ligne) { return mmol_de(nom, lit_principal(nom, ligne)); }
-long double valeur_meq(const QString& nom, int ligne) { return meq_de(nom, lit_principal(nom, ligne)); }
-long double valeur_mg_depuis_mmol(const QString& nom, int ligne)
-{
-    return mg_de_mmol(nom, lit_principal(nom, ligne));
 }
 
 long double valeur_mg(const grille_texte& t, const QString& nom, int ligne) { return lit_grille(t, nom, ligne); }

@@ -48,12 +48,8 @@ long double propriete_ion(QChar code, const QString& nom);
 // value the table's formula handling needs for a typed "2m".
 long double masse_molaire_entete(const QString& entete);
 
-// ---- cell accessors on the analysis table (column by header, empty name gives 0) ----
-long double valeur_mg(const QString& nom, int ligne);
-long double valeur_mmol(const QString& nom, int ligne);
-long double valeur_meq(const QString& nom, int ligne);
-long double valeur_mg_depuis_mmol(const QString& nom, int ligne);
-// The same on any grid (column lookup without side effect; a missing column gives 0).
+// ---- cell accessors on a grid (column by header without side effect; an empty name or a
+// missing column gives 0) ----
 long double valeur_mg(const grille_texte& t, const QString& nom, int ligne);
 long double valeur_mmol(const grille_texte& t, const QString& nom, int ligne);
 long double valeur_meq(const grille_texte& t, const QString& nom, int ligne);

@@ -23,6 +23,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
+#include "session/document_principal.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,7 +364,7 @@ int ecrit_images(const options_batch& o)
     if (!o.groupes.isEmpty())
         reglages.insert(QString::fromLatin1(k_reglage_groupes), o.groupes);
     QStringList avis_images;
-    const int code = ecrit_images_batch(o.images, o.taille_images, reglages, erreur, avis_images);
+    const int code = ecrit_images_batch(document_principal(), o.images, o.taille_images, reglages, erreur, avis_images);
     // What a picture could not show is told at once, whatever the table output was.
     for (const QString& a : std::as_const(avis_images))
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + sur_une_ligne(a));
@@ -875,7 +876,6 @@ int execute_batch(const options_batch& o)
         ~retablit() { installe_afficheur_information({}); }
     } retablit_afficheur;
 
-    etat().lecture_dia = true;
     etat().arret_demande = false;
     prepare_tables_chimie(o.temperature);
     grille_texte& table = tableau_principal();
@@ -915,7 +915,7 @@ int execute_batch(const options_batch& o)
             avis().append(sur_une_ligne(ligne));
     } else {
         // The main window's own reader: table, legends, colours and window sections.
-        if (!ouvre_fichier_dia(o.entree, true)) {
+        if (!ouvre_fichier_dia(document_principal(), o.entree, true)) {
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
                          + (avis().isEmpty() ? QStringLiteral("not a data file") : avis().last()));
             return batch_entree_refusee;
@@ -975,7 +975,7 @@ int execute_batch(const options_batch& o)
             ecrit = ecrit_tsv_sortie_standard(table);
         }
     } else if (est_fichier_dia(o.sortie)) {
-        ecrit = enregistre_fichier_dia(o.sortie, &raison);
+        ecrit = enregistre_fichier_dia(document_principal(), o.sortie, &raison);
     } else if (est_xlsx(o.sortie)) {
         ecrit = ecrit_tableau_xlsx(table, o.sortie, raison, forme);
     } else {

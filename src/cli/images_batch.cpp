@@ -29,6 +29,7 @@
 #include <cstring>
 #include <iterator>
 #include <algorithm>
+#include "session/document_principal.h"
 
 bool batch_demande_images(int argc, char** argv)
 {
@@ -179,6 +180,7 @@ namespace {
 struct contexte_image {
     const image_batch& image;
     int pourcentage;
+    document& doc;  // the batch's: its group options and the sections of the file read
     const QMap<QString, QString>& reglages;
     const grille_texte& table;
     int nb_choisies;  // waters chosen on the command line, -1 when none was
@@ -236,6 +238,7 @@ int image_dendrogramme(const contexte_image& c)
 int image_irrigation(const contexte_image& c, int disposition)
 {
     diagramme_riverside d;
+    d.groupes = &c.doc.options_groupes;
     d.table = &c.table;
     choisit_disposition(d.options, disposition);
     if (!options_irrigation_depuis(c.reglages, d.options, c.erreur))
@@ -262,6 +265,7 @@ int image_wilcox(const contexte_image& c) { return image_irrigation(c, dispositi
 int image_korjinski(const contexte_image& c)
 {
     diagramme_korjinski d;
+    d.groupes = &c.doc.options_groupes;
     d.table = &c.table;
     bool z_donne = false;
     if (!options_korjinski_depuis(c.reglages, d, z_donne, c.erreur))
@@ -289,7 +293,7 @@ int image_schoeller(const contexte_image& c)
 {
     diagramme_schoeller d;
     d.table = &c.table;
-    schoeller_depuis_sections(sections_courantes(), d);
+    schoeller_depuis_sections(c.doc.sections, d);
     const int code = exporte(d, c);
     if (code == batch_reussi)
         avise_emplacements(c, "Schoeller", "Schoeller", d.places.nombre(), k_emplacements_schoeller);
@@ -300,7 +304,7 @@ int image_stiff(const contexte_image& c)
 {
     diagramme_stiff d;
     d.table = &c.table;
-    stiff_depuis_sections(sections_courantes(), d.options);
+    stiff_depuis_sections(c.doc.sections, d.options);
     int W = 0, H = 0;
     taille_page_stiff(d.options.a4, k_reference, W, H);
     {
@@ -333,8 +337,9 @@ int image_stabler(const contexte_image& c)
 int ecrit_xy(const contexte_image& c, void (*preparation)(options_xy&))
 {
     diagramme_xy xy;
+    xy.groupes = &c.doc.options_groupes;
     xy.table = &c.table;
-    xy_depuis_sections(sections_courantes(), xy, c.table);
+    xy_depuis_sections(c.doc.sections, xy, c.table);
     const QStringList liste = liste_colonnes_xy(c.table);
     if (preparation) {
         preparation(xy.options);
@@ -400,7 +405,8 @@ int image_ternaire(const contexte_image& c)
     copie_table(c.table, copie);
     affecte_groupes_ternaires(copie, *f);
     diagramme_piper piper;
-    piper_depuis_sections(sections_courantes(), piper, c.table.nb_analyses);
+    piper.groupes = &c.doc.options_groupes;
+    piper_depuis_sections(c.doc.sections, piper, c.table.nb_analyses);
     piper.table = &copie;
     piper.options.figure = piper_ternaire;
     piper.ternaire.fichier = *f;
@@ -409,7 +415,7 @@ int image_ternaire(const contexte_image& c)
     if (!g.manquantes.isEmpty())
         c.avis.append(chemin + QStringLiteral(": no column ") + g.manquantes.join(QStringLiteral(", "))
                       + QStringLiteral(" in the table: no point drawn"));
-    grille_texte& options = grille_options_groupes();
+    grille_texte& options = c.doc.options_groupes;
     for (int r = 1; r <= k_nb_groupes; ++r)
         options.fixe_cellule(opt_legende, r, f->legendes.value(r - 1));
     const auto entier = [](const QString& t, int defaut) {
@@ -427,6 +433,7 @@ int image_ternaire(const contexte_image& c)
 int image_durov(const contexte_image& c)
 {
     diagramme_durov d;
+    d.groupes = &c.doc.options_groupes;
     d.table = &c.table;
     const int code = exporte(d, c);
     if (code == batch_reussi && d.sans_position > 0)
@@ -437,8 +444,9 @@ int image_durov(const contexte_image& c)
 int image_piper(const contexte_image& c)
 {
     diagramme_piper piper;
+    piper.groupes = &c.doc.options_groupes;
     piper.table = &c.table;
-    piper_depuis_sections(sections_courantes(), piper, c.table.nb_analyses);
+    piper_depuis_sections(c.doc.sections, piper, c.table.nb_analyses);
     // As the window opens: a data file saved on the ternary figure draws the Piper one
     // ("ternaire" is its own picture).
     if (piper.options.figure == piper_ternaire)
@@ -473,11 +481,11 @@ const QStringList& noms_diagrammes_batch()
     return n;
 }
 
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
-                       QString& erreur, QStringList& avis)
+int ecrit_images_batch(document& doc, const QList<image_batch>& images, int pourcentage,
+                       const QMap<QString, QString>& reglages, QString& erreur, QStringList& avis)
 {
     // The waters chosen on the command line are numbered on a copy, once for every picture.
-    const grille_texte& table = tableau_principal();
+    const grille_texte& table = doc.table;
     grille_texte choisie;
     int nb_choisies = -1;
     const bool par_groupe = reglages.contains(QString::fromLatin1(k_reglage_groupes));
@@ -493,7 +501,7 @@ int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const 
         nb_choisies = static_cast<int>(lignes.size());
     }
     for (const image_batch& i : images) {
-        const contexte_image c{i, pourcentage, reglages, nb_choisies >= 0 ? choisie : table, nb_choisies, erreur, avis};
+        const contexte_image c{i, pourcentage, doc, reglages, nb_choisies >= 0 ? choisie : table, nb_choisies, erreur, avis};
         const auto d = std::find_if(std::begin(k_dessins), std::end(k_dessins),
                                     [&](const dessin_batch& x) { return i.diagramme == QLatin1String(x.nom); });
         if (d == std::end(k_dessins)) {

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures from the batch command: `--picture NAME=OUT.ext` (repeatable) and `--size PCT`.
 // The picture is the one the window's export writes: same diagram code, same size rule.
+#include "document/document.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,7 +33,7 @@ bool lit_taille_batch(const QString& valeur, int& pourcentage, QString& erreur);
 // Draws and writes every picture from the table, groups and sections read from `entree`;
 // returns 0, or 3 with the picture that could not be written in `erreur` (2 for a value of
 // the command line found wrong only then). What a picture could not show goes into `avis`.
-int ecrit_images_batch(const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
+int ecrit_images_batch(document& doc, const QList<image_batch>& images, int pourcentage, const QMap<QString, QString>& reglages,
                        QString& erreur, QStringList& avis);
 
 // "1-25,30": whole numbers from 1 and ascending ranges joined by commas, in the order given,

@@ -66,18 +66,12 @@ struct etat_groupes {
     std::array<TGroupe, k_nb_groupes + 1> table = table_par_defaut();
     QColor reperage{2, 1, 255};
     grille_texte legendes{4, k_nb_groupes + 1};
-    grille_texte options{nb_colonnes_options, k_nb_groupes + 1};
-    etat_groupes()
-    {
-        init_grille_legendes(legendes);
-        init_grille_options(options);
-    }
+    etat_groupes() { init_grille_legendes(legendes); }
     void reinitialise()
     {
         table = table_par_defaut();
         reperage = QColor(2, 1, 255);
         init_grille_legendes(legendes);
-        init_grille_options(options);
     }
 };
 etat_groupes& etat_des_groupes() { return etat().partie<etat_groupes>(); }
@@ -137,9 +131,7 @@ void init_grille_legendes(grille_texte& g)
 
 grille_texte& grille_legendes() { return etat_des_groupes().legendes; }
 
-grille_texte& grille_options_groupes() { return etat_des_groupes().options; }
-
-void init_table_groupes()
+void init_table_groupes(grille_texte& options)
 {
     auto& t = table_groupes();
     for (int k = 0; k <= k_nb_groupes; ++k) {
@@ -150,7 +142,7 @@ void init_table_groupes()
     couleurs_par_defaut();
     couleur_reperage() = QColor(2, 1, 255);
     init_grille_legendes(grille_legendes());
-    init_grille_options(grille_options_groupes());
+    init_grille_options(options);
 }
 
 int numero_groupe(QStringView cellule)
@@ -167,9 +159,8 @@ int numero_groupe(QStringView cellule)
     return v >= 1 && v <= k_nb_groupes ? v : 0;
 }
 
-void copie_options_vers_legendes()
+void copie_options_vers_legendes(const grille_texte& o)
 {
-    grille_texte& o = grille_options_groupes();
     grille_texte& l = grille_legendes();
     l.debut_lot();
     for (int r = 1; r <= k_nb_groupes; ++r)
@@ -177,9 +168,8 @@ void copie_options_vers_legendes()
     l.fin_lot();
 }
 
-void copie_legendes_vers_options()
+void copie_legendes_vers_options(grille_texte& o)
 {
-    grille_texte& o = grille_options_groupes();
     const grille_texte& l = grille_legendes();
     o.debut_lot();
     for (int r = 1; r <= k_nb_groupes; ++r) {
@@ -404,15 +394,6 @@ void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor&
     p.setBrush(o.fond);
 }
 
-bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& options,
-                      const options_symbole& o)
-{
-    const grille_texte& t = tableau_principal();
-    const QString groupe = t.cellule(cherche_colonne(t, QStringLiteral("Groupe")), ligne);
-    const double tds = static_cast<double>(valeur_nombre(t.cellule(cherche_colonne(t, QStringLiteral("TDS")), ligne)));
-    return dessiner_symbole(p, point, groupe, tds, options, o);
-}
-
 bool legendes_vides() { return grille_legendes().cellule(1, 1).trimmed().isEmpty(); }
 
 bool garde_legendes_actuelles()
@@ -422,10 +403,9 @@ bool garde_legendes_actuelles()
         != u'N';
 }
 
-void efface_legendes()
+void efface_legendes(grille_texte& o)
 {
     grille_texte& l = grille_legendes();
-    grille_texte& o = grille_options_groupes();
     l.debut_lot();
     o.debut_lot();
     for (int r = 1; r <= k_nb_groupes; ++r) {

@@ -30,8 +30,9 @@ struct TGroupe {
 };
 
 std::array<TGroupe, k_nb_groupes + 1>& table_groupes();
-// Back to the start: default palette, numbers, empty legends, both grids laid out.
-void init_table_groupes();
+// Back to the start: default palette, numbers, empty legends, the legend table and the
+// document's options grid laid out.
+void init_table_groupes(grille_texte& options);
 void couleurs_par_defaut();
 
 // Marker colour of the zones painted for batch assignment.
@@ -42,8 +43,8 @@ int numero_groupe(QStringView cellule);
 
 // The main window's legend table: 31 rows, "Groupe", "Légende", "Fond", "Bord".
 grille_texte& grille_legendes();
-// The group-options grid the Piper, XY and Riverside windows share (31 rows, 10 columns).
-grille_texte& grille_options_groupes();
+// The group-options grid the Piper, XY and Riverside windows share (31 rows, 10 columns) is
+// the document's; this lays one out.
 void init_grille_options(grille_texte& g);
 void init_grille_legendes(grille_texte& g);
 
@@ -53,8 +54,8 @@ enum colonne_option { opt_groupe = 0, opt_bord, opt_legende, opt_affiche, opt_ta
 
 // The moments the legends travel between the grids: the options grid left → its legends go
 // to the legend table; the legend table left → its numbers and legends go to the options.
-void copie_options_vers_legendes();
-void copie_legendes_vers_options();
+void copie_options_vers_legendes(const grille_texte& options);
+void copie_legendes_vers_options(grille_texte& options);
 // The group window's read copy of a diagram's grid.
 void copie_grille(const grille_texte& source, grille_texte& copie);
 
@@ -108,14 +109,11 @@ bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double t
 // points looks them up once per group).
 void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor& stylo,
                       const QColor& pinceau, double tds, const options_symbole& o);
-// The same for row `ligne` of the analysis table (its "Groupe" and "TDS" cells).
-bool dessiner_symbole(QPainter& p, QPoint point, int ligne, const grille_texte& options,
-                      const options_symbole& o);
 
 bool legendes_vides();
 // Message 825 in the system's message window, asked before anything replaces legends the
 // user has: true keeps them (Yes, or no answer), false lets the file's replace them (No).
 bool garde_legendes_actuelles();
-// Empties the legends of both grids: a table replaced by a file that brings none of its own
-// must not be drawn under the legends of the analyses it replaced.
-void efface_legendes();
+// Empties the legends of the legend table and of `options`: a table replaced by a file that
+// brings none of its own must not be drawn under the legends of the analyses it replaced.
+void efface_legendes(grille_texte& options);

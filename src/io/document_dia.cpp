@@ -20,25 +20,24 @@ struct fenetre_sections {
     std::function<void(const donnees_dia&)> lire;
 };
 
-// The data file's share of the process state: the sections as the windows hold them, the
-// windows that keep sections of their own, and what runs after a read.
+// The data file's share of the process state: the windows that keep sections of their own,
+// and what runs after a read.
 struct etat_document {
-    donnees_dia sections;
     QList<fenetre_sections> fenetres;
     std::function<void()> apres_lecture;
     int derniere_cle = 0;
 };
-etat_document& document() { return etat().partie<etat_document>(); }
-std::function<void()>& g_apres_lecture() { return document().apres_lecture; }
-QList<fenetre_sections>& g_fenetres() { return document().fenetres; }
+etat_document& etat_du_document() { return etat().partie<etat_document>(); }
+std::function<void()>& g_apres_lecture() { return etat_du_document().apres_lecture; }
+QList<fenetre_sections>& g_fenetres() { return etat_du_document().fenetres; }
 
 // Everything the file holds besides the table, as the windows hold it now.
-void sections_a_jour()
+void sections_a_jour(document& doc)
 {
-    sections_depuis_groupes(sections_courantes());
+    sections_depuis_groupes(doc.options_groupes, doc.sections);
     for (const fenetre_sections& f : g_fenetres())
         if (f.ecrire)
-            f.ecrire(sections_courantes());
+            f.ecrire(doc.sections);
 }
 
 void apres_lecture()
@@ -48,14 +47,12 @@ void apres_lecture()
 }
 }  // namespace
 
-donnees_dia& sections_courantes() { return document().sections; }
-
 void installe_apres_lecture(std::function<void()> f) { g_apres_lecture() = std::move(f); }
 
 int enregistre_sections_fenetre(std::function<void(donnees_dia&)> ecrire,
                                 std::function<void(const donnees_dia&)> lire)
 {
-    const int cle = ++document().derniere_cle;
+    const int cle = ++etat_du_document().derniere_cle;
     g_fenetres().append({cle, std::move(ecrire), std::move(lire)});
     return cle;
 }
@@ -122,7 +119,7 @@ QString sans_guillemets(QString chemin)
 }
 }  // namespace
 
-bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture& suivi)
+bool ouvre_fichier_dia(document& doc, const QString& chemin, bool complet, const suivi_lecture& suivi)
 {
     if (chemin.contains(QLatin1String("z_exe.dia")))
         return false;
@@ -135,16 +132,16 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
         // The text import fills a table of its own; it replaces ours only when it succeeded.
         grille_texte nouvelle;
         init_tableau_standard(nouvelle, lire_colonnes_supplementaires());
-        lu = lire_fichier_dia(chemin, nouvelle, lues, &erreur);
+        lu = lire_fichier_dia(chemin, nouvelle, lues, &erreur, -1, {}, suivi.texte);
         if (lu)
-            remplace_table(tableau_principal(), nouvelle);
+            remplace_table(doc.table, nouvelle);
     } else {
         // The reader writes into the table only once the whole file has been checked.
         const int standard = static_cast<int>(colonnes_standard().size() + lire_colonnes_supplementaires().size());
         montre = QFileInfo(sans_guillemets(chemin)).isFile();
         if (montre && suivi.debut)
             suivi.debut(sans_guillemets(chemin));
-        lu = lire_fichier_dia(chemin, tableau_principal(), lues, &erreur, standard, suivi_avec_arret(suivi, arrete));
+        lu = lire_fichier_dia(chemin, doc.table, lues, &erreur, standard, suivi_avec_arret(suivi, arrete));
     }
     // The display stays up to the end of the calculation pass, as long as the table is hidden.
     const fin_affichage fin{montre ? suivi.fin : std::function<void()>()};
@@ -152,32 +149,31 @@ bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture&
         fin.maintenant();
         return lecture_manquee(arrete, erreur);
     }
-    etat().lecture_dia = true;
     if (complet && !est_fichier_texte(chemin) && !lues.ancien_format) {
         const bool remplacer =
             !lues.section(QStringLiteral("~GROUPES LEGENDES")) || legendes_vides() || !garde_legendes_actuelles();
-        groupes_depuis_sections(lues, remplacer);
+        groupes_depuis_sections(lues, doc.options_groupes, remplacer);
         for (const fenetre_sections& f : g_fenetres())
             if (f.lire)
                 f.lire(lues);
         // A file that stops before the last sections leaves those settings as they were.
         for (const QString& nom : noms_sections_dia())
             if (!lues.section(nom))
-                if (const section_dia* avant = sections_courantes().section(nom))
+                if (const section_dia* avant = doc.sections.section(nom))
                     lues.fixe_section(nom, avant->lignes);
-        sections_courantes() = std::move(lues);
+        doc.sections = std::move(lues);
     } else if (complet) {
         // A text file or the older layout brings the table alone: the legends left would name
         // the groups of the analyses it replaced.
-        efface_legendes();
+        efface_legendes(doc.options_groupes);
     }
     apres_lecture();
     return true;
 }
 
-bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi)
+bool ajoute_fichier_dia(document& doc, const QString& chemin, const suivi_lecture& suivi)
 {
-    grille_texte& t = tableau_principal();
+    grille_texte& t = doc.table;
     QList<QStringList> lignes;
     QString erreur;
     bool arrete = false;
@@ -199,16 +195,15 @@ bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi)
             t.fixe_cellule(c, premiere + i, lignes.at(i).value(c));
     t.nb_analyses += static_cast<int>(lignes.size());
     t.fin_lot();
-    etat().lecture_dia = true;
     apres_lecture();
     return true;
 }
 
-bool enregistre_fichier_dia(const QString& chemin, QString* raison)
+bool enregistre_fichier_dia(document& doc, const QString& chemin, QString* raison)
 {
-    sections_a_jour();
+    sections_a_jour(doc);
     QString erreur;
-    if (!ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), &erreur)) {
+    if (!ecrire_fichier_dia(chemin, doc.table, doc.sections, &erreur)) {
         if (raison)
             *raison = erreur;
         else
@@ -220,7 +215,7 @@ bool enregistre_fichier_dia(const QString& chemin, QString* raison)
 
 QString chemin_recuperation() { return chemin_programme(QStringLiteral("~vadrolines.dia")); }
 
-bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi)
+bool sauvegarde_auto(document& doc, mode_sauvegarde mode, const suivi_lecture& suivi)
 {
     const QString chemin = chemin_recuperation();
     switch (mode) {
@@ -230,7 +225,7 @@ bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi)
         const QString texte = texte_message(864) + QStringLiteral("  ") + chemin + QStringLiteral("\n\n")
             + texte_message(865) + QLatin1Char('\n');
         if (dialogue_message(QString(), QStringLiteral("NO"), texte) == u'O') {
-            if (!ouvre_fichier_dia(chemin, true, suivi))
+            if (!ouvre_fichier_dia(doc, chemin, true, suivi))
                 return false;
             etat().donnees_modifiees = true;
             return true;
@@ -239,9 +234,9 @@ bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi)
         return false;
     }
     case mode_sauvegarde::sauvegarde:
-        if (tableau_principal().nb_analyses > 0) {
-            sections_a_jour();
-            return ecrire_fichier_dia(chemin, tableau_principal(), sections_courantes(), nullptr);
+        if (doc.table.nb_analyses > 0) {
+            sections_a_jour(doc);
+            return ecrire_fichier_dia(chemin, doc.table, doc.sections, nullptr);
         }
         return false;
     case mode_sauvegarde::sortie:
@@ -256,13 +251,13 @@ bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi)
     return false;
 }
 
-bool sauvegarde_auto(const QString& mode, const suivi_lecture& suivi)
+bool sauvegarde_auto(document& doc, const QString& mode, const suivi_lecture& suivi)
 {
     if (mode == QStringLiteral("entrée"))
-        return sauvegarde_auto(mode_sauvegarde::entree, suivi);
+        return sauvegarde_auto(doc, mode_sauvegarde::entree, suivi);
     if (mode == QLatin1String("sauvegarde"))
-        return sauvegarde_auto(mode_sauvegarde::sauvegarde, suivi);
+        return sauvegarde_auto(doc, mode_sauvegarde::sauvegarde, suivi);
     if (mode == QLatin1String("sortie"))
-        return sauvegarde_auto(mode_sauvegarde::sortie, suivi);
+        return sauvegarde_auto(doc, mode_sauvegarde::sortie, suivi);
     return false;
 }

@@ -1,15 +1,13 @@
 #pragma once
-// Opening, appending and saving the data file on the process's own table and groups, and the
-// recovery copy. Questions and messages go through the dialogue seam, so all of it also runs
-// headless. A read that fails leaves the table, the groups and the sections as they were.
+// Opening, appending and saving the data file on a document (its table, groups and sections),
+// and the recovery copy. Questions and messages go through the dialogue seam, so all of it
+// also runs headless. A read that fails leaves the document as it was.
+#include "document/document.h"
 #include "io/fichier_dia.h"
 
 #include <QString>
 
 #include <functional>
-
-// The sections of the last file read in full (diagram settings kept for writing back).
-donnees_dia& sections_courantes();
 
 // What a window shows while a data file is read; every part may be empty (headless runs).
 struct suivi_lecture {
@@ -21,16 +19,18 @@ struct suivi_lecture {
     progression lignes;
     // Appending: the file's first line, once it is accepted.
     std::function<void(const QString& premiere_ligne)> entete_ajout;
+    // Reads a text file opened as a data file (the text import with its panel); none: refused.
+    lecteur_texte texte;
 };
 
-// Reads into the analysis table; `complet` also takes legends, colours and window sections.
+// Reads into the document's table; `complet` also takes legends, colours and window sections.
 // Text files go to the text import, which shows its own progress.
-bool ouvre_fichier_dia(const QString& chemin, bool complet, const suivi_lecture& suivi = {});
+bool ouvre_fichier_dia(document& doc, const QString& chemin, bool complet, const suivi_lecture& suivi = {});
 // Appends an older-layout file's analyses to the table.
-bool ajoute_fichier_dia(const QString& chemin, const suivi_lecture& suivi = {});
+bool ajoute_fichier_dia(document& doc, const QString& chemin, const suivi_lecture& suivi = {});
 // Writes the table, the groups and the sections (atomic). The reason of a failure goes to
 // raison when given, else to a notice.
-bool enregistre_fichier_dia(const QString& chemin, QString* raison = nullptr);
+bool enregistre_fichier_dia(document& doc, const QString& chemin, QString* raison = nullptr);
 
 // Run after every successful read or append (the calculation pass, emptied statistics...).
 void installe_apres_lecture(std::function<void()> f);
@@ -48,9 +48,9 @@ QString chemin_recuperation();
 enum class mode_sauvegarde { entree, sauvegarde, sortie };
 // "entrée": offers the copy left by a run that did not end normally (true when it was read);
 // "sauvegarde": writes it when the table holds analyses; "sortie": deletes it.
-bool sauvegarde_auto(mode_sauvegarde mode, const suivi_lecture& suivi = {});
+bool sauvegarde_auto(document& doc, mode_sauvegarde mode, const suivi_lecture& suivi = {});
 // The same by the mode's name ("entrée", "sauvegarde", "sortie").
-bool sauvegarde_auto(const QString& mode, const suivi_lecture& suivi = {});
+bool sauvegarde_auto(document& doc, const QString& mode, const suivi_lecture& suivi = {});
 
 // Copies every cell and the analysis count of `source` into `cible`.
 void remplace_table(grille_texte& cible, const grille_texte& source);

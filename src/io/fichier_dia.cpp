@@ -19,11 +19,6 @@ const QString k_entete = QStringLiteral("n,Nom,Libellé");
 const QString k_entete_ancien = QStringLiteral("n,Nom,Libellé,Date");
 constexpr qint64 k_max_octets = qint64(256) << 20;
 
-// The reader of text files the program installs (the text import, above this file).
-struct etat_lecteur_texte {
-    lecteur_texte lecteur;
-};
-lecteur_texte& g_lecteur_texte() { return etat().partie<etat_lecteur_texte>().lecteur; }
 
 // Lines of data after the count line, for a count n: most sections hold n lines, a few hold
 // pairs or fixed tails (the Schoeller and Stiff lists, the label records).
@@ -168,75 +163,6 @@ bool remplit_table(QStringList& lignes, qsizetype debut, qsizetype n, grille_tex
 
 }  // namespace
 
-const QStringList& noms_sections_dia()
-{
-    static const QStringList noms = {
-        QStringLiteral("~GROUPES LEGENDES"),
-        QStringLiteral("~PIPER"),
-        QStringLiteral("~PIPER_tableau"),
-        QStringLiteral("~COULEURS DES GROUPES"),
-        QStringLiteral("~SCHOELLER"),
-        QStringLiteral("~SCHOELLER_tableau"),
-        QStringLiteral("~STIFF"),
-        QStringLiteral("~STIFF_tableau"),
-        QStringLiteral("~XY"),
-        QStringLiteral("~XY_tableaau_1"),
-        QStringLiteral("~XY_tableaau_2"),
-        QStringLiteral("~XY_tableaau_3"),
-        QStringLiteral("~& piper étiquettes xy_i_A"),
-        QStringLiteral("~& piper étiquettes xy_i_L"),
-        QStringLiteral("~& piper étiquettes xy_i_C"),
-        QStringLiteral("~& XY étiquettes xy_i"),
-    };
-    return noms;
-}
-
-const section_dia* donnees_dia::section(const QString& nom) const
-{
-    for (const section_dia& s : sections)
-        if (s.nom == nom)
-            return &s;
-    return nullptr;
-}
-
-void donnees_dia::fixe_section(const QString& nom, const QStringList& lignes)
-{
-    for (section_dia& s : sections)
-        if (s.nom == nom) {
-            s.lignes = lignes;
-            return;
-        }
-    // Insert before the first known section that comes later in the layout.
-    const int rang = indice_connu(nom);
-    qsizetype position = sections.size();
-    if (rang >= 0)
-        for (qsizetype i = 0; i < sections.size(); ++i) {
-            const int autre = indice_connu(sections.at(i).nom);
-            if (autre > rang) {
-                position = i;
-                break;
-            }
-        }
-    sections.insert(position, section_dia{nom, lignes});
-}
-
-void donnees_dia::fixe_section_simple(const QString& nom, const QStringList& donnees)
-{
-    QStringList l;
-    l.reserve(donnees.size() + 1);
-    l << QString::number(donnees.size());
-    l += donnees;
-    fixe_section(nom, l);
-}
-
-QStringList donnees_dia::donnees_section(const QString& nom) const
-{
-    const section_dia* s = section(nom);
-    if (!s || s->lignes.isEmpty())
-        return {};
-    return s->lignes.mid(1);
-}
-
 namespace {
 // The reader proper; the lines of the table are released as they are parsed.
 bool analyse_lignes(QStringList& lignes, grille_texte& cible, donnees_dia& sections, QString* erreur,
@@ -346,10 +272,9 @@ bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_
     return analyse_lignes(copie, cible, sections, erreur, colonnes_min, suivi);
 }
 
-void installe_lecteur_texte(lecteur_texte l) { g_lecteur_texte() = std::move(l); }
-
 bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_dia& sections,
-                      QString* erreur, int colonnes_min, const progression& suivi)
+                      QString* erreur, int colonnes_min, const progression& suivi,
+                      const lecteur_texte& lecteur)
 {
     QString chemin = chemin_donne;
     if (chemin.startsWith(QLatin1Char('"')))
@@ -360,8 +285,8 @@ bool lire_fichier_dia(const QString& chemin_donne, grille_texte& cible, donnees_
     if (!info.isFile())
         return echec(erreur, QStringLiteral("Le fichier <") + chemin + QStringLiteral("> \n n'existe pas ( problème de plusieurs caractères espace consécutifs ? )\n  ->  Tentez l'ouverture par le menu ou les boutons"));
     if (est_fichier_texte(chemin)) {
-        if (g_lecteur_texte())
-            return g_lecteur_texte()(chemin, cible, erreur);
+        if (lecteur)
+            return lecteur(chemin, cible, erreur);
         return echec(erreur, texte_message(1079) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
     }
     if (info.size() > k_max_octets)

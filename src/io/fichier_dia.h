@@ -4,6 +4,7 @@
 // bad file leaves the current work untouched; the caller swaps only on success.
 #include "app/progression.h"
 #include "io/nature_fichier.h"
+#include "document/sections_dia.h"
 #include "table/grille_texte.h"
 
 #include <QList>
@@ -11,30 +12,6 @@
 #include <QStringList>
 
 #include <functional>
-
-// One section after "~DONNEES": its name line and, verbatim, every line after it up to the
-// next section (its count line first). Sections whose window is not built are written back
-// exactly as read, so nothing of a file made elsewhere is lost.
-struct section_dia {
-    QString nom;
-    QStringList lignes;
-};
-
-struct donnees_dia {
-    QList<section_dia> sections;  // in file order, unknown sections included
-    bool ancien_format = false;   // the older layout: table rows only
-
-    const section_dia* section(const QString& nom) const;
-    // Replaces the section of that name, or inserts it at its place in the layout.
-    void fixe_section(const QString& nom, const QStringList& lignes);
-    // Count line plus data lines, for the sections made of N lines after their count.
-    void fixe_section_simple(const QString& nom, const QStringList& donnees);
-    // The data lines of such a section (after its count), empty when absent.
-    QStringList donnees_section(const QString& nom) const;
-};
-
-// The section names of the current layout after "~DONNEES", in the order they are written.
-const QStringList& noms_sections_dia();
 
 // Most analyses a table holds (plus the header row).
 constexpr int k_max_analyses = 10500;
@@ -53,9 +30,14 @@ constexpr int k_pas_progression = 10;
 // when it answers false the read stops there and fails with an empty message, nothing written.
 bool analyse_lignes_dia(const QStringList& lignes, grille_texte& cible, donnees_dia& sections,
                         QString* erreur, int colonnes_min = -1, const progression& suivi = {});
+// Reads a text file (".txt", ".csv") given as a data file; the text import, above this layer,
+// is one. The caller hands it over with the read.
+using lecteur_texte = std::function<bool(const QString& chemin, grille_texte& cible, QString* erreur)>;
 // Same from a file; the messages for a missing file or a foreign first line are the system's.
+// A text file goes to `lecteur`; without one it is refused with a message.
 bool lire_fichier_dia(const QString& chemin, grille_texte& cible, donnees_dia& sections,
-                      QString* erreur, int colonnes_min = -1, const progression& suivi = {});
+                      QString* erreur, int colonnes_min = -1, const progression& suivi = {},
+                      const lecteur_texte& lecteur = {});
 
 // The lines of the data file for this table and these sections. Every section of the layout
 // is written in order; one missing from `sections` gets an empty default.
@@ -81,8 +63,3 @@ int lire_liste_cochee(const QString& chemin, grille_texte& g);
 // For each column ticked in row 1 of `liste` ("x" once trimmed), ticks row 1 of `appelant`
 // under the same header; returns how many were ticked. A header `appelant` lacks is skipped.
 int coche_depuis_liste(const grille_texte& liste, grille_texte& appelant);
-
-// Text files (".txt", ".csv") given to the reader go to the text import, which another module
-// provides; without it they are refused with a message.
-using lecteur_texte = std::function<bool(const QString& chemin, grille_texte& cible, QString* erreur)>;
-void installe_lecteur_texte(lecteur_texte l);

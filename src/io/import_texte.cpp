@@ -214,14 +214,7 @@ QString message_unite(const QString& nom_fichier, const QString& unite)
 }
 
 // Index of the column in the grid, created as a data-file read would create it.
-int colonne_import(grille_texte& g, const QString& nom)
-{
-    const bool ancien = etat().lecture_dia;
-    etat().lecture_dia = true;
-    const int c = indice_colonne(g, nom);
-    etat().lecture_dia = ancien;
-    return c;
-}
+int colonne_import(grille_texte& g, const QString& nom) { return colonne_ou_cree(g, nom); }
 
 } // namespace
 
@@ -257,11 +250,6 @@ QString convertit_unite(const QString& texte, const QString& nom, unite_import u
     if (unite == unite_import::mg_l || !colonne_convertible(table, cherche_colonne(table, nom)))
         return texte;
     return convertit_valeur(texte, nom, unite);
-}
-
-resultat_import_texte importe_texte(const QString& chemin, const options_import_texte& options)
-{
-    return importe_texte(tableau_principal(), chemin, options);
 }
 
 namespace {

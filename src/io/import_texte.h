@@ -88,7 +88,6 @@ constexpr int k_max_ligne_import = 1000000;
 // Reads the file into a new grid with the standard vocabulary; the table is replaced only
 // when the read succeeds.
 resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, const options_import_texte& options);
-resultat_import_texte importe_texte(const QString& chemin, const options_import_texte& options);
 // The same read from lines already in memory (a workbook sheet as tab-separated lines);
 // `source` names them in the messages and the log.
 resultat_import_texte importe_lignes(grille_texte& table, const QStringList& lignes, const QString& source,

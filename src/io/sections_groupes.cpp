@@ -30,12 +30,12 @@ QStringList lignes_de(const grille_texte& g)
 
 }  // namespace
 
-void sections_depuis_groupes(donnees_dia& d)
+void sections_depuis_groupes(const grille_texte& options, donnees_dia& d)
 {
     d.fixe_section_simple(k_legendes, lignes_de(grille_legendes()));
     // The Piper and XY windows show one options table: both sections hold it.
-    d.fixe_section_simple(k_piper_tableau, lignes_de(grille_options_groupes()));
-    d.fixe_section_simple(QStringLiteral("~XY_tableaau_2"), lignes_de(grille_options_groupes()));
+    d.fixe_section_simple(k_piper_tableau, lignes_de(options));
+    d.fixe_section_simple(QStringLiteral("~XY_tableaau_2"), lignes_de(options));
     QStringList couleurs;
     for (int k = 1; k <= k_nb_groupes; ++k)
         couleurs << QString::number(couleur_en_entier(table_groupes()[k].couleur_fond))
@@ -45,13 +45,13 @@ void sections_depuis_groupes(donnees_dia& d)
     d.fixe_section(k_couleurs, l);
 }
 
-void groupes_depuis_sections(const donnees_dia& d, bool remplacer_legendes)
+void groupes_depuis_sections(const donnees_dia& d, grille_texte& options, bool remplacer_legendes)
 {
     if (remplacer_legendes && d.section(k_legendes))
         remplit_depuis_lignes(grille_legendes(), d.donnees_section(k_legendes), k_nb_groupes + 1);
     if (d.section(k_piper_tableau)) {
-        remplit_depuis_lignes(grille_options_groupes(), d.donnees_section(k_piper_tableau), k_nb_groupes + 1);
-        copie_legendes_vers_options();
+        remplit_depuis_lignes(options, d.donnees_section(k_piper_tableau), k_nb_groupes + 1);
+        copie_legendes_vers_options(options);
     }
     const QStringList c = d.donnees_section(k_couleurs);
     for (int k = 1; k <= k_nb_groupes && 2 * k <= c.size(); ++k) {

@@ -6,39 +6,18 @@
 #include "app/rep_programme.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 void arret_par_defaut() { std::exit(1); }
 
-// The table's share of the process state: the analysis table itself, the indices of the
-// columns looked up most, the observers of the vocabulary and the immediate-stop hook.
+// The table's share of the process state: what "Quitter" at the missing-column question does.
 struct etat_tableau {
-    grille_texte grille;
-    indices_en_cache indices;
-    std::vector<std::function<void()>> abonnes;
     void (*arret)() = arret_par_defaut;
-    void reinitialise()
-    {
-        // The grid stays where it is: the main window's views show it.
-        grille.debut_lot();
-        grille.fixe_dimensions(1, 2);
-        grille.fixe_cellule(0, 0, QString());
-        grille.fixe_cellule(0, 1, QString());
-        grille.nb_analyses = 0;
-        grille.editable = false;
-        grille.fin_lot();
-        indices = indices_en_cache{};
-        abonnes.clear();
-        arret = arret_par_defaut;
-    }
 };
 etat_tableau& etat_du_tableau() { return etat().partie<etat_tableau>(); }
 } // namespace
 
 void installe_arret_immediat(void (*arret)()) { etat_du_tableau().arret = arret ? arret : arret_par_defaut; }
-
-grille_texte& tableau_principal() { return etat_du_tableau().grille; }
 
 const QStringList& colonnes_standard()
 {
@@ -99,13 +78,6 @@ QStringList lire_colonnes_supplementaires()
     return noms;
 }
 
-namespace {
-std::vector<std::function<void()>>& abonnes() { return etat_du_tableau().abonnes; }
-} // namespace
-
-const indices_en_cache& colonnes_en_cache() { return etat_du_tableau().indices; }
-void abonne_vocabulaire(std::function<void()> f) { abonnes().push_back(std::move(f)); }
-
 void init_stringGrid1_n_analyse(grille_texte& t)
 {
     const QStringList& standard = colonnes_standard();
@@ -124,13 +96,6 @@ void complement_initialisation(grille_texte& t, const QStringList& supplementair
         t.fixe_ColCount(static_cast<int>(entetes.size()));
     t.fixe_ligne(0, entetes);
     t.fin_lot();
-    if (&t != &tableau_principal())
-        return;
-    etat_du_tableau().indices.groupe = cherche_colonne(t, QStringLiteral("Groupe"));
-    etat_du_tableau().indices.balance = cherche_colonne(t, QStringLiteral("Balance"));
-    etat_du_tableau().indices.cc_pourcent = cherche_colonne(t, QStringLiteral("cC±%"));
-    for (const auto& f : abonnes())
-        f();
 }
 
 void init_tableau_standard(grille_texte& t, const QStringList& supplementaires)
@@ -154,7 +119,7 @@ int cherche_colonne(const grille_texte& t, const QString& nom)
 
 bool colonne_existe(const grille_texte& t, const QString& nom) { return cherche_colonne(t, nom) >= 0; }
 
-int indice_colonne(grille_texte& t, const QString& nom)
+int colonne_ou_cree(grille_texte& t, const QString& nom)
 {
     const QString cle = nom.trimmed();
     if (cle.isEmpty())
@@ -162,14 +127,22 @@ int indice_colonne(grille_texte& t, const QString& nom)
     const int trouve = cherche_colonne(t, cle);
     if (trouve >= 0)
         return trouve;
-    if (etat().lecture_dia) {
-        for (int c = 0; c < t.ColCount(); ++c)
-            if (t.cellule(c, 0).trimmed().isEmpty()) {
-                t.fixe_cellule(c, 0, cle);
-                return c;
-            }
-        return t.ajoute_colonne(cle);
-    }
+    for (int c = 0; c < t.ColCount(); ++c)
+        if (t.cellule(c, 0).trimmed().isEmpty()) {
+            t.fixe_cellule(c, 0, cle);
+            return c;
+        }
+    return t.ajoute_colonne(cle);
+}
+
+int colonne(grille_texte& t, const QString& nom)
+{
+    const QString cle = nom.trimmed();
+    if (cle.isEmpty())
+        return -1;
+    const int trouve = cherche_colonne(t, cle);
+    if (trouve >= 0)
+        return trouve;
     const QString texte =
         QStringLiteral("0- indice_grid  ") + QString::number(t.ColCount()) + QStringLiteral("/")
         + QString::number(k_nb_colonnes_base) + QStringLiteral("\n") + QStringLiteral("La colonne <") + cle
@@ -184,4 +157,3 @@ int indice_colonne(grille_texte& t, const QString& nom)
     return -1;
 }
 
-int colonne(const QString& nom) { return indice_colonne(tableau_principal(), nom); }

@@ -3,10 +3,6 @@
 #include "table/grille_texte.h"
 
 #include <QStringList>
-#include <functional>
-
-// The analysis table of the process (the main window's StringGrid1 is a view on it).
-grille_texte& tableau_principal();
 
 // The standard headers in their order (without the extra columns).
 const QStringList& colonnes_standard();
@@ -21,27 +17,15 @@ QStringList lire_colonnes_supplementaires();
 void init_tableau_standard(grille_texte& t, const QStringList& supplementaires);
 // The empty table: the 13 base columns and one empty row.
 void init_stringGrid1_n_analyse(grille_texte& t);
-// Writes the full vocabulary into row 0 (the table grows to hold it) and, on the analysis
-// table, refreshes the cached indices and tells the controls that depend on the headers.
+// Writes the full vocabulary into row 0 (the table grows to hold it).
 void complement_initialisation(grille_texte& t, const QStringList& supplementaires);
 
-// Indices kept for drawing and the calculation pass, refreshed with the vocabulary.
-struct indices_en_cache {
-    int groupe = -1;
-    int balance = -1;
-    int cc_pourcent = -1;  // "cC±%"
-};
-const indices_en_cache& colonnes_en_cache();
-// Called after each rewrite of the analysis table's vocabulary (the correction-factor grid
-// and the extraction column list rebuild themselves there).
-void abonne_vocabulaire(std::function<void()> f);
-
 // Index of the column whose trimmed header equals the trimmed name (the last one wins);
-// -1 for an empty name. Not found while lecture_dia is set: the column is created.
-// Still not found: the missing-column question; Yes gives -1.
-int indice_colonne(grille_texte& t, const QString& nom);
-// The same on the analysis table.
-int colonne(const QString& nom);
+// -1 for an empty name. Not found: the missing-column question; Yes gives -1.
+int colonne(grille_texte& t, const QString& nom);
+// The same, but a missing column is made, in the first empty header or a new one: what a
+// reader filling a table from a file wants.
+int colonne_ou_cree(grille_texte& t, const QString& nom);
 // Same matching, no side effect, no message.
 bool colonne_existe(const grille_texte& t, const QString& nom);
 // Lookup with no side effect: -1 when missing.

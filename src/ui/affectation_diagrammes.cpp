@@ -14,6 +14,7 @@
 #include "ui/fenetre_riverside_wilcox.h"
 #include "ui/fenetre_xy.h"
 #include "ui/fenetres.h"
+#include "session/document_principal.h"
 
 #include <QLabel>
 

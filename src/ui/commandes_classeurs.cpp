@@ -174,7 +174,6 @@ struct commandes_classeurs {
         if (std::any_of(fichiers.cbegin(), fichiers.cend(), [](const QString& c) { return est_classeur(c); })
             && !f->accepte_remplacement())
             return;
-        etat().lecture_dia = false;
         traite_fichiers(fichiers);
     }
 

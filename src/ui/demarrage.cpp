@@ -124,7 +124,6 @@ void ouvre_fichier_confie(TForm1* principale, const QString& fichier)
             principale->ouvrir_classeur(fichier);
         return;
     }
-    etat().lecture_dia = true;
     principale->ouvre_selon_table(fichier, texte_message(178), true);
 }
 } // namespace

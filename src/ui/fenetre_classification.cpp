@@ -11,6 +11,7 @@
 #include "table/colonnes.h"
 #include "ui/dialogue_enregistrement.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QBuffer>

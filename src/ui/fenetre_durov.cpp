@@ -1,4 +1,5 @@
 #include "ui/fenetre_durov.h"
+#include "session/document_principal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,9 @@
 
 TForm_durov::TForm_durov(QWidget* parent) : fenetre_composition(QStringLiteral("TForm_durov"), parent)
 {
+    // The diagram draws the main window's document.
+    durov.table = &tableau_principal();
+    durov.groupes = &grille_options_groupes();
     setWindowTitle(QStringLiteral("Diagramme de Durov"));
     const options_durov defaut;
     auto* g = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "table/colonnes.h"
 #include "ui/grille_groupes.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

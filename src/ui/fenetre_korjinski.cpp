@@ -1,4 +1,5 @@
 #include "ui/fenetre_korjinski.h"
+#include "session/document_principal.h"
 
 #include "app/dialogue.h"
 #include "app/messages.h"
@@ -81,6 +82,9 @@ const char* const k_regle_stable =
 
 TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLiteral("TForm8"), parent)
 {
+    // The diagram draws the main window's document.
+    korjinski.table = &tableau_principal();
+    korjinski.groupes = &grille_options_groupes();
     setWindowTitle(QStringLiteral("Korjinski"));
     // Rows 35..100 get colours of their own in every window.
     korjinski.palette = palette_mineraux(graine != 0 ? graine : QRandomGenerator::global()->generate());

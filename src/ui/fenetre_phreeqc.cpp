@@ -11,6 +11,7 @@
 #include "ui/fenetre_principale.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,6 +14,7 @@
 #include "ui/textes_ui.h"
 
 #include "ui/fenetre_outil.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -120,6 +121,9 @@ void peint_pastille(QPushButton* b, const QColor& c)
 
 TForm3::TForm3(QWidget* parent) : fenetre_outil(QStringLiteral("TForm3"), parent)
 {
+    // The diagram draws the main window's document.
+    piper.table = &tableau_principal();
+    piper.groupes = &grille_options_groupes();
     ajoute_bouton_imprimer();
     if (dessins().W == 0)
         disposition_fenetre(dessins(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 1080);
@@ -981,7 +985,7 @@ void TForm3::changeEvent(QEvent* e)
             }
             m_glisse = false;
         } else {
-            copie_options_vers_legendes();
+            copie_options_vers_legendes(grille_options_groupes());
             analyse_choisie = 0;
         }
     }

@@ -13,6 +13,7 @@
 #include "ui/fenetre_principale_panneaux.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -643,7 +644,6 @@ void TForm1::Traite_parametre()
     // The kind of file is told by its name, whatever its folders are called.
     const QString nom = QFileInfo(f).fileName();
     if (est_fichier_dia(nom)) {
-        etat().lecture_dia = true;
         if (ouvrir_fichier_donnees)
             ouvrir_fichier_donnees(f);
     } else if (nom.contains(QLatin1String(".xls"), Qt::CaseInsensitive)

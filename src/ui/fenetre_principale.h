@@ -5,6 +5,7 @@
 // which lives in one file per concern (fenetre_principale_*.cpp).
 #include "app/progression.h"
 #include "ui/fenetre_principale_panneaux.h"
+#include "session/document_principal.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -256,9 +257,9 @@ public:
     // panel shows the unit choice and its "Traiter" button goes on.
     void importe_fichier_texte(const QString& chemin);
     QAction* action_importer_texte = nullptr;
-private:
-    // The data-file reader's road for TXT and CSV files.
+    // The data-file reader's road for TXT and CSV files (handed with each read).
     bool lit_texte_pour_dia(const QString& chemin, grille_texte& cible, QString* erreur);
+private:
     void lance_import(std::optional<unite_import> choix);
     std::optional<unite_import> m_unite_choisie;  // set by "Traiter" for the read it starts
     bool m_import_en_cours = false;

@@ -14,6 +14,7 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,6 +43,8 @@
 
 #include <memory>
 #include <utility>
+#include "io/import_texte.h"
+#include "session/document_principal.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress)
-            copie_legendes_vers_options();
+            copie_legendes_vers_options(grille_options_groupes());
         return QObject::eventFilter(o, e);
     }
 };
@@ -80,6 +83,19 @@ public:
 suivi_lecture suivi_fenetre(TForm1* f)
 {
     suivi_lecture s;
+    // TXT and CSV files opened as data files come through the import panel.
+    s.texte = [q = QPointer<TForm1>(f)](const QString& chemin, grille_texte& cible, QString* erreur) {
+        if (q)
+            return q->lit_texte_pour_dia(chemin, cible, erreur);
+        // The window is gone (end of the process): the file's unit, else mg/L.
+        options_import_texte o;
+        o.unite = unite_import::mg_l;
+        o.avis_echec = false;
+        const resultat_import_texte r = importe_texte(cible, chemin, o);
+        if (erreur)
+            *erreur = r.detail;
+        return r.issue == issue_import::reussi;
+    };
     s.debut = [f](const QString& chemin) {
         f->debut_operation_longue(chemin);
         f->lignes_progression[1]->setText(QStringLiteral("0"));
@@ -145,7 +161,7 @@ bool texte_seul() { return parametres().tableur == QLatin1String("Texte"); }
 bool remplace_ou_ajoute(TForm1* f, const QString& chemin, QChar reponse, bool complet)
 {
     if (reponse == u'O') {
-        if (!ouvre_fichier_dia(chemin, complet, suivi_fenetre(f)))
+        if (!ouvre_fichier_dia(document_principal(), chemin, complet, suivi_fenetre(f)))
             return false;
         etat().donnees_modifiees = false;
         return true;
@@ -154,7 +170,7 @@ bool remplace_ou_ajoute(TForm1* f, const QString& chemin, QChar reponse, bool co
         return false;
     // The title shows the file's first line while its rows come in.
     const QString titre = f->windowTitle();
-    if (!ajoute_fichier_dia(chemin, suivi_fenetre(f))) {
+    if (!ajoute_fichier_dia(document_principal(), chemin, suivi_fenetre(f))) {
         f->setWindowTitle(titre);
         return false;
     }
@@ -266,7 +282,7 @@ panneau_legendes::panneau_legendes(QWidget* parent) : QWidget(parent)
 
 void TForm1::construit_fichiers()
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
 
     auto* zone = new QWidget(this);
     auto* pile = new QVBoxLayout(zone);
@@ -377,7 +393,6 @@ void TForm1::lire_fichier_donnees(bool complet)
         return;
     if (!QFileInfo(chemin).fileName().contains(QLatin1Char('.')))
         chemin += QStringLiteral(".dia");
-    etat().lecture_dia = true;
     ouvre_selon_table(chemin, titre, complet);
 }
 
@@ -401,7 +416,7 @@ bool TForm1::enregistre_tableau()
     label_dossier_propose->hide();
     if (chemin.isEmpty())
         return false;
-    if (!enregistre_fichier_dia(chemin))
+    if (!enregistre_fichier_dia(document_principal(), chemin))
         return false;
     etat().donnees_modifiees = false;
     finalise_lecture(chemin);
@@ -410,11 +425,10 @@ bool TForm1::enregistre_tableau()
 
 bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 {
-    etat().lecture_dia = true;
     // The label names the file while it is read, and the one still shown if the read fails.
     const QString avant = label_fichier->text();
     label_fichier->setText(chemin_court(chemin));
-    if (!ouvre_fichier_dia(chemin, true, suivi_fenetre(this))) {
+    if (!ouvre_fichier_dia(document_principal(), chemin, true, suivi_fenetre(this))) {
         label_fichier->setText(avant);
         return false;
     }
@@ -426,7 +440,6 @@ bool TForm1::ouvre_fichier_ligne_commande(const QString& chemin)
 bool TForm1::rouvre_donnees(const QString& chemin, const QString& titre, const QString& avant_texte,
                             bool seul_remplacer, bool complet)
 {
-    etat().lecture_dia = true;
     QChar r = u'O';
     if (table.nb_analyses > 0) {
         // Without workbooks (or for a text file) there is no appending: replacing is the only choice.
@@ -486,7 +499,7 @@ void TForm1::rouvre_fichier_recent(int k)
 
 void TForm1::sauvegarde_auto_fenetre(const QString& mode)
 {
-    if (!::sauvegarde_auto(mode, suivi_fenetre(this)))
+    if (!::sauvegarde_auto(document_principal(), mode, suivi_fenetre(this)))
         return;
     // The recovery copy was read back.
     const QString chemin = chemin_recuperation();

@@ -198,20 +198,6 @@ void TForm1::construit_import()
     import = new panneau_import(this);
     colonne_panneaux->addWidget(import);
     import->sur_traiter = [this](int u) { lance_import(static_cast<unite_import>(u)); };
-
-    // TXT and CSV files opened as data files come through the same panel.
-    installe_lecteur_texte([q = QPointer<TForm1>(this)](const QString& chemin, grille_texte& cible, QString* erreur) {
-        if (q)
-            return q->lit_texte_pour_dia(chemin, cible, erreur);
-        // The window is gone (end of the process): the file's unit, else mg/L.
-        options_import_texte o;
-        o.unite = unite_import::mg_l;
-        o.avis_echec = false;
-        const resultat_import_texte r = importe_texte(cible, chemin, o);
-        if (erreur)
-            *erreur = r.detail;
-        return r.issue == issue_import::reussi;
-    });
 }
 
 void TForm1::importe_fichier_texte(const QString& chemin)

@@ -16,6 +16,7 @@
 #include "table/operations_tableau.h"
 #include "ui/grille_analyses.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/grille_groupes.h"
+#include "session/document_principal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,9 @@ private:
 
 TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), parent)
 {
+    // The diagram draws the main window's document.
+    irrigation.table = &tableau_principal();
+    irrigation.groupes = &grille_options_groupes();
     setWindowTitle(QStringLiteral("Graph_divers"));
     ajoute_bouton_imprimer();
     const QScreen* ecran = QGuiApplication::primaryScreen();

@@ -7,6 +7,7 @@
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -33,6 +34,8 @@ QColor nombre_en_couleur(int v) { return QColor(v & 255, (v >> 8) & 255, (v >> 1
 
 TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), parent)
 {
+    // The diagram draws the main window's document.
+    schoeller.table = &tableau_principal();
     setWindowTitle(QStringLiteral(" Schoeller-Berkaloff  "));
     auto* g = new QGridLayout;
     int r = 0;

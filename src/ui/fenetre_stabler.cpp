@@ -3,6 +3,7 @@
 #include "app/dialogue.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -45,6 +46,8 @@ void peint(QPushButton* b, const QColor& fond, const QColor& texte)
 
 TForm11::TForm11(QWidget* parent) : fenetre_composition(QStringLiteral("TForm11"), parent)
 {
+    // The diagram draws the main window's document.
+    stabler.table = &tableau_principal();
     setWindowTitle(QStringLiteral("Stabler"));
     m_carre = false;
     auto* g = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,6 +6,7 @@
 #include "cli/sections_diagrammes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -32,6 +33,8 @@ QSpinBox* compteur(QWidget* parent, int mini, int maxi, int valeur)
 
 TForm5::TForm5(QWidget* parent) : fenetre_composition(QStringLiteral("TForm5"), parent)
 {
+    // The diagram draws the main window's document.
+    stiff.table = &tableau_principal();
     setWindowTitle(QStringLiteral(" S t i f f   "));
     m_carre = false;
     auto* g = new QGridLayout;

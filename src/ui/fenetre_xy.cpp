@@ -14,6 +14,7 @@
 #include "ui/aides_xy.h"
 #include "ui/grille_groupes.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -149,6 +150,9 @@ double lu(const QString& t) { return static_cast<double>(valeur_nombre(t)); }
 
 TForm2::TForm2(QWidget* parent) : fenetre_outil(QStringLiteral("TForm2"), parent)
 {
+    // The diagram draws the main window's document.
+    xy.table = &tableau_principal();
+    xy.groupes = &grille_options_groupes();
     ajoute_bouton_imprimer();
     if (dessins().W == 0)
         disposition_fenetre(dessins(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 1080);
@@ -1526,7 +1530,7 @@ void TForm2::changeEvent(QEvent* e)
     // "Zoom tout" no longer runs on every activation (each group-window click would cost two
     // full drawings): it runs when the columns change or on request.
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        copie_options_vers_legendes();
+        copie_options_vers_legendes(grille_options_groupes());
         m_glisse = false;
     }
     fenetre_outil::changeEvent(e);

@@ -40,6 +40,7 @@
 #include "io/document_dia.h"
 #include "table/operations_tableau.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -5,6 +5,7 @@
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QColorDialog>
 #include <QHeaderView>
@@ -177,7 +178,7 @@ void vue_legendes::focusOutEvent(QFocusEvent* e)
     // Leaving the table: whole rows again, and the legends go to the diagram grids.
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    copie_legendes_vers_options();
+    copie_legendes_vers_options(grille_options_groupes());
     QTableView::focusOutEvent(e);
 }
 
@@ -283,7 +284,7 @@ vue_options_groupes::vue_options_groupes(grille_texte& modele, QWidget* parent)
 void vue_options_groupes::focusOutEvent(QFocusEvent* e)
 {
     if (&m_modele == &grille_options_groupes())
-        copie_options_vers_legendes();
+        copie_options_vers_legendes(grille_options_groupes());
     QTableView::focusOutEvent(e);
 }
 

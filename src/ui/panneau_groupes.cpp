@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "session/document_principal.h"
 
 namespace {
 QRadioButton* radio(QWidget* parent, QButtonGroup* g, int id, const QString& texte, QLayout* l)
@@ -201,7 +202,7 @@ void installe_commandes_groupes(fenetres_application& f)
     // After a command: the views repaint, the diagram grids take the legends, a diagram in
     // sight (table and diagram side by side) is redrawn.
     const auto apres = [principale] {
-        copie_legendes_vers_options();
+        copie_legendes_vers_options(grille_options_groupes());
         if (principale->grille)
             for (QTableView* v : {principale->grille->vue, principale->grille->vue_figee})
                 if (v)

@@ -12,6 +12,7 @@
 
 #include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_outil.h"
+#include "session/document_principal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -564,7 +565,7 @@ bool panneau_ternaire::ouvre(const QString& chemin)
         prend_instantanes(table, false, true);
         for (int r = 1; r <= k_nb_groupes; ++r)
             options.fixe_cellule(opt_legende, r, f.legendes.value(r - 1));
-        copie_options_vers_legendes();
+        copie_options_vers_legendes(grille_options_groupes());
         note_modifications(table);
         etat().donnees_modifiees = true;
     }

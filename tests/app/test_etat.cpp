@@ -2,6 +2,7 @@
 #include "chem/ions.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "io/ecriture_xlsx.h"
 #include "io/classeurs_test.h"
 #include "base/nombre.h"
+#include "session/document_principal.h"
 
 #include <QCoreApplication>
 #include <QDir>

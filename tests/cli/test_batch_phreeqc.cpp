@@ -4,6 +4,7 @@
 #include "io/document_dia.h"
 #include "base/nombre.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,13 +126,13 @@ TEST(batch_phreeqc, toutes_les_analyses_sans_marque_puis_les_marquees)
 
     // Marked rows only, in table order, into a file.
     const rep_programme_temporaire dossier;
-    ASSERT_TRUE(ouvre_fichier_dia(exemple, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), exemple, true));
     grille_texte& t = tableau_principal();
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     t.fixe_cellule(phreeq, 7, QStringLiteral("oui"));
     t.fixe_cellule(phreeq, 3, QStringLiteral("oui"));
     const QString marque = d.filePath(QStringLiteral("marque.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(marque));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), marque));
     const QString sortie = d.filePath(QStringLiteral("indices.tsv"));
     r = lance(d, {marque, QStringLiteral("--phreeqc"), QStringLiteral("--out"), sortie});
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
@@ -161,17 +162,17 @@ TEST(batch_phreeqc, deux_executions_simultanees)
     QTemporaryDir d;
     // Data files rather than text tables: their reading needs nothing in the program folder.
     const rep_programme_temporaire dossier;
-    ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
     grille_texte& t = tableau_principal();
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     t.fixe_cellule(phreeq, 3, QStringLiteral("oui"));
     const QString a = d.filePath(QStringLiteral("a.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(a));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), a));
     t.fixe_cellule(phreeq, 3, QString());
     t.fixe_cellule(phreeq, 5, QStringLiteral("oui"));
     t.fixe_cellule(phreeq, 8, QStringLiteral("oui"));
     const QString b = d.filePath(QStringLiteral("b.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(b));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), b));
 
     QProcess pa, pb;
     demarre(pa, d, {a, QStringLiteral("--phreeqc")}, false, {}, 1500);

@@ -9,6 +9,7 @@
 #include "io/xls_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QTemporaryDir>

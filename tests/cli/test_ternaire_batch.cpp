@@ -10,6 +10,7 @@
 #include "commun/programme_test.h"
 
 #include <gtest/gtest.h>
+#include "session/document_principal.h"
 
 namespace {
 int lance(const QTemporaryDir& d, const QStringList& arguments, QString& erreur)
@@ -26,9 +27,9 @@ const QString k_exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.d
 TEST(images_batch, ternaire)
 {
     // The group colours of the example, as the batch reads them.
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     initialise_table_ions();
-    ASSERT_TRUE(ouvre_fichier_dia(k_exemple, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_exemple, true));
     QTemporaryDir d;
     QString erreur;
     const QString cations = d.filePath(QStringLiteral("c.png")), anions = d.filePath(QStringLiteral("a.png"));

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <gtest/gtest.h>
+#include "session/document_principal.h"
 
 namespace {
 using g = geometrie_durov;
@@ -55,7 +56,7 @@ TEST(durov, points_aux_coins_et_au_milieu)
 
 class durov_dessin : public ::testing::Test {
 protected:
-    void SetUp() override { init_table_groupes(); }
+    void SetUp() override { init_table_groupes(grille_options_groupes()); }
 };
 
 TEST_F(durov_dessin, toutes_les_eaux_dans_leurs_figures_et_la_page)
@@ -74,6 +75,7 @@ TEST_F(durov_dessin, toutes_les_eaux_dans_leurs_figures_et_la_page)
     remplit_table_piper(t, a);
     diagramme_durov d;
     d.table = &t;
+    d.groupes = &grille_options_groupes();
     const QPolygonF carre(QRectF(g::x_carre, g::y_carre, g::cote, g::cote));
     const QPolygonF cations({QPointF(g::x_carre, g::y_carre), QPointF(g::x_carre - g::hauteur(), g::y_carre + g::cote / 2.0),
                              QPointF(g::x_carre, g::y_carre + g::cote)});

@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "session/document_principal.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ class export_image : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         remplit_table_piper(table, {{"UN", "1", "", {{"Ca", 1}, {"Mg", 1}, {"Na", 1}, {"Cl", 1}, {"SO4", 1}, {"HCO3", 1}}}});
         d.table = &table;
+        d.groupes = &grille_options_groupes();
         taille = taille_export(d.nom(), 50);
     }
     grille_texte table;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "session/document_principal.h"
 
 TEST(korjinski, stoeckiometrie_des_formules)
 {
@@ -150,7 +151,7 @@ protected:
     void SetUp() override
     {
         initialise_table_ions();
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         const QStringList e = {"n", "Nom", "Groupe", "Korjinski", "pH", "SiO2", "Na", "K", "Ca", "Mg"};
         table.fixe_dimensions(static_cast<int>(e.size()), 5);
         for (int c = 0; c < e.size(); ++c)
@@ -161,6 +162,7 @@ protected:
         ajoute(4, "zz", "oui", "8", 10, 10, 2);
         table.nb_analyses = 4;
         d.table = &table;
+        d.groupes = &grille_options_groupes();
     }
     void ajoute(int r, const char* groupe, const char* marque, const char* ph, double si, double na, double k)
     {

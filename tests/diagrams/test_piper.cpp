@@ -7,6 +7,7 @@
 #include "diagrams/piper_essai.h"
 #include "groups/groupes.h"
 #include "io/fichier_dia.h"
+#include "session/document_principal.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ class piper_dessin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         grille_options_groupes().fixe_cellule(opt_affiche, 2, QString());  // group 2 hidden
         remplit_table_piper(table, {
             {"UN", "1", "CAL", {{"Ca", 2}, {"Cl", 1}, {"HCO3", 1}}},
@@ -121,6 +122,7 @@ protected:
             {"QUATRE", " 1 ", "L", {}},
         });
         d.table = &table;
+        d.groupes = &grille_options_groupes();
     }
     grille_texte table;
     diagramme_piper d;

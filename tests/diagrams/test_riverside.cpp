@@ -4,6 +4,7 @@
 #include "diagrams/riverside/riverside.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QImage>
 #include <QPainter>
@@ -105,7 +106,7 @@ protected:
     void SetUp() override
     {
         initialise_table_ions();
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         const QStringList e = {"n", "Nom", "Groupe", "c25°C", "Ca", "Mg", "Na", "K"};
         table.fixe_dimensions(static_cast<int>(e.size()), 4);
         for (int c = 0; c < e.size(); ++c)
@@ -115,6 +116,7 @@ protected:
         ajoute(3, "TROIS", "1", "800", 0, 0, 10);
         table.nb_analyses = 3;
         d.table = &table;
+        d.groupes = &grille_options_groupes();
     }
     void ajoute(int r, const char* nom, const char* groupe, const char* ec, double ca, double mg, double na)
     {

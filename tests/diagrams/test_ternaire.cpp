@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include "session/document_principal.h"
 
 namespace {
 // Two lines crossing at (500, 600) inside the triangle: A horizontal, B rising to the right.
@@ -261,7 +262,7 @@ TEST(ternaire, tirets_impairs_meme_quand_le_pas_arrondit_a_zero)
 
 TEST(ternaire, la_figure_colore_chaque_surface_de_la_couleur_de_son_groupe)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     grille_texte t;
     remplit_table_piper(t, {{"a", "1", "", {{"Ca", 1}, {"Na", 1}, {"Mg", 1}}}});
     diagramme_piper d;

@@ -4,6 +4,7 @@
 #include "diagrams/xy/xy.h"
 #include "groups/groupes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QImage>
 #include <QPainter>
@@ -210,7 +211,7 @@ class xy_table : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         grille_options_groupes().fixe_cellule(opt_affiche, 2, QString());  // group 2 hidden
         const QStringList e = {"n", "Nom", "Libellé", "Groupe", "XY", "TDS", "Ca", "HCO3", "SiO2", "18O", "Note"};
         const QList<QStringList> lignes = {
@@ -225,6 +226,7 @@ protected:
             t.fixe_ligne(r + 1, lignes.at(r));
         t.nb_analyses = static_cast<int>(lignes.size());
         d.table = &t;
+        d.groupes = &grille_options_groupes();
         d.options.mode_unites = unites_mg;
         d.options.colonne_x = QStringLiteral("Ca");
         d.options.colonne_y = QStringLiteral("HCO3");
@@ -320,7 +322,7 @@ TEST_F(xy_table, zoom_tout_sans_etendue_garde_la_ligne)
 // square, and the preset's frame must hold them with the cross at 0 and the eight field names.
 TEST(xy_chadha, toutes_les_eaux_dans_le_cadre)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     grille_texte t;
     // Cells as the pass writes them: percent difference | difference in meq/L.
     const QStringList e = {"n", "Nom", "Groupe", "Ca+Mg-Na-K", "HCO3+CO3-Cl-SO4"};
@@ -338,6 +340,7 @@ TEST(xy_chadha, toutes_les_eaux_dans_le_cadre)
     t.nb_analyses = static_cast<int>(eaux.size());
     diagramme_xy d;
     d.table = &t;
+    d.groupes = &grille_options_groupes();
     prepare_chadha(d.options);
     ASSERT_TRUE(est_chadha(d.options));
     metafichier m(QSize(600, 600));

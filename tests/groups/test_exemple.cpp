@@ -4,6 +4,7 @@
 #include "groups/groupes.h"
 #include "table/colonnes.h"
 #include "base/nombre.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,15 +27,15 @@ TEST(exemple, fichier_livre)
     // Read and written again, the file comes back byte for byte.
     {
         QTemporaryDir d;
-        init_table_groupes();
-        ASSERT_TRUE(ouvre_fichier_dia(k_chemin, true));
-        ASSERT_TRUE(enregistre_fichier_dia(d.filePath("copie.dia")));
+        init_table_groupes(grille_options_groupes());
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_chemin, true));
+        ASSERT_TRUE(enregistre_fichier_dia(document_principal(), d.filePath("copie.dia")));
         QFile a(k_chemin), b(d.filePath("copie.dia"));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll());
     }
-    init_table_groupes();
-    ASSERT_TRUE(ouvre_fichier_dia(k_chemin, true));
+    init_table_groupes(grille_options_groupes());
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_chemin, true));
     const grille_texte& t = tableau_principal();
     EXPECT_GE(t.nb_analyses, 40);
     EXPECT_LE(t.nb_analyses, 60);

@@ -1,4 +1,5 @@
 #include "groups/groupes.h"
+#include "session/document_principal.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,7 +7,7 @@
 
 class groupes : public ::testing::Test {
 protected:
-    void SetUp() override { init_table_groupes(); }
+    void SetUp() override { init_table_groupes(grille_options_groupes()); }
 };
 
 TEST_F(groupes, table_par_defaut)
@@ -105,10 +106,10 @@ TEST_F(groupes, symbole_non_dessine)
 TEST_F(groupes, copies_entre_grilles)
 {
     grille_options_groupes().fixe_cellule(opt_legende, 4, "Karst");
-    copie_options_vers_legendes();
+    copie_options_vers_legendes(grille_options_groupes());
     EXPECT_EQ(grille_legendes().cellule(1, 4), "Karst");
     grille_legendes().fixe_cellule(1, 5, "Socle");
-    copie_legendes_vers_options();
+    copie_legendes_vers_options(grille_options_groupes());
     EXPECT_EQ(grille_options_groupes().cellule(opt_legende, 5), "Socle");
 }
 

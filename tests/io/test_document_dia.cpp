@@ -6,6 +6,7 @@
 #include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ protected:
     {
         m_dossier = nouveau_rep_programme();
         reinitialise_etat();
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         sections_courantes() = {};
         table_deux_analyses();
     }
@@ -59,22 +60,21 @@ TEST_F(document_dia, enregistrer_puis_rouvrir)
     table_groupes()[4].couleur_bord = QColor(1, 2, 3);
     table_groupes()[4].couleur_fond = QColor(255, 255, 255);  // the widest number of the section
     const QString chemin = chemin_programme("travail.dia");
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
-    init_table_groupes();
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
+    init_table_groupes(grille_options_groupes());
     init_tableau_standard(tableau_principal(), {});
     repondeur r('O');
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true)) << r.notices.join("|").toStdString();
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true)) << r.notices.join("|").toStdString();
     EXPECT_EQ(r.questions, 0);  // empty legends: replaced without asking
     EXPECT_EQ(tableau_principal().nb_analyses, 2);
     EXPECT_EQ(tableau_principal().cellule(1, 2), "P2");
     EXPECT_EQ(grille_legendes().cellule(1, 4), "Forages");
     EXPECT_EQ(table_groupes()[4].couleur_bord, QColor(1, 2, 3));
     EXPECT_EQ(table_groupes()[4].couleur_fond, QColor(255, 255, 255));
-    EXPECT_TRUE(etat().lecture_dia);
 
     // Legends already there: "Yes" keeps them; data only leaves them alone.
     grille_legendes().fixe_cellule(1, 1, "à moi");
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     EXPECT_EQ(r.questions, 1);
     EXPECT_EQ(grille_legendes().cellule(1, 1), "à moi");
 }
@@ -84,17 +84,17 @@ TEST_F(document_dia, sections_des_fenetres)
     // A window not registered yet: its section comes back as it was read.
     const QString chemin = chemin_programme("fenetres.dia");
     sections_courantes().fixe_section_simple("~SCHOELLER", {"Causse"});
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
     sections_courantes() = {};
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
 
     QString titre = "Titre Piper";
     QStringList lu;
     const int cle = enregistre_sections_fenetre([&](donnees_dia& d) { d.fixe_section_simple("~PIPER", {titre, "", "", ""}); },
                                 [&](const donnees_dia& d) { lu = d.donnees_section("~PIPER"); });
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     retire_sections_fenetre(cle);
     EXPECT_EQ(lu.value(0), titre);
     EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
@@ -106,7 +106,7 @@ TEST_F(document_dia, fichier_sans_les_dernieres_sections)
     // place are read, the Stiff settings held before the read stay.
     const QString chemin = chemin_programme("court.dia");
     sections_courantes().fixe_section_simple("~SCHOELLER", {"Causse"});
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
     bool ok = false;
     QStringList l = lire_lignes(chemin, &ok);
     ASSERT_TRUE(ok);
@@ -118,7 +118,7 @@ TEST_F(document_dia, fichier_sans_les_dernieres_sections)
     sections_courantes().fixe_section_simple("~STIFF", {"Vallée", "1", "2", "3", "4"});
     table_deux_analyses();
     tableau_principal().fixe_cellule(1, 1, "autre");
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     EXPECT_EQ(tableau_principal().cellule(1, 1), "P1");
     EXPECT_EQ(sections_courantes().donnees_section("~SCHOELLER"), QStringList({"Causse"}));
     EXPECT_EQ(sections_courantes().donnees_section("~STIFF").value(0), "Vallée");
@@ -129,7 +129,7 @@ TEST_F(document_dia, echec_de_lecture_ne_touche_a_rien)
     const QString chemin = chemin_programme("abime.dia");
     ASSERT_TRUE(ecrire_lignes(chemin, {"~DONNEES", "5", "n,Nom,Libellé", "1,A"}));
     repondeur r('O');
-    EXPECT_FALSE(ouvre_fichier_dia(chemin, true));
+    EXPECT_FALSE(ouvre_fichier_dia(document_principal(), chemin, true));
     ASSERT_EQ(r.notices.size(), 1);
     EXPECT_EQ(tableau_principal().nb_analyses, 2);
     EXPECT_EQ(tableau_principal().cellule(1, 1), "P1");
@@ -139,7 +139,7 @@ TEST_F(document_dia, ajout_d_un_ancien_fichier)
 {
     const QString chemin = chemin_programme("ancien.dia");
     ASSERT_TRUE(ecrire_lignes(chemin, {"n,Nom,Libellé,Date,Groupe", "1,N1,,,7", "~"}));
-    ASSERT_TRUE(ajoute_fichier_dia(chemin));
+    ASSERT_TRUE(ajoute_fichier_dia(document_principal(), chemin));
     EXPECT_EQ(tableau_principal().nb_analyses, 3);
     EXPECT_EQ(tableau_principal().cellule(1, 3), "N1");
     EXPECT_EQ(tableau_principal().cellule(0, 3).trimmed(), "3");
@@ -150,29 +150,29 @@ TEST_F(document_dia, copie_de_recuperation)
 {
     const QString copie = chemin_recuperation();
     EXPECT_TRUE(copie.endsWith("~vadrolines.dia"));
-    ASSERT_TRUE(sauvegarde_auto("sauvegarde"));
+    ASSERT_TRUE(sauvegarde_auto(document_principal(), "sauvegarde"));
     ASSERT_TRUE(QFileInfo::exists(copie));
     init_tableau_standard(tableau_principal(), {});
     {
         repondeur non('N');
-        EXPECT_FALSE(sauvegarde_auto("entrée"));
+        EXPECT_FALSE(sauvegarde_auto(document_principal(), "entrée"));
         EXPECT_EQ(non.questions, 1);
         EXPECT_FALSE(QFileInfo::exists(copie));  // refused: deleted
     }
     table_deux_analyses();
-    ASSERT_TRUE(sauvegarde_auto(mode_sauvegarde::sauvegarde));
+    ASSERT_TRUE(sauvegarde_auto(document_principal(), mode_sauvegarde::sauvegarde));
     init_tableau_standard(tableau_principal(), {});
     {
         repondeur oui('O');
-        EXPECT_TRUE(sauvegarde_auto(mode_sauvegarde::entree));
+        EXPECT_TRUE(sauvegarde_auto(document_principal(), mode_sauvegarde::entree));
         EXPECT_EQ(tableau_principal().cellule(1, 2), "P2");
         EXPECT_TRUE(etat().donnees_modifiees);
     }
-    sauvegarde_auto(mode_sauvegarde::sortie);
+    sauvegarde_auto(document_principal(), mode_sauvegarde::sortie);
     EXPECT_FALSE(QFileInfo::exists(copie));
     // An empty table writes no copy.
     init_tableau_standard(tableau_principal(), {});
-    EXPECT_FALSE(sauvegarde_auto(mode_sauvegarde::sauvegarde));
+    EXPECT_FALSE(sauvegarde_auto(document_principal(), mode_sauvegarde::sauvegarde));
     EXPECT_FALSE(QFileInfo::exists(copie));
 }
 
@@ -223,7 +223,7 @@ TEST_F(document_dia, lecture_arretee_ne_touche_a_rien)
         return false;
     };
     repondeur r('O');
-    EXPECT_FALSE(ouvre_fichier_dia(chemin, true, suivi));
+    EXPECT_FALSE(ouvre_fichier_dia(document_principal(), chemin, true, suivi));
     EXPECT_EQ(journal, QStringList({"debut grand.dia", "10", "fin"}));
     EXPECT_TRUE(r.notices.isEmpty());
     EXPECT_EQ(r.questions, 0);
@@ -234,7 +234,7 @@ TEST_F(document_dia, lecture_arretee_ne_touche_a_rien)
 
     // A missing file tells why and opens no display.
     journal.clear();
-    EXPECT_FALSE(ouvre_fichier_dia(m_dossier->filePath("absent.dia"), true, suivi));
+    EXPECT_FALSE(ouvre_fichier_dia(document_principal(), m_dossier->filePath("absent.dia"), true, suivi));
     EXPECT_TRUE(journal.isEmpty());
     EXPECT_EQ(r.notices.size(), 1);
 
@@ -246,7 +246,7 @@ TEST_F(document_dia, lecture_arretee_ne_touche_a_rien)
     ASSERT_TRUE(ecrire_lignes(ancien, lignes));
     journal.clear();
     suivi.entete_ajout = [&](const QString& l) { journal << l; };
-    EXPECT_FALSE(ajoute_fichier_dia(ancien, suivi));
+    EXPECT_FALSE(ajoute_fichier_dia(document_principal(), ancien, suivi));
     EXPECT_EQ(journal, QStringList({"debut ancien.dia", "n,Nom,Libellé,Date", "10", "fin"}));
     EXPECT_EQ(tableau_principal().nb_analyses, 2);
     EXPECT_EQ(r.notices.size(), 1);

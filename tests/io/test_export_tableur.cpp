@@ -11,6 +11,7 @@
 #include "io/import_texte.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,8 +30,7 @@ protected:
         fixe_separateur_decimal(QLatin1Char(','));
         installe_afficheur_information([](const QString&) {});
         installe_repondeur_dialogue([](auto&&...) { return QChar(u'E'); });
-        etat().lecture_dia = true;
-        ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
         calcule_tableau(options_batch());
         installe_afficheur_information({});
         installe_repondeur_dialogue({});

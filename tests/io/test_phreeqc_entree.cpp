@@ -4,6 +4,7 @@
 #include "io/document_dia.h"
 #include "io/phreeqc_entree.h"
 #include "phreeqc_test.h"
+#include "session/document_principal.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -188,15 +189,15 @@ TEST(phreeqc_entree, marques_blanches_d_un_fichier_de_donnees)
 {
     // The shipped example leaves "Phreeq" empty: read back, its fields hold one blank.
     const rep_programme_temporaire dossier;
-    ASSERT_TRUE(ouvre_fichier_dia(chemin_programme(QStringLiteral("exemple.dia")), true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin_programme(QStringLiteral("exemple.dia")), true));
     grille_texte& t = tableau_principal();
     ASSERT_GT(t.nb_analyses, 5);
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     t.fixe_cellule(phreeq, 2, QStringLiteral("oui"));
     t.fixe_cellule(phreeq, 5, QStringLiteral("oui"));
     const QString chemin = chemin_programme(QStringLiteral("marques.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     const entree_phreeqc e = prepare_entree_phreeqc(tableau_principal(), 1, tableau_principal().RowCount() - 1, {});
     EXPECT_EQ(e.lignes_tableau, (std::vector<int>{2, 5}));
 }

@@ -203,7 +203,7 @@ TEST(colonnes, recherche_par_entete)
     EXPECT_EQ(cherche_colonne(t, QStringLiteral(" Ca")), 3);
     EXPECT_TRUE(colonne_existe(t, QStringLiteral("Mg")));
     EXPECT_FALSE(colonne_existe(t, QStringLiteral("mg")));  // case-sensitive
-    EXPECT_EQ(indice_colonne(t, QStringLiteral("  ")), -1);
+    EXPECT_EQ(colonne(t, QStringLiteral("  ")), -1);
 }
 
 TEST(colonnes, colonne_manquante)
@@ -220,23 +220,21 @@ TEST(colonnes, colonne_manquante)
     static int arrets = 0;
     installe_arret_immediat([] { ++arrets; });
 
-    // While a data file is read, an unknown column is created in the first empty header.
-    etat().lecture_dia = true;
+    // A reader's lookup makes an unknown column in the first empty header, then a new one.
     t.fixe_cellule(2, 0, QString());
-    EXPECT_EQ(indice_colonne(t, QStringLiteral("Sr")), 2);
-    EXPECT_EQ(indice_colonne(t, QStringLiteral("Ba")), 5);
+    EXPECT_EQ(colonne_ou_cree(t, QStringLiteral("Sr")), 2);
+    EXPECT_EQ(colonne_ou_cree(t, QStringLiteral("Ba")), 5);
     EXPECT_EQ(t.ColCount(), 6);
-    etat().lecture_dia = false;
 
     // Otherwise the question; Yes gives -1, and -1 writes nothing anywhere.
-    EXPECT_EQ(indice_colonne(t, QStringLiteral("Zn")), -1);
+    EXPECT_EQ(colonne(t, QStringLiteral("Zn")), -1);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("0- indice_grid  6/13\nLa colonne <Zn> n'existe pas \n")));
     t.fixe_cellule(-1, 1, QStringLiteral("x"));
     EXPECT_EQ(t.cellule(-1, 1), QString());
     EXPECT_EQ(arrets, 0);
     reponse = QLatin1Char('N');
-    indice_colonne(t, QStringLiteral("Zn"));
+    colonne(t, QStringLiteral("Zn"));
     EXPECT_EQ(arrets, 1);
 
     installe_repondeur_dialogue({});
@@ -265,14 +263,6 @@ TEST(colonnes, vocabulaire_standard_et_colonnes_supplementaires)
     EXPECT_EQ(t.RowCount(), 2);
     EXPECT_EQ(t.nb_analyses, 0);
 
-    static int appels = 0;  // the subscription outlives the test
-    abonne_vocabulaire([] { ++appels; });
-    const int appels_avant = appels;
-    init_tableau_standard(tableau_principal(), {});
-    EXPECT_EQ(appels, appels_avant + 1);
-    EXPECT_EQ(colonnes_en_cache().groupe, 4);
-    EXPECT_EQ(colonnes_en_cache().balance, 24);
-    EXPECT_EQ(colonnes_en_cache().cc_pourcent, 18);
     init_stringGrid1_n_analyse(t);
     EXPECT_EQ(t.ColCount(), k_nb_colonnes_base);
     EXPECT_EQ(t.cellule(12, 0), QStringLiteral("TDS"));

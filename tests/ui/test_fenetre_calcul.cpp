@@ -7,6 +7,7 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 #include "ui/fenetre_principale.h"
+#include "session/document_principal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "io/liste_colonnes.h"
 #include "table/colonnes.h"
 #include "ui/fenetre_classification.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,9 +41,7 @@ protected:
             return QLatin1Char('O');
         });
         prepare_tables_chimie(QStringLiteral("25"));
-        etat().lecture_dia = true;
-        ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE) + QStringLiteral("/exemple.dia"), true));
-        etat().lecture_dia = false;
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE) + QStringLiteral("/exemple.dia"), true));
         calcule_tableau(options_batch{});
         f = std::make_unique<TForm_CHD>();
         f->texte_fichier = [] { return QStringLiteral("exemple.dia"); };

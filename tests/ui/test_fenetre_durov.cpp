@@ -8,6 +8,7 @@
 #include "ui/fenetre_principale.h"
 #include "ui/fenetre_xy.h"
 #include "ui/fenetres.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -16,6 +16,7 @@
 #include "ui/fenetre_principale_panneaux.h"
 #include "ui/grille_groupes.h"
 #include "ui/panneau_groupes.h"
+#include "session/document_principal.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -35,7 +36,7 @@ protected:
                                            const QString&) { return reponse; });
         installe_afficheur_information([this](const QString& t) { notices << t; });
         w = &cree_fenetres();
-        ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
         etat().donnees_modifiees = false;
     }
     void TearDown() override

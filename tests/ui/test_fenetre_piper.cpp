@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "session/document_principal.h"
 
 namespace {
 const QString k_exemple = QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia");
@@ -30,12 +31,12 @@ class fenetre_piper : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         initialise_table_ions();
         installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&,
                                        const QString&) { return QChar(u'O'); });
         installe_afficheur_information([this](const QString& t) { notices << t; });
-        ASSERT_TRUE(ouvre_fichier_dia(k_exemple, true));
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_exemple, true));
         dessins().W = dessins().H = 700;
         f = std::make_unique<TForm3>();
         f->piper_graphe();
@@ -128,11 +129,11 @@ TEST_F(fenetre_piper, zoom_et_sections_du_fichier)
     f->piper.reperes[1][3].lx = 640;
     QTemporaryDir d;
     const QString chemin = d.filePath(QStringLiteral("piper.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
     f->piper.remet_etiquettes();
     f->texte_titre->setText(QString());
     f->mode_couleur->button(mode_couleurs)->click();
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     EXPECT_EQ(f->texte_titre->text(), QStringLiteral("Karst et socle"));
     EXPECT_EQ(f->mode_couleur->checkedId(), mode_gris);
     EXPECT_TRUE(f->piper.reperes[1][3].deplace);

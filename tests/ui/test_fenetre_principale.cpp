@@ -472,7 +472,6 @@ TEST_F(fenetre_principale, traite_parametre)
     }
     EXPECT_EQ(appels, (QStringList{"auto:entrée", "dia:/d/mes analyses.dia", "xls:/d/classeur.xlsx",
                                    "xls:/d/copies.dia/classeur.xls", "dia:/d/ANCIEN.Dia"}));
-    EXPECT_TRUE(etat().lecture_dia);
     EXPECT_FALSE(etat().donnees_modifiees);
     // The print buttons of the diagram windows are hidden.
     piper.show();

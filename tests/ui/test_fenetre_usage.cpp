@@ -17,6 +17,7 @@
 #include "ui/fenetre_message.h"
 #include "ui/fenetre_principale.h"
 #include "ui/grille_analyses.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -179,7 +180,7 @@ TEST_F(fenetre_usage, ajouter_les_fichiers_du_programme)
 {
     ASSERT_TRUE(f->ouvre_fichier_ligne_commande(k_exemple));
     const QString enregistre = dossier.filePath(QStringLiteral("copie.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(enregistre));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), enregistre));
     const QString nom1 = cellule("Nom", 1);
     int attendu = 50;
     for (const QString& chemin : {k_exemple, enregistre}) {
@@ -226,7 +227,7 @@ TEST_F(fenetre_usage, annuler_garde_le_nom_du_fichier)
 {
     ASSERT_TRUE(f->ouvre_fichier_ligne_commande(k_exemple));
     const QString autre = dossier.filePath(QStringLiteral("autre.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(autre));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), autre));
     ajoute_fichier_recent(autre);
     f->init_menu_anc_fic_nom();
     const int k = static_cast<int>(etat().fichiers_recents.indexOf(autre));

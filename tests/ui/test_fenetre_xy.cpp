@@ -9,6 +9,7 @@
 #include "table/operations_tableau.h"
 #include "ui/fenetre_xy.h"
 #include "ui/grille_groupes.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,10 +31,10 @@ class fenetre_xy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         initialise_table_ions();
         installe_afficheur_information([this](const QString& t) { notices << t; });
-        ASSERT_TRUE(ouvre_fichier_dia(k_exemple, true));
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_exemple, true));
         dessins().W = dessins().H = 600;
         f = std::make_unique<TForm2>();
     }
@@ -87,10 +88,10 @@ TEST_F(fenetre_xy, isotopes_regression_et_fichier)
     // The set-up goes into the data file and comes back in a fresh window.
     QTemporaryDir d;
     const QString chemin = d.filePath(QStringLiteral("xy.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(chemin));
+    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), chemin));
     f.reset();
     f = std::make_unique<TForm2>();
-    ASSERT_TRUE(ouvre_fichier_dia(chemin, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), chemin, true));
     EXPECT_EQ(f->liste_x->currentText(), QStringLiteral("18O"));
     EXPECT_EQ(f->liste_y->currentText(), QStringLiteral("2H"));
     EXPECT_EQ(f->titre_x->text(), QStringLiteral("d18O% V-SMOW"));

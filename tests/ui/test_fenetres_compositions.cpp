@@ -6,6 +6,7 @@
 #include "ui/fenetre_stabler.h"
 #include "ui/fenetre_stiff.h"
 #include "commun/environnement_test.h"
+#include "session/document_principal.h"
 
 #include <QLabel>
 #include <QLineEdit>

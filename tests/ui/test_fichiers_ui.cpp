@@ -14,6 +14,7 @@
 #include "ui/fenetre_xy.h"
 #include "ui/fenetres.h"
 #include "ui/textes_ui.h"
+#include "session/document_principal.h"
 
 #include <QAction>
 #include <QApplication>

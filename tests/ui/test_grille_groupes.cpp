@@ -5,6 +5,7 @@
 #include "table/colonnes.h"
 #include "ui/fenetre_principale.h"
 #include "ui/grille_groupes.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,7 +38,7 @@ void touche(QWidget* w, int cle)
 
 TEST(grille_groupes, options_bascule_copie_et_transmet_les_legendes)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     vue_options_groupes vue(grille_options_groupes());
     vue.resize(600, 600);
     vue.show();
@@ -71,7 +72,7 @@ TEST(grille_groupes, options_bascule_copie_et_transmet_les_legendes)
 
 TEST(grille_groupes, legendes_f9_et_copie_vers_les_options)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     vue_legendes vue;
     vue.resize(400, 600);
     vue.show();
@@ -89,7 +90,7 @@ TEST(grille_groupes, legendes_f9_et_copie_vers_les_options)
 // The legend column's header is written after 14 blanks; the others start at their edge.
 TEST(grille_groupes, entete_des_legendes_apres_quatorze_blancs)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     vue_legendes vue;
     vue.resize(400, 300);
     vue.show();
@@ -112,7 +113,7 @@ TEST(grille_groupes, entete_des_legendes_apres_quatorze_blancs)
 
 TEST(grille_groupes, tableau_peint_dans_la_couleur_du_groupe)
 {
-    init_table_groupes();
+    init_table_groupes(grille_options_groupes());
     grille_texte& t = tableau_principal();
     init_tableau_standard(t, {});
     t.fixe_RowCount(4);

@@ -10,6 +10,7 @@
 #include "table/grille_texte.h"
 #include "base/nombre.h"
 #include "ui/fenetre_principale.h"
+#include "session/document_principal.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -44,6 +45,15 @@ protected:
         installe_afficheur_information({});
     }
 
+    // A text file opened as a data file goes through the window's import, as its reads hand it.
+    suivi_lecture par_la_fenetre()
+    {
+        suivi_lecture s;
+        s.texte = [this](const QString& chemin, grille_texte& cible, QString* erreur) {
+            return fenetre->lit_texte_pour_dia(chemin, cible, erreur);
+        };
+        return s;
+    }
     QString ecrit(const QString& nom, const QByteArray& octets)
     {
         QFile f(dossier.filePath(nom));
@@ -93,14 +103,14 @@ TEST_F(import_ui, unite_choisie_dans_le_panneau_puis_calcul)
 TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
 {
     // A file naming its unit is read at once, and the panel's choice follows it.
-    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("b.txt"), "#unit=mmol/L\nNom\tCa\nP1\t1\n"), true));
+    EXPECT_TRUE(ouvre_fichier_dia(document_principal(), ecrit(QStringLiteral("b.txt"), "#unit=mmol/L\nNom\tCa\nP1\t1\n"), true, par_la_fenetre()));
     EXPECT_EQ(fenetre->table.nb_analyses, 1);
     EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 40.08);
     EXPECT_TRUE(fenetre->findChild<QRadioButton*>(QStringLiteral("unite_2"))->isChecked());
 
     // Without a unit the reader refuses for now, the table stays, and "Traiter" goes on.
     avis.clear();
-    EXPECT_FALSE(ouvre_fichier_dia(ecrit(QStringLiteral("c.csv"), "Code;Ca\nS1;3\nS2;4\n"), true));
+    EXPECT_FALSE(ouvre_fichier_dia(document_principal(), ecrit(QStringLiteral("c.csv"), "Code;Ca\nS1;3\nS2;4\n"), true, par_la_fenetre()));
     EXPECT_EQ(fenetre->table.nb_analyses, 1);
     EXPECT_EQ(avis.size(), 1);
     EXPECT_TRUE(groupe_unite()->isVisible());
@@ -112,13 +122,13 @@ TEST_F(import_ui, fichier_texte_ouvert_comme_fichier_de_donnees)
 // The batch's own table (UTF-8, LF, tabs) opens as a data file does, by its name ".tsv".
 TEST_F(import_ui, tsv_ouvert_comme_fichier_de_donnees)
 {
-    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("y.TSV"), "#unit=mg/L\nn\tNom\tLibell\xC3\xA9\tCa\n1\tP1\t\xC3\xA9t\xC3\xA9\t3\n"), true));
+    EXPECT_TRUE(ouvre_fichier_dia(document_principal(), ecrit(QStringLiteral("y.TSV"), "#unit=mg/L\nn\tNom\tLibell\xC3\xA9\tCa\n1\tP1\t\xC3\xA9t\xC3\xA9\t3\n"), true, par_la_fenetre()));
     EXPECT_EQ(fenetre->table.nb_analyses, 1);
     EXPECT_EQ(cellule("Libellé", 1), QStringLiteral("été"));
     EXPECT_DOUBLE_EQ(double(valeur_nombre(cellule("Ca", 1))), 3);
 
     // A published table: no key word, a column left out; the panel names the import log.
-    EXPECT_TRUE(ouvre_fichier_dia(ecrit(QStringLiteral("publie.csv"), "#unit=mg/L\nID,X,pH,Ca,Mg\nW1,5,7.2,40,n.d.\n"), true));
+    EXPECT_TRUE(ouvre_fichier_dia(document_principal(), ecrit(QStringLiteral("publie.csv"), "#unit=mg/L\nID,X,pH,Ca,Mg\nW1,5,7.2,40,n.d.\n"), true, par_la_fenetre()));
     EXPECT_EQ(cellule("Nom", 1), QStringLiteral("W1"));
     const QLabel* fichier = fenetre->findChild<QGroupBox*>(QStringLiteral("panneau_fichier_texte"))->findChild<QLabel*>();
     ASSERT_TRUE(fichier);
@@ -133,7 +143,7 @@ TEST_F(import_ui, batch_identique_a_la_fenetre)
                                  "#unit=meq/L\nCode;Calcium;Magn\xE9sium;Na+;K+;Chlorures;Sulfates;HCO3-;SiO2;pH;T\xB0" "C\n"
                                  "S1;4;1,5;1;0,1;1;1,2;3,5;0,2;7,4;12\n"
                                  "S2;2;0,5;0,3;0,05;0,4;0,3;2;;8,2;\n");
-    ASSERT_TRUE(ouvre_fichier_dia(entree, true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), entree, true, par_la_fenetre()));
     ASSERT_EQ(fenetre->table.nb_analyses, 2);
     const QStringList fenetre_tsv = lignes_tsv(fenetre->table);
     EXPECT_FALSE(fenetre->table.cellule(cherche_colonne(fenetre->table, QStringLiteral("IsCalcite")), 1).trimmed().isEmpty());

@@ -11,6 +11,7 @@
 #include "ui/dialogue_enregistrement.h"
 #include "ui/fenetre_piper.h"
 #include "ui/panneau_ternaire.h"
+#include "session/document_principal.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -33,7 +34,7 @@ class panneau_ternaire_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         initialise_table_ions();
         installe_repondeur_dialogue([this](const QString&, const QString&, const QString& texte, const QString&,
                                            const QString&) {
@@ -41,7 +42,7 @@ protected:
             return reponse;
         });
         installe_afficheur_information([this](const QString& t) { notices << t; });
-        ASSERT_TRUE(ouvre_fichier_dia(k_exemple, true));
+        ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_exemple, true));
         etat().donnees_modifiees = false;
         dessins().W = dessins().H = 600;
         f = std::make_unique<TForm3>();
@@ -133,7 +134,7 @@ TEST_F(panneau_ternaire_test, ouvrir_demande_avant_de_remplacer_les_legendes)
     EXPECT_EQ(questions_du_premier_choix.filter(texte_message(825)).size(), 1);  // over the example's
     grille_texte& options = grille_options_groupes();
     options.fixe_cellule(opt_legende, 1, QStringLiteral("Karst des calcaires jurassiques"));
-    copie_options_vers_legendes();
+    copie_options_vers_legendes(grille_options_groupes());
     reponse = u'O';  // keep
     ASSERT_TRUE(p->ouvre(k_cations));
     ASSERT_EQ(questions.size(), 1);
@@ -147,7 +148,7 @@ TEST_F(panneau_ternaire_test, ouvrir_demande_avant_de_remplacer_les_legendes)
     EXPECT_EQ(grille_legendes().cellule(1, 1), QStringLiteral("faciès calcique"));
 
     // No legends yet: nothing to ask.
-    efface_legendes();
+    efface_legendes(grille_options_groupes());
     questions.clear();
     ASSERT_TRUE(p->ouvre(k_cations));
     EXPECT_TRUE(questions.isEmpty());

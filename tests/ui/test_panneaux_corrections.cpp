@@ -16,6 +16,7 @@
 #include "ui/fenetre_principale_panneaux.h"
 #include "ui/panneau_corrections.h"
 #include "ui/panneau_extraction.h"
+#include "session/document_principal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +41,7 @@ protected:
         initialise_table_ions();
         construit_table_constantes(constantes(), 25, QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b"));
         options_courantes() = options_calcul();
-        init_table_groupes();
+        init_table_groupes(grille_options_groupes());
         f = std::make_unique<TForm1>();
         // The window reads the settings at its creation: the editor that opens nothing comes after.
         parametres().editeur_texte = QStringLiteral("true");

@@ -7,6 +7,7 @@
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
+#include "session/document_principal.h"
 
 #include <QMimeData>
 #include <QPushButton>
@@ -19,7 +20,7 @@ TEST(piper_principale, lancement_et_colonne_piper)
         return QChar(u'O');
     });
     fenetres_application& w = cree_fenetres();
-    ASSERT_TRUE(ouvre_fichier_dia(QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
     auto* panneau = w.Form1->findChild<QPushButton*>(QStringLiteral("Panel_piper"));
     ASSERT_NE(panneau, nullptr);
     panneau->click();

@@ -196,3 +196,9 @@ void toile::cadre(int x1, int y1, int x2, int y2)
     p.drawRect(QRect(a.x(), a.y(), std::min(b.x(), W - 1) - a.x(), std::min(b.y(), H - 1) - a.y()));
     p.restore();
 }
+
+const grille_texte& grille_vide()
+{
+    static const grille_texte vide(1, 1);
+    return vide;
+}

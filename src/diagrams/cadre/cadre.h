@@ -111,6 +111,10 @@ private:
     QPen m_plume;
 };
 
+// What a diagram handed no table (or no group options) reads: no analyses, no group. The
+// caller hands its document's grids; nothing here knows of a process-wide table.
+const grille_texte& grille_vide();
+
 // Everything a picture export needs of a diagram.
 class diagramme {
 public:

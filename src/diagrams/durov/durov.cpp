@@ -153,8 +153,8 @@ void diagramme_durov::traite_canvas(QPainter& p, char mode, int H, int W)
     t.police(t.dim(o.taille_noms));
     texte_place(t, g::x_carre + g::cote / 2.0, g::y_carre + g::cote + 6, QStringLiteral("meq %"), 'c', 'b');
 
-    const grille_texte& tab = table ? *table : tableau_principal();
-    const grille_texte& grille = groupes ? *groupes : grille_options_groupes();
+    const grille_texte& tab = table ? *table : grille_vide();
+    const grille_texte& grille = groupes ? *groupes : grille_vide();
     const int n = std::max(0, std::min(tab.nb_analyses, tab.RowCount() - 1));
     const int c_groupe = cherche_colonne(tab, QStringLiteral("Groupe"));
     options_symbole os;

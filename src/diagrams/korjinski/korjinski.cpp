@@ -276,8 +276,8 @@ void diagramme_korjinski::traite_canvas(QPainter& p, char mode, int H, int W)
     }
 
     // Analyses.
-    const grille_texte& analyses = table ? *table : tableau_principal();
-    const grille_texte& grille = groupes ? *groupes : grille_options_groupes();
+    const grille_texte& analyses = table ? *table : grille_vide();
+    const grille_texte& grille = groupes ? *groupes : grille_vide();
     const int na = std::max(0, std::min(analyses.nb_analyses, analyses.RowCount() - 1));
     const int c_mark = cherche_colonne(analyses, QStringLiteral("Korjinski"));
     const int c_groupe = cherche_colonne(analyses, QStringLiteral("Groupe"));

@@ -49,8 +49,8 @@ int indice_figure(char lettre) { return lettre == 'A' ? 1 : lettre == 'B' ? 2 : 
 char lettre_figure(int indice) { return indice == 1 ? 'A' : indice == 2 ? 'B' : 'C'; }
 QChar lettre_etiquette(char lettre) { return lettre == 'B' ? QLatin1Char('L') : QLatin1Char(lettre); }
 
-const grille_texte& diagramme_piper::table_analyses() const { return table ? *table : tableau_principal(); }
-const grille_texte& diagramme_piper::options_groupes() const { return groupes ? *groupes : grille_options_groupes(); }
+const grille_texte& diagramme_piper::table_analyses() const { return table ? *table : grille_vide(); }
+const grille_texte& diagramme_piper::options_groupes() const { return groupes ? *groupes : grille_vide(); }
 
 void diagramme_piper::dimensionne_reperes(int n)
 {

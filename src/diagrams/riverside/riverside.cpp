@@ -375,8 +375,8 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
     t.tracer_vers(k_x0, y_haut);
 
     // 5. The analyses.
-    const grille_texte& analyses = table ? *table : tableau_principal();
-    const grille_texte& grille = groupes ? *groupes : grille_options_groupes();
+    const grille_texte& analyses = table ? *table : grille_vide();
+    const grille_texte& grille = groupes ? *groupes : grille_vide();
     const int n = std::max(0, std::min(analyses.nb_analyses, analyses.RowCount() - 1));
     const QString nom_ec = o.conductivite == 1 ? QStringLiteral("cCALC") : QStringLiteral("c25°C");
     const int c_ec = cherche_colonne(analyses, nom_ec);

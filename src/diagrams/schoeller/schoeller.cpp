@@ -179,7 +179,7 @@ void diagramme_schoeller::traite_canvas(QPainter& p, char mode, int H, int W)
     const options_schoeller& o = options;
     const int mc = std::clamp(o.mode_couleur, 0, 2);
     const auto couleur = [mc](const QColor& c) { return couleur_selon_mode(c, mc); };
-    const grille_texte& tab = table ? *table : tableau_principal();
+    const grille_texte& tab = table ? *table : grille_vide();
     places = lit_emplacements(tab, QStringLiteral("Schoeller"), k_emplacements_schoeller);
     const std::vector<int> utilises = places.numeros_utilises();
     lu_maxi = 0;

@@ -73,7 +73,7 @@ int epaisseur_emplacement(const options_schoeller& o, int k);
 class diagramme_schoeller : public diagramme {
 public:
     options_schoeller options;
-    const grille_texte* table = nullptr;  // null: the process's table
+    const grille_texte* table = nullptr;  // null: no analyses
 
     // Output of the last drawing: the slots, the largest and smallest meq/L read, and (screen
     // drawing only) the pixel points of every slot, y < 0 where a value is missing.

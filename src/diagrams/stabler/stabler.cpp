@@ -62,7 +62,7 @@ void diagramme_stabler::traite_canvas(QPainter& p, char mode, int H, int W)
     const options_stabler& o = options;
     toile t(p, mode, H, W);
     t.debut(false, o.police);
-    const grille_texte& tab = table ? *table : tableau_principal();
+    const grille_texte& tab = table ? *table : grille_vide();
     places = lit_emplacements(tab, QStringLiteral("Stiff"), k_emplacements_stiff);
     const std::vector<int> lignes = places.lignes_utilisees();
     const int N = static_cast<int>(lignes.size());

@@ -261,7 +261,7 @@ void diagramme_stiff::traite_canvas(QPainter& p, char mode, int H, int W)
     const options_stiff& o = options;
     toile t(p, mode, H, W);
     t.debut(!o.transparent && !o.polygones_seuls, o.police);
-    const grille_texte& tab = table ? *table : tableau_principal();
+    const grille_texte& tab = table ? *table : grille_vide();
     places = lit_emplacements(tab, QStringLiteral("Stiff"), k_emplacements_stiff);
     const std::vector<int> lignes = places.lignes_utilisees();
     const int N = static_cast<int>(lignes.size());

@@ -103,7 +103,7 @@ bool echelle_stiff_valide(double maxi, double pas);
 class diagramme_stiff : public diagramme {
 public:
     options_stiff options;
-    const grille_texte* table = nullptr;  // null: the process's table
+    const grille_texte* table = nullptr;  // null: no analyses
 
     // Output of the last drawing.
     emplacements places;

@@ -12,8 +12,8 @@
 
 #include <cmath>
 
-const grille_texte& diagramme_xy::table_analyses() const { return table ? *table : tableau_principal(); }
-const grille_texte& diagramme_xy::options_groupes() const { return groupes ? *groupes : grille_options_groupes(); }
+const grille_texte& diagramme_xy::table_analyses() const { return table ? *table : grille_vide(); }
+const grille_texte& diagramme_xy::options_groupes() const { return groupes ? *groupes : grille_vide(); }
 
 namespace {
 
