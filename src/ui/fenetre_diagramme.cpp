@@ -15,9 +15,9 @@
 #include <algorithm>
 
 // The screen image; mouse and wheel go to the window.
-class zone_dessin : public QWidget {
+class zone_image : public QWidget {
 public:
-    zone_dessin(fenetre_diagramme& f, QWidget* parent) : QWidget(parent), m_f(f)
+    zone_image(fenetre_diagramme& f, QWidget* parent) : QWidget(parent), m_f(f)
     {
         setObjectName(QStringLiteral("zone_dessin"));
         setMouseTracking(true);
@@ -51,7 +51,7 @@ fenetre_diagramme::fenetre_diagramme(const QString& nom, QWidget* parent, condui
     }
     defilement = new QScrollArea(this);
     defilement->setObjectName(QStringLiteral("defilement"));
-    zone = new zone_dessin(*this, defilement);
+    zone = new zone_image(*this, defilement);
     defilement->setWidget(zone);
 }
 

@@ -14,7 +14,7 @@ class QMouseEvent;
 class QPainter;
 class QScrollArea;
 class QWheelEvent;
-class zone_dessin;
+class zone_image;
 
 class fenetre_diagramme : public fenetre_outil {
     Q_OBJECT
@@ -35,9 +35,11 @@ public:
     // "+" / "-" on the shared drawing size: false (with a beep) when the zoom is refused.
     bool agrandit();
     bool reduit();
+    // The widget that shows the screen image (a batch stroke repaints a part of it).
+    QWidget* zone_dessin() const { return zone; }
 
 protected:
-    friend class zone_dessin;
+    friend class zone_image;
     QScrollArea* defilement = nullptr;
     QWidget* zone = nullptr;
 
