@@ -4,10 +4,13 @@
 #include "diagrams/cadre/cadre.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -74,6 +77,20 @@ void fenetre_diagramme::montre_image()
 {
     zone->setFixedSize(image_ecran.size());
     zone->update();
+}
+
+QHBoxLayout* fenetre_diagramme::place_image_carree(int marge)
+{
+    image_ecran = image_ecran_carree(marge);
+    // Opened at the main window's geometry, which may be wider than the screen: the panel
+    // must stay in view.
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        setMaximumSize(ecran->availableGeometry().size());
+    auto* principal = new QHBoxLayout(this);
+    montre_image();
+    defilement->setMinimumWidth(400);
+    principal->addWidget(defilement, 1);
+    return principal;
 }
 
 QLabel* fenetre_diagramme::cree_panneau_info()

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QMouseEvent;
 class QPainter;
@@ -47,6 +48,9 @@ protected:
     void peint_image(int W, int H, const std::function<void(QPainter&)>& dessin);
     // The drawing area takes the image's size and shows it again.
     void montre_image();
+    // A fixed square screen image (the screen's height less `marge`) at the left of the window,
+    // which never grows past the screen; the layout, for the panel at its right.
+    QHBoxLayout* place_image_carree(int marge);
     // The yellow label that names a picked analysis beside the pointer.
     QLabel* cree_panneau_info();
     // A window made lower than the drawing zooms it out until it fits (not below `plancher`

@@ -59,17 +59,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine)
     // Rows 35..100 get colours of their own in every window.
     korjinski.palette = palette_mineraux(graine != 0 ? graine : QRandomGenerator::global()->generate());
     korjinski.mineraux = table_mineraux_defaut(korjinski.palette);
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    image_ecran = image_ecran_carree(80);
-    // Opened at the main window's geometry, which may be wider than the screen: the panel
-    // must stay in view.
-    if (ecran)
-        setMaximumSize(ecran->availableGeometry().size());
-
-    auto* principal = new QHBoxLayout(this);
-    montre_image();
-    defilement->setMinimumWidth(400);
-    principal->addWidget(defilement, 1);
+    QHBoxLayout* principal = place_image_carree(80);
 
     auto* panneau = new QWidget(this);
     panneau->setFixedWidth(520);

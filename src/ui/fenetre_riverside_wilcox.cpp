@@ -34,17 +34,7 @@ constexpr int k_largeur_panneau = 330, k_largeur_options = 620;
 TForm10::TForm10(QWidget* parent) : fenetre_diagramme(QStringLiteral("TForm10"), parent, {false, false, false, false})
 {
     setWindowTitle(QStringLiteral("Graph_divers"));
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    image_ecran = image_ecran_carree(80);
-    // Opened at the main window's geometry, which may be wider than the screen: the panel
-    // must stay in view.
-    if (ecran)
-        setMaximumSize(ecran->availableGeometry().size());
-
-    auto* principal = new QHBoxLayout(this);
-    montre_image();
-    defilement->setMinimumWidth(400);
-    principal->addWidget(defilement, 1);
+    QHBoxLayout* principal = place_image_carree(80);
 
     panneau = new QWidget(this);
     panneau->setFixedWidth(k_largeur_panneau);
