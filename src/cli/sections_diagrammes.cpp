@@ -1,6 +1,7 @@
 #include "cli/sections_diagrammes.h"
 
 #include "diagrams/piper/sections_piper.h"
+#include "groups/groupes.h"
 #include "diagrams/xy/sections_xy.h"
 #include "table/grille_texte.h"
 
@@ -32,14 +33,13 @@ void sections_depuis_piper(const diagramme_piper& piper, donnees_dia& d)
 }
 
 namespace {
-int couleur_en_nombre(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 QColor nombre_en_couleur(const QString& t, const QColor& defaut)
 {
     bool ok = false;
     const qlonglong v = t.trimmed().toLongLong(&ok);
     if (!ok || v < 0 || v > 0xFFFFFF)
         return defaut;
-    return QColor(static_cast<int>(v & 255), static_cast<int>((v >> 8) & 255), static_cast<int>((v >> 16) & 255));
+    return couleur_depuis_entier(v);
 }
 
 // The entries of a slot list: for each slot its number text and table row ("", "0" when free).
@@ -88,7 +88,7 @@ void sections_depuis_schoeller(const diagramme_schoeller& schoeller, donnees_dia
     for (int k = 1; k <= k_emplacements_schoeller; ++k) {
         const size_t ks = static_cast<size_t>(k);
         const int r = k <= schoeller.places.taille() ? schoeller.places.ligne[ks] : 0;
-        l << ecrire_texte_virgule({QString::number(couleur_en_nombre(o.couleurs[ks])), r > 0 ? QString::number(r) : QString(),
+        l << ecrire_texte_virgule({QString::number(couleur_en_entier(o.couleurs[ks])), r > 0 ? QString::number(r) : QString(),
                                    o.styles[ks], o.epaisseurs[ks]});
     }
     l << entrees(schoeller.places, k_emplacements_schoeller) << QString::number(schoeller.places.nombre());
@@ -112,8 +112,8 @@ void stiff_depuis_sections(const donnees_dia& d, options_stiff& o)
 void sections_depuis_stiff(const options_stiff& o, const emplacements& places, donnees_dia& d)
 {
     d.fixe_section_simple(QStringLiteral("~STIFF"),
-                          {o.lieu, QString::number(couleur_en_nombre(o.couleur1)), QString::number(couleur_en_nombre(o.couleur2)),
-                           QString::number(couleur_en_nombre(o.couleur3)), QString::number(couleur_en_nombre(o.couleur4))});
+                          {o.lieu, QString::number(couleur_en_entier(o.couleur1)), QString::number(couleur_en_entier(o.couleur2)),
+                           QString::number(couleur_en_entier(o.couleur3)), QString::number(couleur_en_entier(o.couleur4))});
     const std::vector<int> lignes = places.lignes_utilisees();
     QStringList l{QString::number(k_emplacements_stiff)};
     l << entrees(places, k_emplacements_stiff) << QString::number(lignes.empty() ? 0 : lignes.back());

@@ -91,7 +91,7 @@ void relie_groupes_diagrammes(fenetres_application& f)
         piper->peinture_lot = [piper, l](QPoint q, bool debut) {
             const QPoint avant = debut ? q : l->zone.dernier;
             l->zone.peint(piper->image_ecran, q, debut);
-            if (QWidget* z = piper->findChild<QWidget*>(QStringLiteral("zone_dessin")))
+            if (QWidget* z = piper->zone_dessin())
                 z->update(zone_lot::rectangle(avant, q, piper->image_ecran.width()));
         };
         piper->apres_dessin = [l] { l->zone.masque.vide(); };
@@ -123,7 +123,7 @@ void relie_groupes_diagrammes(fenetres_application& f)
         xy->peinture_lot = [xy, l](QPoint q, bool debut) {
             const QPoint avant = debut ? q : l->zone.dernier;
             l->zone.peint(xy->image_ecran, q, debut);
-            if (QWidget* z = xy->findChild<QWidget*>(QStringLiteral("zone_dessin")))
+            if (QWidget* z = xy->zone_dessin())
                 z->update(zone_lot::rectangle(avant, q, xy->image_ecran.width()));
         };
         xy->apres_dessin = [l] { l->zone.masque.vide(); };

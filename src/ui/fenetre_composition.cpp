@@ -25,69 +25,16 @@ void colorie_bouton(QPushButton* b, const QColor& c)
     b->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
 }
 
-// The screen image: drag scrolls, every move shows the per-mille position, a click picks.
-class zone_composition : public QWidget {
-public:
-    explicit zone_composition(fenetre_composition* f) : QWidget(f), m_f(f) { setMouseTracking(true); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f->image_ecran);
-        m_f->marques(p);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        m_dernier = e->globalPosition().toPoint();
-        if (e->button() == Qt::LeftButton) {
-            m_glisse = true;
-            setCursor(Qt::ClosedHandCursor);
-        }
-        m_f->clic(e->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const QPoint q = e->position().toPoint();
-        const int W = m_f->image_ecran.width();
-        if (m_f->coordonnees)
-            m_f->coordonnees->setText(QStringLiteral("X, Y (1/1000) : %1, %2").arg(mid(q.x(), W)).arg(mid(q.y(), W)));
-        if (m_glisse) {
-            const QPoint g = e->globalPosition().toPoint();
-            const QPoint d = g - m_dernier;
-            m_dernier = g;
-            m_f->defile(-d.x(), -d.y());
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
-        m_glisse = false;
-        unsetCursor();
-    }
-
-private:
-    fenetre_composition* m_f;
-    bool m_glisse = false;
-    QPoint m_dernier;
-};
-
-fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : fenetre_outil(nom, parent)
+fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent)
+    : fenetre_diagramme(nom, parent, {true, false, false, true})
 {
-    ajoute_bouton_imprimer();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(186, 184, 135));
-    setPalette(pal);
-    setAutoFillBackground(true);
     auto* principal = new QHBoxLayout(this);
-    m_defile = new QScrollArea(this);
-    m_zone = new zone_composition(this);
-    m_defile->setWidget(m_zone);
-    m_defile->setWidgetResizable(false);
-    m_defile->setAlignment(Qt::AlignCenter);
+    defilement->setWidgetResizable(false);
+    defilement->setAlignment(Qt::AlignCenter);
     // The drawing's size never widens the window: the panel keeps its place at the right.
-    m_defile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_defile->setMinimumSize(200, 200);
-    principal->addWidget(m_defile, 1);
+    defilement->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    defilement->setMinimumSize(200, 200);
+    principal->addWidget(defilement, 1);
     auto* defile_panneau = new QScrollArea(this);
     defile_panneau->setWidgetResizable(true);
     defile_panneau->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,8 +52,8 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : 
     };
     bouton(QStringLiteral("Tableau"), 0, 0, [this] { tableau(); })->setObjectName(QStringLiteral("Tableau"));
     bouton(QStringLiteral("Valider"), 0, 1, [this] { redessine(); })->setObjectName(QStringLiteral("Valider"));
-    bouton(QStringLiteral("+"), 1, 0, [this] { zoom(true); });
-    bouton(QStringLiteral("-"), 1, 1, [this] { zoom(false); });
+    bouton(QStringLiteral("+"), 1, 0, [this] { agrandit(); });
+    bouton(QStringLiteral("-"), 1, 1, [this] { reduit(); });
     bouton(QStringLiteral("Presse papier"), 2, 0, [this] {
         if (exporter_image)
             exporter_image(&figure(), k_mode_presse_papier, image_ecran.width(), image_ecran.height());
@@ -142,7 +89,7 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent) : 
     colonne->addWidget(coordonnees);
     defile_panneau->setWidget(panneau);
     principal->addWidget(defile_panneau);
-    panneau_info = new QLabel(m_zone);
+    panneau_info = new QLabel(zone);
     panneau_info->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray"));
     panneau_info->hide();
 }
@@ -195,26 +142,9 @@ void fenetre_composition::redessine()
     taille_dessin(W, H);
     W = std::max(W, 10);
     H = std::max(H, 10);
-    image_ecran = QImage(W, H, QImage::Format_RGB32);
-    // A page the diagram leaves unpainted shows white, as on paper.
-    image_ecran.fill(Qt::white);
-    {
-        QPainter p(&image_ecran);
-        dessin_ecran(p, H, W);
-    }
-    m_zone->setFixedSize(W, H);
+    peint_image(W, H, [&](QPainter& p) { dessin_ecran(p, H, W); });
     apres_dessin();
-    m_zone->update();
-}
-
-void fenetre_composition::zoom(bool plus)
-{
-    taille_dessins& t = dessins();
-    if (!(plus ? zoom_plus(t.W, t.H) : zoom_moins(t.W, t.H))) {
-        QApplication::beep();
-        return;
-    }
-    redessine();
+    zone->update();
 }
 
 void fenetre_composition::tableau()
@@ -226,38 +156,45 @@ void fenetre_composition::tableau()
         retour_tableau();
 }
 
-void fenetre_composition::defile(int dx, int dy)
+void fenetre_composition::souris_pressee(QMouseEvent* e)
 {
-    m_defile->horizontalScrollBar()->setValue(m_defile->horizontalScrollBar()->value() + dx);
-    m_defile->verticalScrollBar()->setValue(m_defile->verticalScrollBar()->value() + dy);
+    m_dernier = e->globalPosition().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        m_glisse = true;
+        zone->setCursor(Qt::ClosedHandCursor);
+    }
+    clic(e->position().toPoint());
 }
 
-void fenetre_composition::keyPressEvent(QKeyEvent* e)
+void fenetre_composition::souris_deplacee(QMouseEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape: tableau(); return;
-    case Qt::Key_PageUp: zoom(false); return;
-    case Qt::Key_PageDown: zoom(true); return;
-    case Qt::Key_F4: redessine(); return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (defile_par_fleche(m_defile, e))
-            return;
-        break;
-    default: break;
+    // Every move shows the per-mille position; a left drag scrolls.
+    const QPoint q = e->position().toPoint();
+    const int W = image_ecran.width();
+    if (coordonnees)
+        coordonnees->setText(QStringLiteral("X, Y (1/1000) : %1, %2").arg(mid(q.x(), W)).arg(mid(q.y(), W)));
+    if (m_glisse) {
+        const QPoint g = e->globalPosition().toPoint();
+        const QPoint d = g - m_dernier;
+        m_dernier = g;
+        defile(-d.x(), -d.y());
     }
-    fenetre_outil::keyPressEvent(e);
+}
+
+void fenetre_composition::souris_relachee(QMouseEvent*)
+{
+    m_glisse = false;
+    zone->unsetCursor();
+}
+
+void fenetre_composition::defile(int dx, int dy)
+{
+    defilement->horizontalScrollBar()->setValue(defilement->horizontalScrollBar()->value() + dx);
+    defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->value() + dy);
 }
 
 void fenetre_composition::resizeEvent(QResizeEvent* e)
 {
     fenetre_outil::resizeEvent(e);
-    // A smaller window zooms the drawing out until it fits; the next drawing takes the size.
-    if (!isVisible())
-        return;
-    taille_dessins& t = dessins();
-    while (height() > 200 && t.H > height() - 40 && zoom_moins(t.W, t.H)) {
-    }
+    ajuste_a_la_hauteur(200);
 }

@@ -4,7 +4,7 @@
 // "Presse papier", "Enregistrer l'image", "Fonte", "Quitter"), the drag, the keys and the
 // zoom. Each window adds its own controls to `options` and paints its diagram.
 #include "diagrams/cadre/cadre.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QImage>
 
@@ -16,18 +16,16 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class zone_composition;
 
-class fenetre_composition : public fenetre_outil {
+class fenetre_composition : public fenetre_diagramme {
     Q_OBJECT
 public:
     fenetre_composition(const QString& nom, QWidget* parent = nullptr);
 
     // The frame launch: drawing size from the screen (square when asked), then a drawing.
     void lance(bool carre);
-    // Redraw in mode 'E' after reading the controls (false: a refused field, nothing drawn).
-    void redessine();
-    QImage image_ecran;
+    // Redraw in mode 'E' after reading the controls (a refused field: nothing drawn).
+    void redessine() override;
 
     std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
     std::function<void()> retour_tableau;
@@ -47,16 +45,15 @@ public:
     virtual void taille_dessin(int& W, int& H) const;
     // A click on the drawing (pixels of the screen image).
     virtual void clic(QPoint) {}
-    // The marks drawn over the screen image (XOR selection).
-    virtual void marques(QPainter&) {}
-
-    void zoom(bool plus);
     void tableau();
     void defile(int dx, int dy);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void souris_relachee(QMouseEvent* e) override;
+    void retour() override { tableau(); }
     QVBoxLayout* options = nullptr;
     QWidget* panneau = nullptr;
     // A labelled line edit of the panel; Enter redraws.
@@ -66,8 +63,8 @@ protected:
     bool m_carre = true;
 
 private:
-    QScrollArea* m_defile = nullptr;
-    zone_composition* m_zone = nullptr;
+    bool m_glisse = false;
+    QPoint m_dernier;
 };
 
 // Swatch button painted in its colour.

@@ -34,33 +34,6 @@
 #include <algorithm>
 #include <cmath>
 
-class zone_dessin_korjinski : public QWidget {
-public:
-    explicit zone_dessin_korjinski(TForm8* f) : QWidget(f), m_f(f)
-    {
-        setMouseTracking(true);
-        setFixedSize(f->image_ecran.size());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f->image_ecran);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_f->clic_gauche(e->position().toPoint());
-        else
-            m_f->clic_droit(e->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { m_f->deplace(e->position().toPoint()); }
-
-private:
-    TForm8* m_f;
-};
-
 namespace {
 QString texte_court(double v) { return nombre_en_texte(static_cast<long double>(v)); }
 QString texte_2(double v) { return format_fixe(15, 2, static_cast<long double>(v)).trimmed(); }
@@ -80,7 +53,8 @@ const char* const k_regle_stable =
     "H+ et l'eau n'entrent pas dans la somme.";
 }  // namespace
 
-TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLiteral("TForm8"), parent)
+TForm8::TForm8(QWidget* parent, std::uint32_t graine)
+    : fenetre_diagramme(QStringLiteral("TForm8"), parent, {false, false, false, false})
 {
     // The diagram draws the main window's document.
     korjinski.table = &tableau_principal();
@@ -89,20 +63,7 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine) : fenetre_outil(QStringLit
     // Rows 35..100 get colours of their own in every window.
     korjinski.palette = palette_mineraux(graine != 0 ? graine : QRandomGenerator::global()->generate());
     korjinski.mineraux = table_mineraux_defaut(korjinski.palette);
-    ajoute_bouton_imprimer();
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    image_ecran = image_ecran_carree(80);
-    // Opened at the main window's geometry, which may be wider than the screen: the panel
-    // must stay in view.
-    if (ecran)
-        setMaximumSize(ecran->availableGeometry().size());
-
-    auto* principal = new QHBoxLayout(this);
-    m_zone = new zone_dessin_korjinski(this);
-    auto* defile = new QScrollArea(this);
-    defile->setWidget(m_zone);
-    defile->setMinimumWidth(400);
-    principal->addWidget(defile, 1);
+    QHBoxLayout* principal = place_image_carree(80);
 
     auto* panneau = new QWidget(this);
     panneau->setFixedWidth(520);
@@ -406,7 +367,7 @@ void TForm8::Korjinski_graphe()
         QPainter p(&image_ecran);
         korjinski.traite_canvas(p, k_mode_ecran, image_ecran.height(), image_ecran.width());
     }
-    m_zone->update();
+    montre_image();
     for (int r = 0; r < 3; ++r) {
         const QString mini = korjinski.valeurs_lues ? format_fixe(15, 3, korjinski.min_lu[static_cast<size_t>(r)]).trimmed() : QString();
         const QString maxi = korjinski.valeurs_lues ? format_fixe(15, 3, korjinski.max_lu[static_cast<size_t>(r)]).trimmed() : QString();
@@ -555,11 +516,18 @@ void TForm8::changeEvent(QEvent* e)
     fenetre_outil::changeEvent(e);
 }
 
-void TForm8::keyPressEvent(QKeyEvent* e)
+void TForm8::retour()
 {
-    if (e->key() == Qt::Key_Escape && retour_tableau) {
+    if (retour_tableau)
         retour_tableau();
-        return;
-    }
-    fenetre_outil::keyPressEvent(e);
 }
+
+void TForm8::souris_pressee(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        clic_gauche(e->position().toPoint());
+    else
+        clic_droit(e->position().toPoint());
+}
+
+void TForm8::souris_deplacee(QMouseEvent* e) { deplace(e->position().toPoint()); }

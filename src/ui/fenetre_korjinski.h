@@ -3,7 +3,7 @@
 // onto the headless diagramme_korjinski, painted on the screen image here and on pictures by
 // the export window.
 #include "diagrams/korjinski/korjinski.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QImage>
 #include <QPointF>
@@ -18,16 +18,14 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class zone_dessin_korjinski;
 
-class TForm8 : public fenetre_outil {
+class TForm8 : public fenetre_diagramme {
     Q_OBJECT
 public:
     // `graine` draws the colours of rows 35..100; 0 takes a fresh one.
     explicit TForm8(QWidget* parent = nullptr, std::uint32_t graine = 0);
 
     diagramme_korjinski korjinski;
-    QImage image_ecran;
 
     // Table widget ↔ the mineral table, controls → options.
     void table_vers_grille();
@@ -36,6 +34,7 @@ public:
     // Korjinski_graphe with 'E'; the messages of the drawing (analyses skipped, unknown
     // groups) are shown once per drawing.
     void Korjinski_graphe();
+    void redessine() override { Korjinski_graphe(); }
     // Header click: sorts on that column, the direction alternating at every sort.
     void trie(int colonne);
     // Mouse on the drawing, in pixels of the screen image.
@@ -81,11 +80,12 @@ public:
     QLabel* lignes_aide[3] = {};
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void retour() override;
 
 private:
-    zone_dessin_korjinski* m_zone = nullptr;
     bool m_croissant = true;
     bool m_remplit = false;
     bool m_point1 = false;

@@ -13,7 +13,6 @@
 #include "ui/panneau_ternaire.h"
 #include "ui/textes_ui.h"
 
-#include "ui/fenetre_outil.h"
 #include "session/document_principal.h"
 
 #include <QApplication>
@@ -39,56 +38,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-// The screen image of the diagram; mouse and wheel go to the window.
-class zone_dessin_piper : public QWidget {
-public:
-    explicit zone_dessin_piper(TForm3& f, QWidget* parent) : QWidget(parent), m_f(f)
-    {
-        setObjectName(QStringLiteral("zone_dessin"));
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f.image_ecran);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (m_f.clic_ternaire(e->position().toPoint(), e->button(), e->modifiers()))
-            return;
-        if (e->button() == Qt::RightButton && !(e->modifiers() & Qt::ControlModifier))
-            m_f.clic_droit(e->position().toPoint());
-        else
-            m_f.presse_gauche(e->position().toPoint(), e->modifiers() | (e->button() == Qt::RightButton ? Qt::ControlModifier : Qt::NoModifier));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { m_f.deplace(e->position().toPoint(), e->buttons()); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_f.relache_gauche(e->position().toPoint());
-    }
-    void wheelEvent(QWheelEvent* e) override
-    {
-        if (!parametres().zoom_molette) {
-            e->ignore();
-            return;
-        }
-        // Wheel down enlarges, wheel up reduces; a refused step only beeps.
-        if (e->angleDelta().y() < 0)
-            m_f.agrandit();
-        else
-            m_f.reduit();
-        e->accept();
-    }
-
-private:
-    TForm3& m_f;
-};
-
 namespace {
-const QColor k_fond_fenetre(186, 184, 135);
 
 QPushButton* bouton(QWidget* parent, const char* nom, int message, const QString& texte = {})
 {
@@ -119,33 +69,20 @@ void peint_pastille(QPushButton* b, const QColor& c)
 }
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : fenetre_outil(QStringLiteral("TForm3"), parent)
+TForm3::TForm3(QWidget* parent) : fenetre_diagramme(QStringLiteral("TForm3"), parent, {true, true, true, true})
 {
     // The diagram draws the main window's document.
     piper.table = &tableau_principal();
     piper.groupes = &grille_options_groupes();
-    ajoute_bouton_imprimer();
     if (dessins().W == 0)
         disposition_fenetre(dessins(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 1080);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, k_fond_fenetre);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     auto* principal = new QHBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
-    defilement = new QScrollArea(this);
-    defilement->setObjectName(QStringLiteral("defilement"));
     defilement->setAlignment(Qt::AlignCenter);
     // Page Up and Page Down zoom here; the scroll area must not take them.
     defilement->setFocusPolicy(Qt::NoFocus);
-    zone = new zone_dessin_piper(*this, defilement);
-    defilement->setWidget(zone);
     principal->addWidget(defilement, 1);
-    panneau_info = new QLabel(zone);
-    panneau_info->setObjectName(QStringLiteral("panneau_info"));
-    panneau_info->setStyleSheet(QStringLiteral("background: rgb(255,255,160); border: 1px solid black;"));
-    panneau_info->hide();
+    panneau_info = cree_panneau_info();
 
     construit_panneau();
     construit_panneau_ternaire();
@@ -701,18 +638,8 @@ void TForm3::piper_graphe()
     const bool montre = isVisible();
     if (montre)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int h_defil = defilement->horizontalScrollBar()->value(), v_defil = defilement->verticalScrollBar()->value();
     const int W = std::max(1, dessins().W), H = std::max(1, dessins().H);
-    image_ecran = QImage(W, H, QImage::Format_RGB32);
-    image_ecran.fill(Qt::white);
-    {
-        QPainter p(&image_ecran);
-        piper.dessine_ecran(p, H, W);
-    }
-    zone->setFixedSize(W, H);
-    zone->update();
-    defilement->horizontalScrollBar()->setValue(h_defil);
-    defilement->verticalScrollBar()->setValue(v_defil);
+    peint_image(W, H, [&](QPainter& p) { piper.dessine_ecran(p, H, W); });
     panneau_info->hide();
     analyse_choisie = 0;
     if (montre)
@@ -743,26 +670,6 @@ void TForm3::lance_ternaire()
 {
     lance();
     figure->setCurrentIndex(piper_ternaire);
-}
-
-bool TForm3::agrandit()
-{
-    if (!zoom_plus(dessins().W, dessins().H)) {
-        QApplication::beep();
-        return false;
-    }
-    piper_graphe();
-    return true;
-}
-
-bool TForm3::reduit()
-{
-    if (!zoom_moins(dessins().W, dessins().H)) {
-        QApplication::beep();
-        return false;
-    }
-    piper_graphe();
-    return true;
 }
 
 void TForm3::remet_etiquettes()
@@ -916,6 +823,25 @@ void TForm3::relache_gauche(QPoint q)
     }
 }
 
+void TForm3::souris_pressee(QMouseEvent* e)
+{
+    const QPoint q = e->position().toPoint();
+    if (clic_ternaire(q, e->button(), e->modifiers()))
+        return;
+    if (e->button() == Qt::RightButton && !(e->modifiers() & Qt::ControlModifier))
+        clic_droit(q);
+    else
+        presse_gauche(q, e->modifiers() | (e->button() == Qt::RightButton ? Qt::ControlModifier : Qt::NoModifier));
+}
+
+void TForm3::souris_deplacee(QMouseEvent* e) { deplace(e->position().toPoint(), e->buttons()); }
+
+void TForm3::souris_relachee(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        relache_gauche(e->position().toPoint());
+}
+
 void TForm3::curseur_du_mode()
 {
     static const Qt::CursorShape formes[] = {Qt::ArrowCursor, Qt::SizeAllCursor, Qt::OpenHandCursor, Qt::CrossCursor};
@@ -933,42 +859,20 @@ void TForm3::resizeEvent(QResizeEvent* e)
 {
     fenetre_outil::resizeEvent(e);
     // A window made lower than the drawing makes the drawing smaller; seen at the next redraw.
-    if (!isVisible())
-        return;
-    taille_dessins& t = dessins();
-    while (t.H > height() - 40 && zoom_moins(t.W, t.H)) {
-    }
+    ajuste_a_la_hauteur(-1);
 }
 
 void TForm3::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Alt)
         zone->setCursor(Qt::SizeAllCursor);
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (retour_tableau)
-            retour_tableau();
-        return;
-    case Qt::Key_PageUp: reduit(); return;
-    case Qt::Key_PageDown: agrandit(); return;
-    case Qt::Key_F4: piper_graphe(); return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (defile_par_fleche(defilement, e))
-            return;
-        break;
-    default: break;
-    }
-    fenetre_outil::keyPressEvent(e);
+    fenetre_diagramme::keyPressEvent(e);
 }
 
-void TForm3::showEvent(QShowEvent* e)
+void TForm3::retour()
 {
-    fenetre_outil::showEvent(e);
-    if (image_ecran.isNull())
-        piper_graphe();
+    if (retour_tableau)
+        retour_tableau();
 }
 
 void TForm3::changeEvent(QEvent* e)

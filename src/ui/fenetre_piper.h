@@ -3,7 +3,7 @@
 // drawing itself is the headless diagramme_piper, painted on the screen image here and on the
 // pictures by the export window.
 #include "diagrams/piper/piper.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QHash>
 #include <QImage>
@@ -22,22 +22,21 @@ class QScrollArea;
 class QSpinBox;
 class panneau_ternaire;
 class vue_options_groupes;
-class zone_dessin_piper;
 
 // Mouse modes of the window (its exclusive buttons).
 enum mode_souris_piper { souris_dessin = 0, souris_legende, souris_etiquettes, souris_lot };
 
-class TForm3 : public fenetre_outil {
+class TForm3 : public fenetre_diagramme {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
 
     diagramme_piper piper;
-    QImage image_ecran;
 
     // The redraw entry (mode 'E'): reads the controls, paints the screen image.
     void piper_graphe();
+    void redessine() override { piper_graphe(); }
     // Controls → options and options → controls.
     void lit_controles();
     void montre_options();
@@ -45,9 +44,6 @@ public:
     void lance();
     // The same launch on the "Ternaire" figure.
     void lance_ternaire();
-    // "+" / "-": false (with a beep) when the zoom is refused.
-    bool agrandit();
-    bool reduit();
 
     // Mouse on the drawing, in pixels of the screen image (tests call them directly).
     void clic_droit(QPoint p);
@@ -122,8 +118,6 @@ public:
     QButtonGroup* boutons_souris = nullptr;
     vue_options_groupes* grille = nullptr;
     QWidget* panneau_options = nullptr;
-    QScrollArea* defilement = nullptr;
-    zone_dessin_piper* zone = nullptr;
     // The "Ternaire" figure's panel, beside the option panel while that figure is drawn.
     panneau_ternaire* panneau_ternaire_ = nullptr;
     QWidget* cadre_ternaire = nullptr;
@@ -134,9 +128,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void souris_relachee(QMouseEvent* e) override;
+    void retour() override;
 
 private:
     void construit_panneau();

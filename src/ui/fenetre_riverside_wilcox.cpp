@@ -32,47 +32,13 @@ namespace {
 constexpr int k_largeur_panneau = 330, k_largeur_options = 620;
 }  // namespace
 
-class zone_dessin_riverside : public QWidget {
-public:
-    explicit zone_dessin_riverside(TForm10* f) : QWidget(f), m_f(f)
-    {
-        setFixedSize(f->image_ecran.size());
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f->image_ecran);
-    }
-    void mousePressEvent(QMouseEvent* e) override { m_f->presse(e->position().toPoint(), e->button(), e->modifiers()); }
-    void mouseMoveEvent(QMouseEvent* e) override { m_f->deplace(e->position().toPoint(), e->buttons()); }
-
-private:
-    TForm10* m_f;
-};
-
-TForm10::TForm10(QWidget* parent) : fenetre_outil(QStringLiteral("TForm10"), parent)
+TForm10::TForm10(QWidget* parent) : fenetre_diagramme(QStringLiteral("TForm10"), parent, {false, false, false, false})
 {
     // The diagram draws the main window's document.
     irrigation.table = &tableau_principal();
     irrigation.groupes = &grille_options_groupes();
     setWindowTitle(QStringLiteral("Graph_divers"));
-    ajoute_bouton_imprimer();
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    image_ecran = image_ecran_carree(80);
-    // Opened at the main window's geometry, which may be wider than the screen: the panel
-    // must stay in view.
-    if (ecran)
-        setMaximumSize(ecran->availableGeometry().size());
-
-    auto* principal = new QHBoxLayout(this);
-    m_zone = new zone_dessin_riverside(this);
-    auto* defile = new QScrollArea(this);
-    defile->setWidget(m_zone);
-    defile->setMinimumWidth(400);
-    principal->addWidget(defile, 1);
+    QHBoxLayout* principal = place_image_carree(80);
 
     panneau = new QWidget(this);
     panneau->setFixedWidth(k_largeur_panneau);
@@ -266,7 +232,7 @@ void TForm10::redessine()
         QPainter p(&image_ecran);
         irrigation.dessine_ecran(p, image_ecran.height(), image_ecran.width());
     }
-    m_zone->update();
+    montre_image();
     if (apres_dessin)
         apres_dessin();
     if (!irrigation.erreur.isEmpty())
@@ -311,8 +277,6 @@ void TForm10::clic(QPoint p, Qt::KeyboardModifiers m)
         ouvre_fenetre_groupes(ligne, false);
 }
 
-QWidget* TForm10::zone_dessin() const { return m_zone; }
-
 void TForm10::presse(QPoint p, Qt::MouseButton bouton, Qt::KeyboardModifiers m)
 {
     if ((m & Qt::ControlModifier) || (affectation_par_lot && bouton == Qt::LeftButton)) {
@@ -339,11 +303,12 @@ void TForm10::deplace(QPoint p, Qt::MouseButtons boutons)
         m_peinture = false;
 }
 
-void TForm10::keyPressEvent(QKeyEvent* e)
+void TForm10::retour()
 {
-    if (e->key() == Qt::Key_Escape && retour_tableau) {
+    if (retour_tableau)
         retour_tableau();
-        return;
-    }
-    fenetre_outil::keyPressEvent(e);
 }
+
+void TForm10::souris_pressee(QMouseEvent* e) { presse(e->position().toPoint(), e->button(), e->modifiers()); }
+
+void TForm10::souris_deplacee(QMouseEvent* e) { deplace(e->position().toPoint(), e->buttons()); }

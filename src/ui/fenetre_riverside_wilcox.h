@@ -3,7 +3,7 @@
 // onto options_riverside; the figure is the headless diagramme_riverside, painted on the
 // screen image here and on the pictures by the export window.
 #include "diagrams/riverside/riverside.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QImage>
 
@@ -17,20 +17,18 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class vue_options_groupes;
-class zone_dessin_riverside;
 
-class TForm10 : public fenetre_outil {
+class TForm10 : public fenetre_diagramme {
     Q_OBJECT
 public:
     explicit TForm10(QWidget* parent = nullptr);
 
     diagramme_riverside irrigation;
-    QImage image_ecran;
 
     void lit_controles();
     void montre_options();
     // Redraw on the screen image; a stop of the drawing shows its message once.
-    void redessine();
+    void redessine() override;
     // A click on the drawing (pixels of the screen image): the nearest analysis, whose group
     // the group window then offers to change (batch mode once a zone is painted); with Alt or
     // in the legend mode it puts the legend there instead.
@@ -52,7 +50,6 @@ public:
     std::function<void(QPoint point, bool debut)> peinture_lot;
     std::function<bool()> zone_peinte;
     std::function<void()> apres_dessin;
-    QWidget* zone_dessin() const;
 
     QComboBox* type = nullptr;          // "Titre 2": Riverside, Wilcox log, Wilcox
     QComboBox* conductivite = nullptr;  // mesurée, calculée
@@ -73,10 +70,11 @@ public:
     QWidget* panneau = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void retour() override;
 
 private:
-    zone_dessin_riverside* m_zone = nullptr;
     bool m_lecture = false;
     bool m_peinture = false;
 };

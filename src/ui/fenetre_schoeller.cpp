@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "base/nombre.h"
 #include "cli/sections_diagrammes.h"
+#include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -28,8 +29,6 @@ namespace {
 QString en_texte(double v) { return nombre_en_texte_local(static_cast<long double>(v)); }
 // The values read, to four significant digits.
 QString lu(double v) { return nombre_en_texte_local(static_cast<long double>(QString::number(v, 'g', 4).toDouble())); }
-int couleur_en_nombre(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
-QColor nombre_en_couleur(int v) { return QColor(v & 255, (v >> 8) & 255, (v >> 16) & 255); }
 }  // namespace
 
 TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), parent)
@@ -127,7 +126,7 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
         if (i.column() == 0) {
             const QColor c = QColorDialog::getColor(schoeller.options.couleurs[static_cast<size_t>(i.row() + 1)], this);
             if (c.isValid()) {
-                StringGrid1->item(i.row(), 0)->setText(QString::number(couleur_en_nombre(c)));
+                StringGrid1->item(i.row(), 0)->setText(QString::number(couleur_en_entier(c)));
                 redessine();
             }
         } else if (i.column() == 2) {
@@ -148,7 +147,7 @@ TForm4::TForm4(QWidget* parent) : fenetre_composition(QStringLiteral("TForm4"), 
     montre_options();
     connect(StringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem* i) {
         if (i->column() == 0) {
-            const QColor c = nombre_en_couleur(i->text().toInt());
+            const QColor c = couleur_depuis_entier(i->text().toInt());
             i->setBackground(c);
             i->setForeground(c);
         }
@@ -163,7 +162,7 @@ void TForm4::montre_options()
     QSignalBlocker b1(StringGrid1);
     for (int k = 1; k <= k_emplacements_schoeller; ++k) {
         const size_t ks = static_cast<size_t>(k);
-        const QString t[4] = {QString::number(couleur_en_nombre(o.couleurs[ks])), QString(), o.styles[ks],
+        const QString t[4] = {QString::number(couleur_en_entier(o.couleurs[ks])), QString(), o.styles[ks],
                               o.epaisseurs[ks]};
         for (int c = 0; c < 4; ++c) {
             auto* it = StringGrid1->item(k - 1, c);
@@ -211,7 +210,7 @@ bool TForm4::lit_controles()
     o.police = bouton_fonte->text();
     for (int k = 1; k <= k_emplacements_schoeller; ++k) {
         const size_t ks = static_cast<size_t>(k);
-        o.couleurs[ks] = nombre_en_couleur(StringGrid1->item(k - 1, 0)->text().toInt());
+        o.couleurs[ks] = couleur_depuis_entier(StringGrid1->item(k - 1, 0)->text().toInt());
         o.styles[ks] = StringGrid1->item(k - 1, 2)->text();
         o.epaisseurs[ks] = StringGrid1->item(k - 1, 3)->text();
     }

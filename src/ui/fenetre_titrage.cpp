@@ -39,81 +39,17 @@ void colorie(QPushButton* b, const QColor& c)
 }
 } // namespace
 
-// The drawing: shows the window's screen image, follows the pointer, draws the rubber
-// rectangle, and hands clicks to the window.
-class zone_dessin_titrage : public QWidget {
-public:
-    explicit zone_dessin_titrage(TForm9_pH* f) : QWidget(f), m_f(f)
-    {
-        setMouseTracking(true);
-        setFixedSize(f->image_ecran.size());
-    }
-    QPoint depart, courant;
-    bool glisse = false;
-    QPoint marque{-1, -1};
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f->image_ecran);
-        if (marque.x() >= 0) {
-            // The marker that follows the curve, in exclusive-or as the screen image allows.
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.setPen(QPen(QColor(0, 255, 255), 2));
-            p.drawEllipse(marque, 6, 6);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        if (glisse) {
-            p.setPen(QPen(Qt::red, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(depart, courant).normalized());
-        }
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::RightButton) {
-            m_f->grille_par_defaut();
-            m_f->redessine();
-            return;
-        }
-        if (e->button() == Qt::LeftButton) {
-            depart = courant = e->position().toPoint();
-            glisse = true;
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        courant = e->position().toPoint();
-        m_f->suit_pointeur(courant);
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() != Qt::LeftButton || !glisse)
-            return;
-        glisse = false;
-        m_f->zoom_rectangle(depart, e->position().toPoint());
-        update();
-    }
-
-private:
-    TForm9_pH* m_f;
-};
-
-TForm9_pH::TForm9_pH(QWidget* parent) : fenetre_outil(QStringLiteral("TForm9_pH"), parent)
+TForm9_pH::TForm9_pH(QWidget* parent)
+    : fenetre_diagramme(QStringLiteral("TForm9_pH"), parent, {false, false, false, false})
 {
     setWindowTitle(QStringLiteral("Simulation de dosage"));
-    ajoute_bouton_imprimer();
     // The drawing is square, as tall as the screen allows beside the panel.
     image_ecran = image_ecran_carree(60);
     auto* principal = new QHBoxLayout(this);
-    m_zone = new zone_dessin_titrage(this);
-    auto* defile = new QScrollArea(this);
-    defile->setWidget(m_zone);
-    defile->setMinimumWidth(400);
-    defile->setWidgetResizable(false);
-    principal->addWidget(defile, 1);
+    montre_image();
+    defilement->setMinimumWidth(400);
+    defilement->setWidgetResizable(false);
+    principal->addWidget(defilement, 1);
 
     auto* panneau = new QWidget(this);
     auto* colonne = new QVBoxLayout(panneau);
@@ -434,7 +370,7 @@ void TForm9_pH::redessine(bool par_dessus)
     }
     titrage.par_dessus = false;
     montre_resultats();
-    m_zone->update();
+    montre_image();
 }
 
 void TForm9_pH::change_concentrations(bool multiplie)
@@ -485,7 +421,7 @@ void TForm9_pH::suit_pointeur(QPoint q)
     }
     p.end();
     barre_especes->setPixmap(QPixmap::fromImage(barre));
-    m_zone->marque = QPoint(q.x(), static_cast<int>(y_ph(a, ph) * W / 1000.0));
+    m_marque = QPoint(q.x(), static_cast<int>(y_ph(a, ph) * W / 1000.0));
 }
 
 void TForm9_pH::zoom_rectangle(QPoint d, QPoint f)
@@ -522,5 +458,51 @@ void TForm9_pH::keyPressEvent(QKeyEvent* e)
         redessine();
         return;
     }
-    fenetre_outil::keyPressEvent(e);
+    fenetre_diagramme::keyPressEvent(e);
+}
+
+void TForm9_pH::marques(QPainter& p)
+{
+    if (m_marque.x() >= 0) {
+        // The marker that follows the curve, in exclusive-or as the screen image allows.
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(QColor(0, 255, 255), 2));
+        p.drawEllipse(m_marque, 6, 6);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    // The rubber rectangle of a zoom under way.
+    if (m_glisse) {
+        p.setPen(QPen(Qt::red, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(m_depart, m_courant).normalized());
+    }
+}
+
+void TForm9_pH::souris_pressee(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        grille_par_defaut();
+        redessine();
+        return;
+    }
+    if (e->button() == Qt::LeftButton) {
+        m_depart = m_courant = e->position().toPoint();
+        m_glisse = true;
+    }
+}
+
+void TForm9_pH::souris_deplacee(QMouseEvent* e)
+{
+    m_courant = e->position().toPoint();
+    suit_pointeur(m_courant);
+    zone->update();
+}
+
+void TForm9_pH::souris_relachee(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !m_glisse)
+        return;
+    m_glisse = false;
+    zoom_rectangle(m_depart, e->position().toPoint());
+    zone->update();
 }

@@ -3,7 +3,7 @@
 // headless diagramme_titrage, painted on the screen image here and on pictures by the export
 // window.
 #include "diagrams/titrage/titrage.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QImage>
 
@@ -17,15 +17,13 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class zone_dessin_titrage;
 
-class TForm9_pH : public fenetre_outil {
+class TForm9_pH : public fenetre_diagramme {
     Q_OBJECT
 public:
     explicit TForm9_pH(QWidget* parent = nullptr);
 
     diagramme_titrage titrage;
-    QImage image_ecran;
     // The last options that could be drawn: a refused field brings them back.
     options_titrage derniers_bons;
 
@@ -33,7 +31,8 @@ public:
     bool lit_controles();
     void montre_options();
     // "Redessiner" and "par dessus".
-    void redessine(bool par_dessus = false);
+    void redessine(bool par_dessus);
+    void redessine() override { redessine(false); }
     // The arrows: C0 and Cb divided (false) or multiplied (true) by sqrt(10), drawn over.
     void change_concentrations(bool multiplie);
     // Pointer over the drawing, in pixels of the screen image.
@@ -80,8 +79,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void marques(QPainter& p) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void souris_relachee(QMouseEvent* e) override;
 
 private:
-    zone_dessin_titrage* m_zone = nullptr;
+    // The zoom rectangle being dragged, and the marker that follows the curve.
+    QPoint m_depart, m_courant;
+    bool m_glisse = false;
+    QPoint m_marque{-1, -1};
     void montre_resultats();
 };

@@ -42,52 +42,7 @@
 
 #include <cmath>
 
-// The screen image of the diagram; mouse and wheel go to the window.
-class zone_dessin_xy : public QWidget {
-public:
-    explicit zone_dessin_xy(TForm2& f, QWidget* parent) : QWidget(parent), m_f(f)
-    {
-        setObjectName(QStringLiteral("zone_dessin"));
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_f.image_ecran);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        const QPoint q = e->position().toPoint();
-        if (e->button() == Qt::RightButton || e->button() == Qt::MiddleButton)
-            m_f.clic_droit(q, e->modifiers());
-        else
-            m_f.presse_gauche(q, e->modifiers());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { m_f.deplace(e->position().toPoint(), e->buttons()); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_f.relache_gauche(e->position().toPoint(), e->modifiers());
-    }
-    void wheelEvent(QWheelEvent* e) override
-    {
-        if (!parametres().zoom_molette) {
-            e->ignore();
-            return;
-        }
-        const bool ok = e->angleDelta().y() < 0 ? m_f.agrandit() : m_f.reduit();
-        Q_UNUSED(ok);
-        e->accept();
-    }
-
-private:
-    TForm2& m_f;
-};
-
 namespace {
-const QColor k_fond_fenetre(186, 184, 135);
 
 QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte)
 {
@@ -148,31 +103,18 @@ double lu(const QString& t) { return static_cast<double>(valeur_nombre(t)); }
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : fenetre_outil(QStringLiteral("TForm2"), parent)
+TForm2::TForm2(QWidget* parent) : fenetre_diagramme(QStringLiteral("TForm2"), parent, {true, true, true, true})
 {
     // The diagram draws the main window's document.
     xy.table = &tableau_principal();
     xy.groupes = &grille_options_groupes();
-    ajoute_bouton_imprimer();
     if (dessins().W == 0)
         disposition_fenetre(dessins(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 1080);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, k_fond_fenetre);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     auto* principal = new QHBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
-    defilement = new QScrollArea(this);
-    defilement->setObjectName(QStringLiteral("defilement"));
     defilement->setAlignment(Qt::AlignCenter);
-    zone = new zone_dessin_xy(*this, defilement);
-    defilement->setWidget(zone);
     principal->addWidget(defilement, 1);
-    panneau_info = new QLabel(zone);
-    panneau_info->setObjectName(QStringLiteral("panneau_info"));
-    panneau_info->setStyleSheet(QStringLiteral("background: rgb(255,255,160); border: 1px solid black;"));
-    panneau_info->hide();
+    panneau_info = cree_panneau_info();
 
     construit_panneau();
     installe_aides();
@@ -1095,20 +1037,10 @@ void TForm2::XY_graphe(char mode)
                                 + QStringLiteral("  ") + nombre(xy.options.echelles[static_cast<size_t>(i)].axe.pas)
                                 + QStringLiteral("\n\n") + texte_message(1068));
         }
-    const int h_defil = defilement->horizontalScrollBar()->value(), v_defil = defilement->verticalScrollBar()->value();
     const int W = std::max(1, dessins().W), H = std::max(1, dessins().H);
-    image_ecran = QImage(W, H, QImage::Format_RGB32);
-    image_ecran.fill(Qt::white);
-    {
-        QPainter p(&image_ecran);
-        xy.dessine_ecran(p, H, W);
-    }
-    zone->setFixedSize(W, H);
-    zone->update();
+    peint_image(W, H, [&](QPainter& p) { xy.dessine_ecran(p, H, W); });
     if (apres_dessin)
         apres_dessin();
-    defilement->horizontalScrollBar()->setValue(h_defil);
-    defilement->verticalScrollBar()->setValue(v_defil);
     m_lecture = true;
     for (int i = 0; i < 2; ++i) {
         const echelle_xy& e = xy.options.echelles[static_cast<size_t>(i)];
@@ -1284,24 +1216,21 @@ void TForm2::frequences()
     XY_graphe();
 }
 
-bool TForm2::agrandit()
+void TForm2::souris_pressee(QMouseEvent* e)
 {
-    if (!zoom_plus(dessins().W, dessins().H)) {
-        QApplication::beep();
-        return false;
-    }
-    XY_graphe();
-    return true;
+    const QPoint q = e->position().toPoint();
+    if (e->button() == Qt::RightButton || e->button() == Qt::MiddleButton)
+        clic_droit(q, e->modifiers());
+    else
+        presse_gauche(q, e->modifiers());
 }
 
-bool TForm2::reduit()
+void TForm2::souris_deplacee(QMouseEvent* e) { deplace(e->position().toPoint(), e->buttons()); }
+
+void TForm2::souris_relachee(QMouseEvent* e)
 {
-    if (!zoom_moins(dessins().W, dessins().H)) {
-        QApplication::beep();
-        return false;
-    }
-    XY_graphe();
-    return true;
+    if (e->button() == Qt::LeftButton)
+        relache_gauche(e->position().toPoint(), e->modifiers());
 }
 
 void TForm2::clic_droit(QPoint q, Qt::KeyboardModifiers m)
@@ -1491,38 +1420,15 @@ bool TForm2::eventFilter(QObject* o, QEvent* e)
     return fenetre_outil::eventFilter(o, e);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* e)
+void TForm2::retour()
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        hide();
-        if (retour_statistiques) {
-            const auto retour = std::move(retour_statistiques);
-            retour_statistiques = nullptr;
-            retour();
-        } else if (retour_tableau)
-            retour_tableau();
-        return;
-    case Qt::Key_PageUp: reduit(); return;
-    case Qt::Key_PageDown: agrandit(); return;
-    case Qt::Key_F4: XY_graphe(); return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (defile_par_fleche(defilement, e))
-            return;
-        break;
-    default: break;
-    }
-    fenetre_outil::keyPressEvent(e);
-}
-
-void TForm2::showEvent(QShowEvent* e)
-{
-    fenetre_outil::showEvent(e);
-    if (image_ecran.isNull())
-        XY_graphe();
+    hide();
+    if (retour_statistiques) {
+        const auto suite = std::move(retour_statistiques);
+        retour_statistiques = nullptr;
+        suite();
+    } else if (retour_tableau)
+        retour_tableau();
 }
 
 void TForm2::changeEvent(QEvent* e)

@@ -2,7 +2,7 @@
 // TForm2: the binary XY window. Its controls map onto options_xy; the drawing is the headless
 // diagramme_xy, painted on the screen image here and on pictures by the export window.
 #include "diagrams/xy/xy.h"
-#include "ui/fenetre_outil.h"
+#include "ui/fenetre_diagramme.h"
 
 #include <QHash>
 #include <QImage>
@@ -21,23 +21,22 @@ class QScrollArea;
 class QSpinBox;
 class QTableWidget;
 class vue_options_groupes;
-class zone_dessin_xy;
 
 enum mode_souris_xy { souris_xy_dessin = 0, souris_xy_legende, souris_xy_etiquettes, souris_xy_lot };
 // How the window is opened from the main window.
 enum lancement_xy { lancement_normal = 0, lancement_durov, lancement_chadha };
 
-class TForm2 : public fenetre_outil {
+class TForm2 : public fenetre_diagramme {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
     diagramme_xy xy;
-    QImage image_ecran;
 
     // 'E' draws on the screen; 'C' and 'F' then hand the drawing to the picture export.
     void XY_graphe(char mode = k_mode_ecran);
+    void redessine() override { XY_graphe(); }
     void lit_controles();
     void montre_options();
     // The column lists from the table (X "Ca", Y "HCO3"); maj_comboBox keeps the choices.
@@ -52,8 +51,6 @@ public:
     void regression();
     void frequences();
     void preset_isotopes(int choix);
-    bool agrandit();
-    bool reduit();
 
     // Mouse on the drawing, in pixels of the screen image (tests call them directly).
     void clic_droit(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier);
@@ -153,14 +150,14 @@ public:
     QCheckBox* ronds = nullptr;
     vue_options_groupes* grille = nullptr;
     QButtonGroup* boutons_souris = nullptr;
-    QScrollArea* defilement = nullptr;
-    zone_dessin_xy* zone = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void souris_pressee(QMouseEvent* e) override;
+    void souris_deplacee(QMouseEvent* e) override;
+    void souris_relachee(QMouseEvent* e) override;
+    void retour() override;
 
 private:
     // Every control that has help lines gets them when the pointer enters it.

@@ -4,6 +4,7 @@
 #include "base/nombre.h"
 #include "chem/ions.h"
 #include "diagrams/cadre/place_legende.h"
+#include "diagrams/cadre/styles_groupes.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 
@@ -75,20 +76,9 @@ void diagramme_piper::remet_etiquettes()
 
 namespace {
 
-// What one drawing needs of a group row, looked up once per drawing.
-struct groupe_dessin {
-    TGroupe options;
-    QColor stylo, pinceau;
-    bool valide = false;
-    // On a raster picture the symbol is painted once, then copied to every point of its group.
-    QImage vignette;
-    int decalage = 0;
-    bool masque = false;
-};
-
 // The symbol of a group painted on its own small picture, centred on (d, d): transparent
 // around it in copy mode, white around it in mask mode (white AND the picture leaves it as is).
-void prepare_vignette(groupe_dessin& g, const options_symbole& os)
+void prepare_vignette(style_groupe& g, const options_symbole& os)
 {
     const int d = dim(std::abs(g.options.taille), os.taille_dessin) + dim(std::abs(g.options.epaisseur), os.taille_dessin) + 3;
     g.decalage = d;
@@ -304,24 +294,10 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
     if (ecran)
         dimensionne_reperes(n);
 
-    std::array<groupe_dessin, k_nb_groupes + 1> groupes_lus{};
-    QHash<QString, int> ligne_de_groupe;
-    for (int r = grille.RowCount() - 1; r >= 1; --r) {
-        const QString cle = grille.cellule(opt_groupe, r).trimmed();
-        if (!cle.isEmpty())
-            ligne_de_groupe.insert(cle, r);
-    }
-    const auto groupe_de = [&](int r) -> const groupe_dessin& {
-        static const groupe_dessin vide;
-        if (r < 1 || r > k_nb_groupes)
-            return vide;
-        groupe_dessin& g = groupes_lus[static_cast<size_t>(r)];
-        if (!g.valide) {
-            g.options = options_du_groupe(grille, r);
-            couleurs_du_groupe(mc, g.options.numero, g.stylo, g.pinceau);
-            g.valide = true;
-        }
-        return g;
+    styles_groupes styles(grille, mc);
+    const auto groupe_de = [&](int r) -> const style_groupe& {
+        static const style_groupe vide;
+        return r < 1 || r > k_nb_groupes ? vide : styles.style(r);
     };
 
     const auto col = [&analyses_t](const char* nom) { return cherche_colonne(analyses_t, QString::fromUtf8(nom)); };
@@ -355,7 +331,7 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
             if (c.colonne >= 0)
                 a.ions.*c.champ = static_cast<double>(valeur_nombre(analyses_t.cellule(c.colonne, i))) * c.facteur;
         const QString g = analyses_t.cellule(c_groupe, i).trimmed();
-        const int r = g.isEmpty() ? -1 : ligne_de_groupe.value(g, -1);
+        const int r = g.isEmpty() ? -1 : styles.ligne(g);
         if (r >= 1 && groupe_de(r).options.affiche)
             a.groupe = r;
         if (o.cercles)
@@ -481,10 +457,10 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
             }
             if (a.groupe < 1 || sans_point)
                 continue;
-            const groupe_dessin& g = groupe_de(a.groupe);
+            const style_groupe& g = groupe_de(a.groupe);
             // Ellipses are flattened from their absolute position: painted in place.
             if (vignettes && g.options.polygone >= 3 && g.options.polygone <= 49) {
-                groupe_dessin& gv = groupes_lus[static_cast<size_t>(a.groupe)];
+                style_groupe& gv = styles.style(a.groupe);
                 if (gv.vignette.isNull())
                     prepare_vignette(gv, os);
                 p.setCompositionMode(gv.masque ? QPainter::RasterOp_SourceAndDestination
@@ -518,7 +494,7 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         sans_cercle.cercles = false;
         QList<int> lignes;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
-            const groupe_dessin& g = groupe_de(r);
+            const style_groupe& g = groupe_de(r);
             if (g.options.affiche && !g.options.legende.trimmed().isEmpty())
                 lignes << r;
         }
@@ -538,7 +514,7 @@ void diagramme_piper::traite_canvas(QPainter& p, char mode, int H, int W)
         t.police(t.dim(place.taille));
         int k = 0;
         for (int r : lignes) {
-            const groupe_dessin& g = groupe_de(r);
+            const style_groupe& g = groupe_de(r);
             const int y = place.coin.y() + place.taille * k;
             t.couleur_texte(couleur(o.couleur_sigle_unique ? o.couleur_sigle : g.stylo));
             t.ecrire_texte(place.coin.x() + 20, y, g.options.legende);

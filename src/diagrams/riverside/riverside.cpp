@@ -2,6 +2,7 @@
 
 #include "diagrams/cadre/etiquettes_chiffres.h"
 #include "diagrams/cadre/place_legende.h"
+#include "diagrams/cadre/styles_groupes.h"
 
 #include "base/nombre.h"
 #include "chem/ions.h"
@@ -186,12 +187,6 @@ lignes_sodium lignes_de(int disposition)
 }
 
 namespace {
-
-struct groupe_dessin {
-    TGroupe options;
-    QColor stylo, pinceau;
-    bool valide = false;
-};
 
 QString texte_valeur(double v) { return nombre_en_texte(static_cast<long double>(v)); }
 
@@ -386,22 +381,8 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
     const int c_sigle = o.sigle > sigle_irrigation_rien && o.sigle <= sigle_irrigation_numero
                             ? cherche_colonne(analyses, QString::fromUtf8(noms_sigles[o.sigle]))
                             : -1;
-    std::array<groupe_dessin, k_nb_groupes + 1> groupes_lus{};
-    QHash<QString, int> ligne_de_groupe;
-    for (int r = grille.RowCount() - 1; r >= 1; --r) {
-        const QString cle = grille.cellule(opt_groupe, r).trimmed();
-        if (!cle.isEmpty())
-            ligne_de_groupe.insert(cle, r);
-    }
-    const auto groupe_de = [&](int r) -> const groupe_dessin& {
-        groupe_dessin& g = groupes_lus[static_cast<size_t>(r)];
-        if (!g.valide) {
-            g.options = options_du_groupe(grille, r);
-            couleurs_du_groupe(mc, g.options.numero, g.stylo, g.pinceau);
-            g.valide = true;
-        }
-        return g;
-    };
+    styles_groupes styles(grille, mc);
+    const auto groupe_de = [&](int r) -> const style_groupe& { return styles.style(r); };
     options_symbole os;
     os.mode = mc;
     os.taille_dessin = W;
@@ -455,10 +436,10 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
             break;
         }
         const QString g = c_groupe >= 0 ? analyses.cellule(c_groupe, i).trimmed() : QString();
-        const int r = g.isEmpty() ? -1 : ligne_de_groupe.value(g, -1);
+        const int r = g.isEmpty() ? -1 : styles.ligne(g);
         if (r < 1 || r > k_nb_groupes)
             continue;
-        const groupe_dessin& gd = groupe_de(r);
+        const style_groupe& gd = groupe_de(r);
         if (!gd.options.affiche)
             continue;
         const auto meq = [&](int ion) {
@@ -495,7 +476,7 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
     if (o.legende) {
         QList<int> lignes;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
-            const groupe_dessin& g = groupe_de(r);
+            const style_groupe& g = groupe_de(r);
             if (g.options.affiche && !g.options.legende.trimmed().isEmpty())
                 lignes << r;
         }
@@ -515,7 +496,7 @@ void diagramme_riverside::traite_canvas(QPainter& p, char mode, int H, int W)
         t.police(t.dim(place.taille));
         int rang = 0;
         for (int r : lignes) {
-            const groupe_dessin& g = groupe_de(r);
+            const style_groupe& g = groupe_de(r);
             const int y = place.coin.y() + place.taille * rang;
             t.couleur_texte(couleur(g.stylo));
             t.ecrire_texte(place.coin.x() + 20, y, g.options.legende);

@@ -1,5 +1,6 @@
 #include "diagrams/xy/xy.h"
 
+#include "diagrams/cadre/styles_groupes.h"
 #include "base/nombre.h"
 #include "chem/ions.h"
 #include "table/colonnes.h"
@@ -599,27 +600,8 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
     const int c_sigle = o.sigle > sigle_xy_rien && o.sigle <= sigle_xy_numero
         ? cherche_colonne(tab, QString::fromUtf8(noms_sigles[o.sigle])) : -1;
 
-    struct groupe_dessin {
-        TGroupe options;
-        QColor stylo, pinceau;
-        bool lu = false;
-    };
-    std::array<groupe_dessin, k_nb_groupes + 1> lus{};
-    QHash<QString, int> ligne_de_groupe;
-    for (int r = grille.RowCount() - 1; r >= 1; --r) {
-        const QString cle = grille.cellule(opt_groupe, r).trimmed();
-        if (!cle.isEmpty())
-            ligne_de_groupe.insert(cle, r);
-    }
-    const auto groupe_de = [&](int r) -> const groupe_dessin& {
-        groupe_dessin& g = lus[static_cast<size_t>(std::clamp(r, 0, k_nb_groupes))];
-        if (!g.lu) {
-            g.options = options_du_groupe(grille, r);
-            couleurs_du_groupe(mc, g.options.numero, g.stylo, g.pinceau);
-            g.lu = true;
-        }
-        return g;
-    };
+    styles_groupes styles(grille, mc);
+    const auto groupe_de = [&](int r) -> const style_groupe& { return styles.style(r); };
     options_symbole os;
     os.mode = mc;
     os.taille_dessin = W;
@@ -631,7 +613,7 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
     const int h_sigle = t.dim(o.taille_sigle);
     for (int r = 1; r <= n; ++r) {
         const QString gt = tab.cellule(c_groupe, r).trimmed();
-        const int rg = gt.isEmpty() ? -1 : ligne_de_groupe.value(gt, -1);
+        const int rg = gt.isEmpty() ? -1 : styles.ligne(gt);
         const bool montre = rg >= 1 && rg <= k_nb_groupes && groupe_de(rg).options.affiche;
         bool sans_x = lx.isotope && lx.vide(r), sans_y = ly.isotope && ly.vide(r);
         if (o.eviter_manquantes) {
@@ -671,7 +653,7 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
             continue;
         if (ecran)
             points_traces[r] = 1;
-        const groupe_dessin& g = groupe_de(rg);
+        const style_groupe& g = groupe_de(rg);
         const QPoint q = t.point(qx, qy);
         if (o.histogramme) {
             const int base = t.dim(k_origine_y);
@@ -751,7 +733,7 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
         t.police(t.dim(L));
         int k = 0;
         for (int r = 1; r <= k_nb_groupes && r < grille.RowCount(); ++r) {
-            const groupe_dessin& g = groupe_de(r);
+            const style_groupe& g = groupe_de(r);
             if (!g.options.affiche || g.options.legende.trimmed().isEmpty())
                 continue;
             dessiner_symbole(p, t.point(o.legende_x + 20, o.legende_y + k * L + L / 2), g.options, g.stylo, g.pinceau, 0, os);
