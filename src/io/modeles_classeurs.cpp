@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,15 @@ constexpr double k_coef_k2[5] = {-107.8871, -0.03252849, 5151.79, 38.92561, -563
 constexpr double k_epsilon_a = 9483, k_epsilon_b = -23.89;
 
 QByteArray u8(const QString& t) { return t.toUtf8(); }
+
+// One number as laboratories write it ("-13", "7,2"); a "<" value or a word is no number.
+double nombre_ou_nan(const QString& t)
+{
+    const std::optional<QString> n = nombre_source(t.trimmed());
+    if (!n || n->startsWith(QLatin1Char('<')))
+        return k_nan;
+    return static_cast<double>(valeur_nombre(*n));
+}
 
 // A workbook made with libxlsxwriter at a path of its own, then saved whole over the target.
 // The creation date is fixed, so the same content gives the same bytes (the shipped files
@@ -78,9 +88,9 @@ struct feuille {
     // A cell the user types: a number when it reads as one, else its text, else nothing.
     void saisie(int l, int c, const QString& t, lxw_format* f = nullptr) const
     {
-        long double v = 0;
-        if (lit_nombre_simple(t, v))
-            nombre(l, c, static_cast<double>(v), f);
+        const double v = nombre_ou_nan(t);
+        if (std::isfinite(v))
+            nombre(l, c, v, f);
         else if (!t.trimmed().isEmpty())
             texte(l, c, t.trimmed(), f);
     }
@@ -156,11 +166,6 @@ formats cree_formats(const api_xlsxwriter* x, lxw_workbook* wb)
     return f;
 }
 
-double nombre_ou_nan(const QString& t)
-{
-    long double v = 0;
-    return lit_nombre_simple(t, v) ? static_cast<double>(v) : k_nan;
-}
 
 double log_k(const double (&k)[5], double t)
 {
