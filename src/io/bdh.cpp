@@ -86,6 +86,18 @@ void verifie(fichiers_prets_bdh& p, const QString& fichier, int ligne, const QSt
 
 } // namespace
 
+ini_bdh ini_bdh_defaut()
+{
+    ini_bdh i;
+    i.fichier_description = QStringLiteral("vuzUriva_formatage.xlsx");
+    i.prefixe = QStringLiteral("BDH_exemple");
+    i.repertoire = QStringLiteral("sorties_BDH");
+    i.mail_contributeurs = QStringLiteral("contributeur@exemple.org");
+    i.mail_validateurs = QStringLiteral("validateur@exemple.org");
+    i.site = QStringLiteral("Exemple Vadrolines");
+    return i;
+}
+
 bool lit_ini_bdh(const QString& chemin, ini_bdh& ini)
 {
     if (!QFileInfo(chemin).isFile())

@@ -19,6 +19,9 @@ struct ini_bdh {
     QString mail_validateurs;
     QString site;
 };
+// The settings shipped with the program, for the bundled example and its formatting workbook;
+// the output folder, relative, lies in the program folder.
+ini_bdh ini_bdh_defaut();
 bool lit_ini_bdh(const QString& chemin, ini_bdh& ini);
 bool ecrit_ini_bdh(const QString& chemin, const ini_bdh& ini);
 // Output folder + "/" + prefix (its extension removed) + "_chemical_analysis(13col).CSV", ...

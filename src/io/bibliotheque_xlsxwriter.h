@@ -1,6 +1,6 @@
 #pragma once
-// The functions of libxlsxwriter, gathered in one table so the tests' fixture makers call the
-// library the same way.
+// The functions of libxlsxwriter, gathered in one table so the model workbooks and the tests'
+// fixture makers call the library the same way.
 #include <xlsxwriter.h>
 
 #include <QString>
@@ -18,6 +18,13 @@ struct api_xlsxwriter {
     decltype(&::worksheet_write_datetime) worksheet_write_datetime = nullptr;
     decltype(&::worksheet_write_formula_num) worksheet_write_formula_num = nullptr;
     decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+    decltype(&::worksheet_write_formula_str) worksheet_write_formula_str = nullptr;
+    decltype(&::worksheet_write_comment_opt) worksheet_write_comment_opt = nullptr;
+    decltype(&::worksheet_write_blank) worksheet_write_blank = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::format_set_bg_color) format_set_bg_color = nullptr;
+    decltype(&::format_set_italic) format_set_italic = nullptr;
+    decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
 };
 
 // The library's functions (never null: the library is linked).

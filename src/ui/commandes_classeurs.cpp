@@ -11,6 +11,7 @@
 #include "io/classeur.h"
 #include "io/ecriture_xlsx.h"
 #include "io/import_classeur.h"
+#include "io/modeles_classeurs.h"
 #include "io/nature_fichier.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
@@ -254,14 +255,7 @@ struct commandes_classeurs {
         if (dialogue_message(QString(), QStringLiteral("NO"), texte_message(23) + QStringLiteral(" ?")) != u'O')
             return;
         const QString chemin = chemin_programme(QStringLiteral("__Fichier exemple1.xlsx"));
-        bool ecrire = true;
-        if (QFileInfo::exists(chemin))
-            ecrire = dialogue_message(texte_message(852) + QLatin1Char(' ') + chemin, QStringLiteral("NO"),
-                                      chemin + QStringLiteral("\r\r") + texte_message(853) + QStringLiteral("\r\r")
-                                          + texte_message(854),
-                                      QString(), texte_message(855))
-                     == u'O';
-        if (ecrire) {
+        if (remplace_copie(chemin)) {
             grille_texte vide;
             init_tableau_standard(vide, lire_colonnes_supplementaires());
             vide.nb_analyses = 0;
@@ -271,8 +265,81 @@ struct commandes_classeurs {
                 return;
             }
         }
+        ouvre_modele(chemin);
+    }
+
+    // A model workbook is written beside the program's files; an older copy the user may have
+    // filled in is replaced only when the user says so (the rules of the standard workbook).
+    bool remplace_copie(const QString& chemin)
+    {
+        if (!QFileInfo::exists(chemin))
+            return true;
+        return dialogue_message(texte_message(852) + QLatin1Char(' ') + chemin, QStringLiteral("NO"),
+                                chemin + QStringLiteral("\r\r") + texte_message(853) + QStringLiteral("\r\r")
+                                    + texte_message(854),
+                                QString(), texte_message(855))
+               == u'O';
+    }
+
+    // The shipped template (".xl0") copied under the name of what it holds (".xlsx"), so that
+    // no spreadsheet program warns of a name that does not match the content.
+    bool copie_modele(const QString& modele, const QString& chemin)
+    {
+        QFile source(chemin_programme(modele));
+        if (!source.open(QIODevice::ReadOnly)) {
+            affiche_information(QStringLiteral("Le fichier < ") + QDir::toNativeSeparators(rep_programme() + modele)
+                                + QStringLiteral(" > n'a pas été trouvé"));
+            return false;
+        }
+        const resultat_ecriture r = enregistre_octets(chemin, source.readAll());
+        if (!r)
+            affiche_information(QStringLiteral("++ erreur de copie: ") + source.fileName() + QStringLiteral("\n -> \n")
+                                + chemin + QLatin1Char('\n') + r.raison);
+        return static_cast<bool>(r);
+    }
+
+    void ouvre_modele(const QString& chemin)
+    {
         QFile::setPermissions(chemin, QFile::permissions(chemin) | QFileDevice::WriteOwner);
         montre_dans_tableur(chemin);
+    }
+
+    // "Modèle Balance.xls ": the ionic-balance model, to be filled in by hand.
+    void modele_balance()
+    {
+        if (texte_seul()) {
+            affiche_message(897);
+            return;
+        }
+        if (dialogue_message(QString(), QStringLiteral("NO"), QStringLiteral(" Modèle Balance.xls ?")) != u'O')
+            return;
+        const QString chemin = chemin_programme(QStringLiteral("Balance.xlsx"));
+        if (remplace_copie(chemin) && !copie_modele(QStringLiteral("Balance.xl0"), chemin))
+            return;
+        ouvre_modele(chemin);
+    }
+
+    // "C14": the radiocarbon model with the table's analyses written in, values and formulas at
+    // once (whatever the spreadsheet program); without analyses, the shipped worked example.
+    void modele_c14()
+    {
+        if (texte_seul()) {
+            affiche_message(897);
+            return;
+        }
+        const QString chemin = chemin_programme(QStringLiteral("C14 FH RS 2f.xlsx"));
+        if (remplace_copie(chemin)) {
+            if (f->table.nb_analyses > 0) {
+                QString erreur;
+                if (!ecrit_modele_c14(chemin, analyses_c14(f->table), erreur)) {
+                    affiche_information(QStringLiteral("+ erreur de copie: ") + erreur);
+                    return;
+                }
+            } else if (!copie_modele(QStringLiteral("C14 FH RS 2f.xl0"), chemin)) {
+                return;
+            }
+        }
+        ouvre_modele(chemin);
     }
 
     void montre_dans_tableur(const QString& chemin)
@@ -349,6 +416,18 @@ void installe_commandes_classeurs(TForm1* f, TForm_choix_xls* choix)
     enregistre_texte(norme, 23);
     f->menu_fichier->insertAction(avant, norme);
     QObject::connect(norme, &QAction::triggered, f, [c] { c->classeur_norme(); });
+
+    auto* balance = new QAction(f);
+    balance->setObjectName(QStringLiteral("action_modele_balance"));
+    enregistre_texte_compose(balance, [] { return QStringLiteral("Modèle Balance.xls "); });
+    f->menu_fichier->insertAction(avant, balance);
+    QObject::connect(balance, &QAction::triggered, f, [c] { c->modele_balance(); });
+
+    auto* c14 = new QAction(f);
+    c14->setObjectName(QStringLiteral("action_modele_c14"));
+    enregistre_texte_compose(c14, [] { return QStringLiteral("C14"); });
+    f->menu_fichier->insertAction(avant, c14);
+    QObject::connect(c14, &QAction::triggered, f, [c] { c->modele_c14(); });
 
     choix->traiter = [c] { c->traite_feuille(); };
     choix->quitter = [f] { f->close(); };

@@ -60,8 +60,9 @@ struct panneau_bdh : QObject {
         QString* v[] = {&i.fichier_description, &i.prefixe, &i.repertoire, &i.mail_contributeurs, &i.mail_validateurs, &i.site};
         for (int k = 0; k < 6; ++k)
             *v[k] = champs[k]->text().trimmed();
-        if (i.repertoire.isEmpty())
-            i.repertoire = rep_programme();
+        // A relative output folder (the shipped settings' one) lies in the program folder.
+        if (QDir::isRelativePath(i.repertoire))
+            i.repertoire = QDir(rep_programme()).filePath(i.repertoire);
         return i;
     }
 

@@ -18,15 +18,16 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$travail/cpack" >"$travail/
 paquet=$(ls "$travail"/cpack/vadrolines_*.deb 2>/dev/null) || echec "cpack made no vadrolines_*.deb"
 
 depends=$(dpkg-deb --field "$paquet" Depends)
-# From the shared-library scan, with the platform plugin Qt loads at run time. The program
-# writes its workbooks itself (minizip and zlib): libxlsxwriter only makes the tests' fixtures.
-for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libminizip1 zlib1g; do
+# From the shared-library scan, with the platform plugin Qt loads at run time. The table's
+# workbook is zipped by the program (minizip, zlib); the model workbooks use libxlsxwriter.
+for d in libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins libminizip1 zlib1g libxlsxwriter4; do
   [[ "$depends" == *"$d"* ]] || echec "Depends lacks $d: $depends"
 done
 contenu=$(dpkg-deb --contents "$paquet" | awk '{print $NF}')
 for f in ./usr/bin/vadrolines ./usr/share/applications/vadrolines.desktop ./usr/share/mime/packages/vadrolines.xml \
          ./usr/share/icons/hicolor/scalable/apps/vadrolines.svg ./usr/share/man/man1/vadrolines.1.gz \
          ./usr/share/vadrolines/exemple.dia ./usr/share/vadrolines/Vadroline_lng.fr.txt \
+         ./usr/share/vadrolines/Balance.xl0 ./usr/share/vadrolines/vuzUriva.ini ./usr/share/vadrolines/vuzUriva_formatage.xlsx \
          ./usr/share/vadrolines/facies_cations.ternaire.txt ./usr/share/vadrolines/facies_anions.ternaire.txt; do
   grep -qxF "$f" <<<"$contenu" || echec "$f is not in the package"
 done

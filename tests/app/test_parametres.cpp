@@ -181,13 +181,14 @@ TEST_F(parametres_f, valeur_cle_lit_sans_ecrire)
 
     QStringList notes;
     installe_afficheur_information([&](const QString& t) { notes.append(t); });
+    // vuzUriva.ini ships with the program: a file that does not exist stands for a missing one.
     etat().rep_tmp = QStringLiteral("/tmp/");
-    EXPECT_EQ(valeur_cle(chemin_programme(QStringLiteral("vuzUriva.ini")), QStringLiteral("site NAME")), QString());
+    EXPECT_EQ(valeur_cle(chemin_programme(QStringLiteral("absent.ini")), QStringLiteral("site NAME")), QString());
     installe_afficheur_information(nullptr);
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes.first(), chemin_programme(QStringLiteral("vuzUriva.ini"))
+    EXPECT_EQ(notes.first(), chemin_programme(QStringLiteral("absent.ini"))
                                  + QStringLiteral(" introuvable (L371)\n\ndans /tmp/\n\n (site NAME)"));
-    EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("vuzUriva.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(chemin_programme(QStringLiteral("absent.ini"))));
 }
 
 TEST_F(parametres_f, fichiers_memoire_d_une_ligne)

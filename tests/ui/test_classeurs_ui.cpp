@@ -10,6 +10,7 @@
 #include "ui/panneau_export.h"
 #include "ui/panneau_bdh.h"
 #include "io/bdh.h"
+#include "io/classeur.h"
 #include "io/bibliotheque_xlsxwriter.h"
 #include "app/rep_programme.h"
 #include "base/fichier_texte.h"
@@ -206,6 +207,83 @@ TEST_F(classeurs_ui, panneau_bdh_trois_fichiers)
     for (int l = 5; l < mesures.size(); ++l)
         EXPECT_EQ(mesures.at(l).split(QLatin1Char(';')).size(), 13) << mesures.at(l).toStdString();
     EXPECT_EQ(lire_lignes(chemins.at(1)).size(), 5 + 3);
+}
+
+} // namespace
+
+namespace {
+
+// The spreadsheet program named by the list file: one that does nothing, so no window opens.
+void tableur_inerte()
+{
+    ASSERT_TRUE(ecrire_lignes(rep_programme() + QStringLiteral("rep_nom_openoffice_scalc.txt"),
+                              {QStringLiteral("'"), QStringLiteral("/bin"), QStringLiteral("true")}));
+}
+
+TEST_F(classeurs_ui, modeles_balance_et_c14_copies_et_ecrits)
+{
+    tableur_inerte();
+    parametres().tableur = QStringLiteral("OpenLibreOffice");
+    fenetre->findChild<QAction*>(QStringLiteral("action_modele_balance"))->trigger();
+    const QString balance = rep_programme() + QStringLiteral("Balance.xlsx");
+    QFile copie(balance), modele(rep_programme() + QStringLiteral("Balance.xl0"));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly)) << avis.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(modele.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copie.readAll() == modele.readAll());
+
+    // Empty table: the worked example; then the table's analyses, once the user agrees to
+    // replace the copy.
+    const QString c14 = rep_programme() + QStringLiteral("C14 FH RS 2f.xlsx");
+    fenetre->findChild<QAction*>(QStringLiteral("action_modele_c14"))->trigger();
+    feuille_classeur f;
+    QString e;
+    ASSERT_TRUE(lit_classeur(c14, 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.cellule(12, 1), QStringLiteral("exemple 1"));
+    fenetre->ouvrir_classeur(xlsx);
+    choix->bouton_traiter->click();
+    ASSERT_EQ(fenetre->table.nb_analyses, 3);
+    fenetre->findChild<QAction*>(QStringLiteral("action_modele_c14"))->trigger();
+    ASSERT_TRUE(lit_classeur(c14, 1, f, e)) << e.toStdString();
+    EXPECT_EQ(f.cellule(12, 1), QStringLiteral("Tarn14-A"));
+    EXPECT_EQ(f.cellule(13, 5), QStringLiteral("7.85"));
+    EXPECT_EQ(f.cellule(14, 1), QStringLiteral("Source C"));
+    EXPECT_EQ(f.cellule(14, 10), QStringLiteral("-21"));
+    // Kept when the user says no.
+    installe_repondeur_dialogue([](auto&&...) { return QChar(u'N'); });
+    fenetre->table.nb_analyses = 1;
+    fenetre->findChild<QAction*>(QStringLiteral("action_modele_c14"))->trigger();
+    ASSERT_TRUE(lit_classeur(c14, 1, f, e));
+    EXPECT_EQ(f.cellule(14, 1), QStringLiteral("Source C"));
+}
+
+// A fresh program folder holds the shipped settings and formatting: the bundled example
+// gives its three files without any file made by hand.
+TEST_F(classeurs_ui, panneau_bdh_sur_l_exemple_livre)
+{
+    installe_panneau_bdh(fenetre.get());
+    const QString exemple = rep_programme() + QStringLiteral("exemple.dia");
+    ASSERT_TRUE(fenetre->ouvre_selon_table(exemple, QString(), true));
+    fenetre->finalise_lecture(exemple);
+    ASSERT_EQ(fenetre->table.nb_analyses, 50);
+    // Every question answered yes (go on, create the output folder), but the one that stops
+    // to add the Heure and Minute columns.
+    installe_repondeur_dialogue([](const QString&, const QString&, const QString& texte, auto&&...) {
+        return texte.contains(QStringLiteral("(Oui) créer")) ? QChar(u'N') : QChar(u'O');
+    });
+    fenetre->findChild<QAction*>(QStringLiteral("action_bdh"))->trigger();
+    auto* panneau = fenetre->findChild<QDialog*>(QStringLiteral("panneau_bdh"));
+    ASSERT_TRUE(panneau && panneau->isVisible()) << avis.join(QLatin1Char('\n')).toStdString();
+    panneau->findChild<QPushButton*>(QStringLiteral("bouton_traiter_bdh"))->click();
+    ini_bdh ini = ini_bdh_defaut();
+    ini.repertoire = rep_programme() + ini.repertoire;
+    const QStringList chemins = fichiers_bdh(ini);
+    for (const QString& c : chemins)
+        ASSERT_TRUE(QFile::exists(c)) << c.toStdString() << "\n" << avis.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lire_lignes(chemins.at(1)).size(), 5 + 50);
+    EXPECT_GT(lire_lignes(chemins.at(0)).size(), 5 + 13 * 50);
+    // The example has no flows: the head lines only, and the system says so.
+    EXPECT_EQ(lire_lignes(chemins.at(2)).size(), 3);
+    EXPECT_TRUE(avis.join(QLatin1Char('\n')).contains(QStringLiteral("il n'y a aucun débit")));
 }
 
 } // namespace
