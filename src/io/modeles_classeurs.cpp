@@ -217,8 +217,9 @@ bool ecrit_modele_balance(const QString& chemin, const QList<analyse_balance>& a
                           .arg(l_charge + 1));
         s.texte(3, 0, QStringLiteral("Balance % = (Σ cations − Σ anions) / (Σ cations + Σ anions) × 100, en meq/L ; "
                                      "TDS = Σ des mg/L saisis ; analyse acceptée si |Balance| ≤ 5 %."));
-        s.texte(4, 0, QStringLiteral("Masses molaires : IUPAC, poids atomiques standard ; critère de 5 % : Standard "
-                                     "Methods for the Examination of Water and Wastewater, 1030 E (APHA)."),
+        s.texte(4, 0, QStringLiteral("Masses molaires : poids atomiques standard (IUPAC), comme la table des ions du "
+                                     "programme ; contrôle cations/anions : Standard Methods for the Examination of "
+                                     "Water and Wastewater, 1030 E (APHA) ; seuil de 5 % : celui du programme."),
                 f.italique);
         s.texte(l_masse, 0, QStringLiteral("M (g/mol)"), f.gras);
         s.texte(l_charge, 0, QStringLiteral("z"), f.gras);
