@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -652,29 +653,55 @@ void ligne_tsv(const grille_texte& table, int r, const QList<qsizetype>& tabulat
 
 int nb_lignes_tsv(const grille_texte& table) { return std::min(table.nb_analyses + 1, table.RowCount()); }
 
-// Standard output gets the lines as they are made, in UTF-8: the whole text is never held.
-bool ecrit_tsv_sortie_standard(const grille_texte& table)
+// The lines in UTF-8 as they are made, handed on whenever a megabyte is ready: the whole text
+// is never held as text, only as the bytes of its destination.
+// `vide` hears the bytes and how many lines they complete so far.
+bool ecrit_tsv_par_morceaux(const grille_texte& table, const std::function<bool(QByteArray&, int)>& vide)
 {
     const QList<qsizetype> tabulations = tabulations_tsv(table);
     QString ligne;
     QByteArray tampon;
     constexpr qsizetype k_tampon = 1 << 20;
     tampon.reserve(k_tampon + (1 << 16));
-    auto vide_tampon = [&tampon] {
-        const bool ok = std::fwrite(tampon.constData(), 1, static_cast<size_t>(tampon.size()), stdout)
-                        == static_cast<size_t>(tampon.size());
-        tampon.clear();
-        return ok;
-    };
     bool ok = true;
     for (int r = 0; r < nb_lignes_tsv(table) && ok; ++r) {
         ligne_tsv(table, r, tabulations, ligne);
         ligne += QLatin1Char('\n');
         tampon += ligne.toUtf8();
         if (tampon.size() >= k_tampon)
-            ok = vide_tampon();
+            ok = vide(tampon, r + 1);
     }
-    return ok && vide_tampon() && std::fflush(stdout) == 0;
+    return ok && vide(tampon, nb_lignes_tsv(table));
+}
+
+bool ecrit_tsv_sortie_standard(const grille_texte& table)
+{
+    return ecrit_tsv_par_morceaux(table,
+                                  [](QByteArray& tampon, int) {
+                                      const bool ok = std::fwrite(tampon.constData(), 1,
+                                                                  static_cast<size_t>(tampon.size()), stdout)
+                                                      == static_cast<size_t>(tampon.size());
+                                      tampon.clear();
+                                      return ok;
+                                  })
+           && std::fflush(stdout) == 0;
+}
+
+// The bytes of a TSV file, gathered straight from the table rather than from a list of lines.
+QByteArray octets_tsv(const grille_texte& table)
+{
+    QByteArray octets;
+    const int total = nb_lignes_tsv(table);
+    ecrit_tsv_par_morceaux(table, [&octets, total](QByteArray& tampon, int faites) {
+        // The first megabyte tells the size of the whole, near enough to grow once at most.
+        if (octets.isEmpty() && faites < total)
+            octets.reserve(tampon.size() / faites * (total + total / 16 + 1));
+        octets += tampon;
+        tampon.clear();
+        return true;
+    });
+    octets.squeeze();
+    return octets;
 }
 } // namespace
 
@@ -961,7 +988,9 @@ int execute_batch(const options_batch& o)
     const auto texte = [&] {
         if (o.format == options_batch::format_texte::csv)
             return octets_table_texte(lignes_csv(table, forme));
-        return octets_table_texte(forme == forme_cellules::valeurs ? lignes_tsv_valeurs(table) : lignes_tsv(table));
+        if (forme == forme_cellules::valeurs)
+            return octets_table_texte(lignes_tsv_valeurs(table));
+        return octets_tsv(table);
     };
     if (o.sortie.isEmpty() && !o.images.isEmpty()) {
         ecrit = true;
