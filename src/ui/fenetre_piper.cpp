@@ -154,25 +154,21 @@ void TForm3::construit_panneau()
         mode_souris = souris_dessin;
         boutons_souris->button(souris_dessin)->setChecked(true);
         unsetCursor();
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     connect(valider, &QPushButton::clicked, this, &TForm3::piper_graphe);
     connect(plus, &QPushButton::clicked, this, &TForm3::agrandit);
     connect(moins, &QPushButton::clicked, this, &TForm3::reduit);
     connect(quitter_b, &QPushButton::clicked, this, [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     connect(presse, &QPushButton::clicked, this, [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&piper, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&piper, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     connect(enregistrer, &QPushButton::clicked, this, [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&piper, k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&piper, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     connect(fonte, &QPushButton::clicked, this, [this] {
         bool ok = false;
@@ -722,8 +718,7 @@ void TForm3::clic_droit(QPoint q)
         trace_triangle_choisi();
     analyse_choisie = c.analyse;
     lettre_choisie = c.lettre;
-    if (selectionne_ligne)
-        selectionne_ligne(c.analyse);
+    emit ligne_choisie(c.analyse);
     const grille_texte& t = tableau_principal();
     panneau_info->setText(QString::number(c.analyse) + QStringLiteral(" : ")
                           + t.cellule(cherche_colonne(t, QStringLiteral("Nom")), c.analyse) + QLatin1Char(' ')
@@ -871,8 +866,7 @@ void TForm3::keyPressEvent(QKeyEvent* e)
 
 void TForm3::retour()
 {
-    if (retour_tableau)
-        retour_tableau();
+    emit retour_demande();
 }
 
 void TForm3::changeEvent(QEvent* e)

@@ -151,6 +151,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     construit_fichiers();
     construit_calcul();
     construit_import();
+    construit_menu_calcul();
+    construit_boutons_outils();
     // "Quitter" ends the File menu, after the items every section added.
     if (QAction* quitter = findChild<QAction*>(QStringLiteral("MenuItem_quitter"))) {
         menu_fichier->removeAction(quitter);

@@ -128,6 +128,26 @@ public:
     // Keeps the window inside the available area of its screen (after a panel grew).
     void garde_dans_l_ecran();
 
+signals:
+    // The Calcul menu and the panel buttons above the table (fenetre_principale_outils.cpp):
+    // each asks for another window, which cree_fenetres connects.
+    void phreeqc_demande();
+    void constantes_demandees();
+    void classification_demandee();
+    void piper_demande();
+    void ternaires_demandes();
+    void titrage_demande();
+    void statistiques_demandees();
+    void korjinski_demande();
+    void riverside_demande();
+    void schoeller_demande();
+    void stiff_demande();
+    void stabler_demande();
+    void durov_demande();
+    void xy_demande(int comment);  // a lancement_xy
+    void extraction_demandee();    // "Extraire": the extraction panel shown or hidden
+
+public:
     // Seams to the concerns built elsewhere; empty until their owner fills them.
     std::function<bool(const QString& chemin)> ouvrir_fichier_donnees;  // ".dia" reader
     std::function<bool(const QString& chemin)> ouvrir_classeur;         // ".xls" processing
@@ -146,6 +166,8 @@ private:
     friend class filtre_fenetre_principale;
     void construit_cadre();
     void construit_tableau();
+    void construit_menu_calcul();
+    void construit_boutons_outils();
     void activation();
     void desactivation();
     void termine_application();
