@@ -530,8 +530,7 @@ void TForm1::activation()
     // this window, and asking again each time would never let the user go on.
     if (!tableur_verifie) {
         tableur_verifie = true;
-        if (verifie_tableur)
-            verifie_tableur();
+        emit premiere_activation();
     }
     grille->fixe_nb_figees(saisie_globale() ? 0 : 2);
     if (table.RowCount() > 2 && memo_ligne >= 1) {

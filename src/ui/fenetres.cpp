@@ -142,12 +142,12 @@ fenetres_application& cree_fenetres()
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.
-    f.Form1->sur_temperature_calcul = [](const QString& t) { g_fenetres.Form_Constante->fixe_temperature(t); };
+    QObject::connect(f.Form1, &TForm1::temperature_calcul, f.Form_Constante, &TForm_Constante::fixe_temperature);
     f.Form_Constante->sur_temperature_validee = [](const QString& t) {
         g_fenetres.Form1->temperature_depuis_constantes(t);
     };
     // Every read of a file and every deletion ends with the calculation pass.
-    f.Form1->calcul_apres_modification = [] { g_fenetres.Form1->calcul_general_tableau(); };
+    QObject::connect(f.Form1, &TForm1::tableau_modifie, f.Form1, [] { g_fenetres.Form1->calcul_general_tableau(); });
     installe_apres_lecture([] {
         options_courantes().calcul_seul = false;
         g_fenetres.Form1->calcul_general_tableau();
@@ -354,10 +354,10 @@ void relie_piper(fenetres_application& f)
                                  piper->piper_graphe();
                          });
     }
-    principale->marque_ligne_piper = [piper](int ligne) {
+    QObject::connect(principale, &TForm1::ligne_parcourue, piper, [piper](int ligne) {
         if (piper->isVisible())
             piper->marque_analyse(ligne);
-    };
+    });
 }
 
 // The expanded Durov window from the XY window, and the "Schoeller" and "Stiff" columns of the

@@ -243,7 +243,7 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
 TEST_F(fenetre_principale, supprimer_par_les_panneaux)
 {
     int calculs = 0;
-    f->calcul_apres_modification = [&] { ++calculs; };
+    QObject::connect(f.get(), &TForm1::tableau_modifie, [&] { ++calculs; });
     clique("Supprimer_bas");  // empty table
     EXPECT_EQ(questions.size(), 0);
     EXPECT_EQ(informations.size(), 1);
@@ -386,7 +386,7 @@ TEST_F(fenetre_principale, question_d_activation_posee_une_fois)
     int questions_tableur = 0;
     f.reset();
     f = std::make_unique<TForm1>();
-    f->verifie_tableur = [&] { ++questions_tableur; };
+    QObject::connect(f.get(), &TForm1::premiere_activation, [&] { ++questions_tableur; });
     for (int i = 0; i < 3; ++i) {
         QEvent desactive(QEvent::WindowDeactivate), active(QEvent::WindowActivate);
         QApplication::sendEvent(f.get(), &desactive);
