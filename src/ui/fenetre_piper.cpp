@@ -407,8 +407,7 @@ void TForm3::construit_panneau()
         cadre_defilant->setFixedWidth(cadre_defilant->width() == 500 ? 310 : 500);
     });
     connect(cote, &QPushButton::clicked, this, [this] {
-        if (cote_a_cote)
-            cote_a_cote();
+        emit cote_a_cote_demande();
     });
 
     // Long captions are cut rather than widen the panel past the window.
@@ -446,8 +445,7 @@ void TForm3::construit_panneau()
             options_modifiees();
         });
     connect(texte_titre2, &QLineEdit::editingFinished, this, [this] {
-        if (sur_titre2)
-            sur_titre2(texte_titre2->text());
+        emit titre2_modifie(texte_titre2->text());
     });
     connect(sigle, &QComboBox::currentIndexChanged, this, redessine);
     connect(mode_couleur, &QButtonGroup::idClicked, this, redessine);

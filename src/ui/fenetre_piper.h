@@ -60,11 +60,16 @@ public:
     std::function<void(QPoint point, bool debut)> peinture_lot;
     // Every redraw of the screen image (a painted zone is gone with it).
     std::function<void()> apres_dessin;
-    std::function<void()> cote_a_cote;
     // The main window's place title, for the second title.
     std::function<QString()> lieu_principal;
-    std::function<void(const QString&)> sur_titre2;  // the second title typed here goes back
 
+signals:
+    // "Côte à côte": this window and the table share the screen.
+    void cote_a_cote_demande();
+    // The second title typed here, for the main window's place text.
+    void titre2_modifie(const QString& titre);
+
+public:
     // Marks an analysis on the drawing (the table's arrows): its XOR triangle in "Global".
     void marque_analyse(int analyse);
     // The analysis picked by the last right click (0: none) and its letter.

@@ -414,8 +414,7 @@ void TForm2::construit_panneau()
     connect(durov, &QPushButton::clicked, this, [this] { lance(lancement_durov); });
     connect(chadha, &QPushButton::clicked, this, [this] { lance(lancement_chadha); });
     connect(durov_etendu, &QPushButton::clicked, this, [this] {
-        if (ouvre_durov_etendu)
-            ouvre_durov_etendu();
+        emit durov_etendu_demande();
     });
 
     // Isotopes, bisector, line y = a·x + b.

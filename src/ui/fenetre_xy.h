@@ -63,12 +63,16 @@ public:
     std::function<void(QPoint point, bool debut)> peinture_lot;
     // Every redraw of the screen image (a painted zone is gone with it).
     std::function<void()> apres_dessin;
-    // "Durov étendu": the expanded Durov window, which this one does not own.
-    std::function<void()> ouvre_durov_etendu;
     // Set while the statistics window opened this one: "-> Statistiques" goes back to it.
     std::function<void()> retour_statistiques;
     // The main window shows its advanced display (a drawing without any point then says so).
     std::function<bool()> affichage_avance;
+
+signals:
+    // "Durov étendu": the expanded Durov window, which this one does not own.
+    void durov_etendu_demande();
+
+public:
 
     QLabel* panneau_info = nullptr;
     QLabel* lignes_aide[3] = {};

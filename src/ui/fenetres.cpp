@@ -302,18 +302,18 @@ void relie_piper(fenetres_application& f)
         const QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu"));
         return l && l->text() != QLatin1String("Lieu :") ? l->text() : QString();
     };
-    piper->sur_titre2 = [principale](const QString& t) {
+    QObject::connect(piper, &TForm3::titre2_modifie, principale, [principale](const QString& t) {
         if (QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu")))
             l->setText(t);
-    };
-    piper->cote_a_cote = [principale, piper] {
+    });
+    QObject::connect(piper, &TForm3::cote_a_cote_demande, principale, [principale, piper] {
         const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
         piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
         const int largeur = e.width() - e.width() * 2 / 3;
         principale->setGeometry(e.x() + e.width() - largeur - 2, e.y(), largeur, e.height());
         principale->setEnabled(true);
         principale->show();
-    };
+    });
     // The "Piper" column of the table: a double click cycles its letters, a right click on its
     // header puts them everywhere or takes them all away.
     const auto colonne_piper = [] { return cherche_colonne(tableau_principal(), QStringLiteral("Piper")); };
@@ -368,13 +368,13 @@ void relie_compositions(fenetres_application& f)
     // From the XY window's presets too, over it: its "Tableau" still gives the table back.
     TForm_durov* durov = f.Form_durov;
     TForm2* xy = f.Form2;
-    xy->ouvre_durov_etendu = [durov, xy] {
+    QObject::connect(xy, &TForm2::durov_etendu_demande, durov, [durov, xy] {
         durov->setGeometry(xy->geometry());
         durov->show();
         durov->raise();
         durov->activateWindow();
         durov->lance(true);
-    };
+    });
 
     // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
     // frees a slot, one on the header empties the column or numbers from the current row.
