@@ -109,13 +109,11 @@ void relie_groupes_diagrammes(fenetres_application& f)
         new fin_de_lot_a_l_activation(piper, groupes, l, [piper] { piper->piper_graphe(); });
         // Table and diagram side by side: the group window sits at the option panel's left and
         // bottom, clear of both.
-        auto cote = piper->cote_a_cote;
-        piper->cote_a_cote = [cote, piper, groupes] {
-            if (cote)
-                cote();
+        // After the windows have taken their places (connected earlier, in cree_fenetres).
+        QObject::connect(piper, &TForm3::cote_a_cote_demande, groupes, [piper, groupes] {
             if (QWidget* panneau = piper->panneau_options)
                 groupes->place = panneau->mapToGlobal(QPoint(0, panneau->height() - groupes->height()));
-        };
+        });
     }
 
     if (TForm2* xy = f.Form2) {

@@ -55,12 +55,10 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent)
     bouton(QStringLiteral("+"), 1, 0, [this] { agrandit(); });
     bouton(QStringLiteral("-"), 1, 1, [this] { reduit(); });
     bouton(QStringLiteral("Presse papier"), 2, 0, [this] {
-        if (exporter_image)
-            exporter_image(&figure(), k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&figure(), k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     bouton(QStringLiteral("Enregistrer l'image"), 2, 1, [this] {
-        if (exporter_image)
-            exporter_image(&figure(), k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&figure(), k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     bouton_fonte = bouton(QStringLiteral("Fonte"), 3, 0, [this] {
         bool ok = false;
@@ -72,8 +70,7 @@ fenetre_composition::fenetre_composition(const QString& nom, QWidget* parent)
     });
     bouton_fonte->setText(police_diagrammes());
     bouton(QStringLiteral("Quitter"), 3, 1, [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     colonne->addLayout(boutons);
     if (Imprimer)
@@ -152,8 +149,7 @@ void fenetre_composition::tableau()
     unsetCursor();
     dessins().W = dessins().W0;
     dessins().H = dessins().H0;
-    if (retour_tableau)
-        retour_tableau();
+    emit retour_demande();
 }
 
 void fenetre_composition::souris_pressee(QMouseEvent* e)

@@ -27,10 +27,6 @@ public:
     // Redraw in mode 'E' after reading the controls (a refused field: nothing drawn).
     void redessine() override;
 
-    std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
-
     QPushButton* bouton_fonte = nullptr;
     QLabel* coordonnees = nullptr;  // "X et Y en 1/1000"
     QLabel* panneau_info = nullptr;

@@ -218,21 +218,17 @@ TForm8::TForm8(QWidget* parent, std::uint32_t graine)
     });
     bouton(b3, "Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&korjinski, k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&korjinski, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     bouton(b3, "Presse_papier", QStringLiteral("Presse papier"), [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&korjinski, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&korjinski, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     bouton(b3, "Tableau", QStringLiteral("Tableau"), [this] {
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     bouton(b3, "Quitter", QStringLiteral("Quitter"), [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     fonte = bouton(b2, "Fonte", texte_message(720), [this] {
         QFont f(korjinski.options.police.isEmpty() ? police_diagrammes() : korjinski.options.police, 12);
@@ -518,8 +514,7 @@ void TForm8::changeEvent(QEvent* e)
 
 void TForm8::retour()
 {
-    if (retour_tableau)
-        retour_tableau();
+    emit retour_demande();
 }
 
 void TForm8::souris_pressee(QMouseEvent* e)

@@ -45,10 +45,6 @@ public:
     void fleche(int dx, int dy, bool etend);
     bool charge(const QString& chemin);
     bool enregistre(const QString& chemin);
-
-    std::function<void(diagramme*, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
     // Seam for the open dialog (tests answer it): the chosen path, empty when cancelled.
     std::function<QString(const QString& dossier)> choisit_fichier_chargement;
     // The font dialog, preset with `police`; false when cancelled.

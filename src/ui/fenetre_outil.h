@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractScrollArea;
+class diagramme;
 class QImage;
 class QKeyEvent;
 class QLabel;
@@ -19,6 +20,16 @@ public:
     // The "Imprimer" button of the diagram windows: present, hidden at start.
     QPushButton* Imprimer = nullptr;
     void ajoute_bouton_imprimer();
+
+signals:
+    // "Tableau", Esc: the table takes the focus again (this window may stay open behind it).
+    void retour_demande();
+    // "Quitter": the program's exit procedure.
+    void sortie_demandee();
+    // "Presse papier" / "Enregistrer l'image" of diagram `d` drawn at W x H.
+    void export_image_demande(diagramme* d, char mode, int W, int H);
+    // An analysis picked on the drawing: its row (1-based) becomes the table's current one.
+    void ligne_choisie(int ligne);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

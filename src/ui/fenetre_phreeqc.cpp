@@ -357,10 +357,6 @@ void installe_phreeqc(TForm1& principale)
     g_panneau = new TForm_Phreeqc(principale);
     g_indices = new TForm_indices_phreeqc(principale);
 
-    auto* envoi = principale.menu_calcul->addAction(QString());
-    envoi->setObjectName(QStringLiteral("MenuItem_envoi_phreeq"));
-    texte_fixe(envoi, "envoi vers Phreeq");
-    QObject::connect(envoi, &QAction::triggered, &principale, [] { Button18Click(); });
     principale.menu_options->addSeparator();
     auto* liste_indices = principale.menu_options->addAction(QString());
     texte_fixe(liste_indices, "Listes des indices de saturation à extraire de Phreeqc");

@@ -61,7 +61,7 @@ private:
     std::vector<int> m_lignes_tableau;
 };
 
-// Builds both windows, the menu items and the "Phreeq" button, and the reactions of the
+// Builds both windows, the Options menu's list items and the "Phreeq" button, and the reactions of the
 // "Phreeq" column (right or middle click on one of its cells, double click on its header).
 void installe_phreeqc(TForm1& principale);
 

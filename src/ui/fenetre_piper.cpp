@@ -154,25 +154,21 @@ void TForm3::construit_panneau()
         mode_souris = souris_dessin;
         boutons_souris->button(souris_dessin)->setChecked(true);
         unsetCursor();
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     connect(valider, &QPushButton::clicked, this, &TForm3::piper_graphe);
     connect(plus, &QPushButton::clicked, this, &TForm3::agrandit);
     connect(moins, &QPushButton::clicked, this, &TForm3::reduit);
     connect(quitter_b, &QPushButton::clicked, this, [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     connect(presse, &QPushButton::clicked, this, [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&piper, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&piper, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     connect(enregistrer, &QPushButton::clicked, this, [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&piper, k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&piper, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     connect(fonte, &QPushButton::clicked, this, [this] {
         bool ok = false;
@@ -411,8 +407,7 @@ void TForm3::construit_panneau()
         cadre_defilant->setFixedWidth(cadre_defilant->width() == 500 ? 310 : 500);
     });
     connect(cote, &QPushButton::clicked, this, [this] {
-        if (cote_a_cote)
-            cote_a_cote();
+        emit cote_a_cote_demande();
     });
 
     // Long captions are cut rather than widen the panel past the window.
@@ -450,8 +445,7 @@ void TForm3::construit_panneau()
             options_modifiees();
         });
     connect(texte_titre2, &QLineEdit::editingFinished, this, [this] {
-        if (sur_titre2)
-            sur_titre2(texte_titre2->text());
+        emit titre2_modifie(texte_titre2->text());
     });
     connect(sigle, &QComboBox::currentIndexChanged, this, redessine);
     connect(mode_couleur, &QButtonGroup::idClicked, this, redessine);
@@ -722,8 +716,7 @@ void TForm3::clic_droit(QPoint q)
         trace_triangle_choisi();
     analyse_choisie = c.analyse;
     lettre_choisie = c.lettre;
-    if (selectionne_ligne)
-        selectionne_ligne(c.analyse);
+    emit ligne_choisie(c.analyse);
     const grille_texte& t = tableau_principal();
     panneau_info->setText(QString::number(c.analyse) + QStringLiteral(" : ")
                           + t.cellule(cherche_colonne(t, QStringLiteral("Nom")), c.analyse) + QLatin1Char(' ')
@@ -871,8 +864,7 @@ void TForm3::keyPressEvent(QKeyEvent* e)
 
 void TForm3::retour()
 {
-    if (retour_tableau)
-        retour_tableau();
+    emit retour_demande();
 }
 
 void TForm3::changeEvent(QEvent* e)

@@ -52,24 +52,24 @@ public:
     void relache_gauche(QPoint p);
     int mode_souris = souris_dessin;
 
-    // Seams filled by the windows around: the table's current row, the group window (single
-    // or batch mode, the picked point's letter), the batch painting of a zone, the export
-    // window, the way back to the table, the end of the application.
-    std::function<void(int ligne)> selectionne_ligne;
+    // Seams filled by the windows around: the group window (single or batch mode, the picked
+    // point's letter), the batch painting of a zone.
     std::function<void(int analyse, char lettre, bool lot)> ouvre_fenetre_groupes;
     // A dot of the batch zone at `point`: the first of a stroke, or the next one while the
     // buttons stay down (joined to the one before).
     std::function<void(QPoint point, bool debut)> peinture_lot;
     // Every redraw of the screen image (a painted zone is gone with it).
     std::function<void()> apres_dessin;
-    std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
-    std::function<void()> cote_a_cote;
     // The main window's place title, for the second title.
     std::function<QString()> lieu_principal;
-    std::function<void(const QString&)> sur_titre2;  // the second title typed here goes back
 
+signals:
+    // "Côte à côte": this window and the table share the screen.
+    void cote_a_cote_demande();
+    // The second title typed here, for the main window's place text.
+    void titre2_modifie(const QString& titre);
+
+public:
     // Marks an analysis on the drawing (the table's arrows): its XOR triangle in "Global".
     void marque_analyse(int analyse);
     // The analysis picked by the last right click (0: none) and its letter.

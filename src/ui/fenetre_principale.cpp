@@ -151,6 +151,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), table(tableau_principal()
     construit_fichiers();
     construit_calcul();
     construit_import();
+    construit_menu_calcul();
+    construit_boutons_outils();
     // "Quitter" ends the File menu, after the items every section added.
     if (QAction* quitter = findChild<QAction*>(QStringLiteral("MenuItem_quitter"))) {
         menu_fichier->removeAction(quitter);
@@ -528,8 +530,7 @@ void TForm1::activation()
     // this window, and asking again each time would never let the user go on.
     if (!tableur_verifie) {
         tableur_verifie = true;
-        if (verifie_tableur)
-            verifie_tableur();
+        emit premiere_activation();
     }
     grille->fixe_nb_figees(saisie_globale() ? 0 : 2);
     if (table.RowCount() > 2 && memo_ligne >= 1) {

@@ -128,24 +128,52 @@ public:
     // Keeps the window inside the available area of its screen (after a panel grew).
     void garde_dans_l_ecran();
 
+signals:
+    // The Calcul menu and the panel buttons above the table (fenetre_principale_outils.cpp):
+    // each asks for another window, which cree_fenetres connects.
+    void phreeqc_demande();
+    void constantes_demandees();
+    void classification_demandee();
+    void piper_demande();
+    void ternaires_demandes();
+    void titrage_demande();
+    void statistiques_demandees();
+    void korjinski_demande();
+    void riverside_demande();
+    void schoeller_demande();
+    void stiff_demande();
+    void stabler_demande();
+    void durov_demande();
+    void xy_demande(int comment);  // a lancement_xy
+    void extraction_demandee();    // "Extraire": the extraction panel shown or hidden
+
+    // A read or a deletion changed the table: the calculation pass follows.
+    void tableau_modifie();
+    // Arrows up and down moved the current row to `ligne` (the Piper window marks it).
+    void ligne_parcourue(int ligne);
+    // The first activation of the window: the spreadsheet question.
+    void premiere_activation();
+    // Before a pass, the default temperature for the constants window's field; with no one
+    // listening the window computes the constants at that temperature itself.
+    void temperature_calcul(const QString& temperature);
+
+public:
     // Seams to the concerns built elsewhere; empty until their owner fills them.
     std::function<bool(const QString& chemin)> ouvrir_fichier_donnees;  // ".dia" reader
     std::function<bool(const QString& chemin)> ouvrir_classeur;         // ".xls" processing
     std::function<void(const QString& mode)> sauvegarde_auto;           // recovery copy
     std::function<bool()> enregistrer_sous;                             // save dialog
-    std::function<void()> calcul_apres_modification;                    // calculation pass
     std::function<QColor(int groupe)> couleur_groupe;                   // row colour by group
     std::function<void(int col, int ligne)> bascule_groupe;             // double-click on a cell
-    std::function<void(int ligne)> marque_ligne_piper;                  // arrows up and down
     std::function<QStringList(int col)> aide_colonne;                   // three help texts
-    std::function<void()> verifie_tableur;                              // activation question
-    std::function<void(const QStringList& fichiers)> ouvre_dans_editeur;
     std::function<QWidget*()> fenetre_export_image;                     // hidden at exit
 
 private:
     friend class filtre_fenetre_principale;
     void construit_cadre();
     void construit_tableau();
+    void construit_menu_calcul();
+    void construit_boutons_outils();
     void activation();
     void desactivation();
     void termine_application();
@@ -239,8 +267,6 @@ public:
     // `progression_calcul_gui` and `fin_calcul_gui`.
     rappel_progression progression_calcul_gui;
     std::function<void(const bilan_calcul&)> fin_calcul_gui;
-    // The constants window's temperature field receives the default temperature here.
-    std::function<void(const QString&)> sur_temperature_calcul;
     // Enter in the constants window's temperature field: new default temperature, then the pass.
     void temperature_depuis_constantes(const QString& texte);
 

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -205,8 +206,8 @@ bilan_calcul TForm1::recalcule_tableau()
         return {};
     lit_options_calcul();
     // The constants window shows its constants at the default temperature.
-    if (sur_temperature_calcul)
-        sur_temperature_calcul(temperature_defaut());
+    if (isSignalConnected(QMetaMethod::fromSignal(&TForm1::temperature_calcul)))
+        emit temperature_calcul(temperature_defaut());
     else
         calcul_tous_les_KT(valeur_nombre(temperature_defaut()));
     etat().arret_demande = false;

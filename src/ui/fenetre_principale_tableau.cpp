@@ -345,8 +345,7 @@ void TForm1::construit_tableau()
     grille->sur_touche_relachee = [this](QKeyEvent* e) {
         const int col = colonne_courante(), ligne = ligne_courante();
         if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
-            if (marque_ligne_piper)
-                marque_ligne_piper(ligne);
+            emit ligne_parcourue(ligne);
             return;
         }
         if (ligne < 1 || col < 0 || e->isAutoRepeat())
@@ -463,8 +462,7 @@ void TForm1::recalcule_ligne(int ligne)
 
 void TForm1::apres_modification()
 {
-    if (calcul_apres_modification)
-        calcul_apres_modification();
+    emit tableau_modifie();
     af_nb_analyse();
 }
 
@@ -665,10 +663,7 @@ void TForm1::mots_reserves()
     QGuiApplication::clipboard()->setText(lignes.join(QLatin1Char('\n')));
     const QStringList a_ouvrir{liste, chemin_programme(QStringLiteral("colonnes_supplementaires.txt"))};
     // Side by side in the user's text editor, where the list is meant to be edited.
-    if (ouvre_dans_editeur)
-        ouvre_dans_editeur(a_ouvrir);
-    else
-        blocnote_multi(a_ouvrir, QStringLiteral("biface"));
+    blocnote_multi(a_ouvrir, QStringLiteral("biface"));
 }
 
 void TForm1::bascule_grand_tableau()

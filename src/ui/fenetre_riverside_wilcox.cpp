@@ -135,21 +135,17 @@ TForm10::TForm10(QWidget* parent) : fenetre_diagramme(QStringLiteral("TForm10"),
     };
     bouton("Enregistrer_image", QStringLiteral("Enregistrer l'image"), [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&irrigation, k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&irrigation, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     bouton("Presse_papier", QStringLiteral("Presse papier"), [this] {
         lit_controles();
-        if (exporter_image)
-            exporter_image(&irrigation, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&irrigation, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     bouton("Tableau", QStringLiteral("Tableau"), [this] {
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     bouton("Quitter", QStringLiteral("Quitter"), [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     c->addLayout(boutons);
     principal->addWidget(panneau);
@@ -271,8 +267,7 @@ void TForm10::clic(QPoint p, Qt::KeyboardModifiers m)
     const int c_nom = cherche_colonne(t, QStringLiteral("Nom"));
     etat_pointeur->setText(QStringLiteral("n° ") + QString::number(ligne)
                            + (c_nom >= 0 ? QStringLiteral("  ") + t.cellule(c_nom, ligne) : QString()));
-    if (selectionne_ligne)
-        selectionne_ligne(ligne);
+    emit ligne_choisie(ligne);
     if (ouvre_fenetre_groupes)
         ouvre_fenetre_groupes(ligne, false);
 }
@@ -305,8 +300,7 @@ void TForm10::deplace(QPoint p, Qt::MouseButtons boutons)
 
 void TForm10::retour()
 {
-    if (retour_tableau)
-        retour_tableau();
+    emit retour_demande();
 }
 
 void TForm10::souris_pressee(QMouseEvent* e) { presse(e->position().toPoint(), e->button(), e->modifiers()); }

@@ -40,11 +40,6 @@ public:
     void presse(QPoint p, Qt::MouseButton bouton, Qt::KeyboardModifiers m);
     void deplace(QPoint p, Qt::MouseButtons boutons);
     bool affectation_par_lot = false;  // "Affectation par lot"
-
-    std::function<void(::diagramme*, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
-    std::function<void(int ligne)> selectionne_ligne;
     // The group window for the picked analysis (batch: the zone's analyses).
     std::function<void(int analyse, bool lot)> ouvre_fenetre_groupes;
     std::function<void(QPoint point, bool debut)> peinture_lot;

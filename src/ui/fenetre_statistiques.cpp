@@ -78,16 +78,13 @@ TFormStat::TFormStat(QWidget* parent) : fenetre_outil(QStringLiteral("TFormStat"
     });
     m_bouton_xy = xy;
     bouton(0, QStringLiteral("Tableau"), [this] {
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     bouton(646, QString(), [this] {
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     bouton(0, QStringLiteral("Quitter"), [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     champs->addLayout(boutons, 1, 5);
     principal->addLayout(champs);

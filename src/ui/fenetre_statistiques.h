@@ -37,8 +37,6 @@ public:
 
     // "X/Y-> D. binaire": the XY window with these columns as X and Y.
     std::function<void(const QString& x, const QString& y)> ouvre_xy;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
     std::function<bool(const QString& chemin)> ouvre_editeur;
     // Told after each column of "Calcul"; false stops it (Esc through the progress panel).
     rappel_progression progres;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -199,16 +200,15 @@ TForm9_pH::TForm9_pH(QWidget* parent)
     auto* enregistre = new QPushButton(QStringLiteral("Enregistrer l'image"), panneau);
     auto* retour = new QPushButton(QStringLiteral("Tableau"), panneau);
     connect(presse, &QPushButton::clicked, this, [this] {
-        if (exporter_image)
-            exporter_image(&titrage, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&titrage, k_mode_presse_papier, image_ecran.width(), image_ecran.height());
     });
     connect(enregistre, &QPushButton::clicked, this, [this] {
-        if (exporter_image)
-            exporter_image(&titrage, k_mode_fichier, image_ecran.width(), image_ecran.height());
+        emit export_image_demande(&titrage, k_mode_fichier, image_ecran.width(), image_ecran.height());
     });
     connect(retour, &QPushButton::clicked, this, [this] {
-        if (retour_tableau)
-            retour_tableau();
+        // On its own (no table to go back to) the window just closes.
+        if (isSignalConnected(QMetaMethod::fromSignal(&fenetre_outil::retour_demande)))
+            emit retour_demande();
         else
             close();
     });

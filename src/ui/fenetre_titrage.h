@@ -42,9 +42,6 @@ public:
     void zoom_rectangle(QPoint a, QPoint b);
     void grille_par_defaut();
 
-    std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-
     QTableWidget* grille_axes = nullptr;     // rows "v", "pH"; columns "mini", "maxi", "pas"
     QLineEdit* edit_V0 = nullptr;
     QLineEdit* edit_C0 = nullptr;

@@ -186,8 +186,7 @@ void TForm2::construit_panneau()
             return;
         }
         hide();
-        if (retour_tableau)
-            retour_tableau();
+        emit retour_demande();
     });
     connect(valider, &QPushButton::clicked, this, [this] { XY_graphe(); });
     connect(plus, &QPushButton::clicked, this, &TForm2::agrandit);
@@ -195,8 +194,7 @@ void TForm2::construit_panneau()
     connect(presse, &QPushButton::clicked, this, [this] { XY_graphe(k_mode_presse_papier); });
     connect(enregistrer, &QPushButton::clicked, this, [this] { XY_graphe(k_mode_fichier); });
     connect(quitter_b, &QPushButton::clicked, this, [this] {
-        if (quitter)
-            quitter();
+        emit sortie_demandee();
     });
     connect(fonte, &QPushButton::clicked, this, [this] {
         bool ok = false;
@@ -416,8 +414,7 @@ void TForm2::construit_panneau()
     connect(durov, &QPushButton::clicked, this, [this] { lance(lancement_durov); });
     connect(chadha, &QPushButton::clicked, this, [this] { lance(lancement_chadha); });
     connect(durov_etendu, &QPushButton::clicked, this, [this] {
-        if (ouvre_durov_etendu)
-            ouvre_durov_etendu();
+        emit durov_etendu_demande();
     });
 
     // Isotopes, bisector, line y = a·x + b.
@@ -1055,8 +1052,8 @@ void TForm2::XY_graphe(char mode)
     if (xy.nb_dessines == 0 && !xy.options.frequences && isVisible() && affichage_avance && affichage_avance())
         affiche_information(xy.options.colonne_x + QStringLiteral(" / ") + xy.options.colonne_y + QStringLiteral("   ")
                             + texte_message(728));
-    if ((mode == k_mode_presse_papier || mode == k_mode_fichier) && exporter_image)
-        exporter_image(&xy, mode, W, H);
+    if (mode == k_mode_presse_papier || mode == k_mode_fichier)
+        emit export_image_demande(&xy, mode, W, H);
 }
 
 void TForm2::zoom_tout()
@@ -1252,8 +1249,7 @@ void TForm2::clic_droit(QPoint q, Qt::KeyboardModifiers m)
     const int i = xy.point_le_plus_proche(pm.x(), pm.y());
     if (i < 1)
         return;
-    if (selectionne_ligne)
-        selectionne_ligne(i);
+    emit ligne_choisie(i);
     const grille_texte& t = tableau_principal();
     panneau_info->setText(t.cellule(cherche_colonne(t, QStringLiteral("n")), i).trimmed() + QStringLiteral(" : ")
                           + t.cellule(cherche_colonne(t, QStringLiteral("Nom")), i) + QLatin1Char(' ')
@@ -1427,8 +1423,7 @@ void TForm2::retour()
         const auto suite = std::move(retour_statistiques);
         retour_statistiques = nullptr;
         suite();
-    } else if (retour_tableau)
-        retour_tableau();
+    } else emit retour_demande();
 }
 
 void TForm2::changeEvent(QEvent* e)

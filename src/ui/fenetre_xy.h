@@ -58,22 +58,21 @@ public:
     void deplace(QPoint p, Qt::MouseButtons b);
     void relache_gauche(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier);
     int mode_souris = souris_xy_dessin;
-
-    std::function<void(int ligne)> selectionne_ligne;
     std::function<void(int analyse, bool lot)> ouvre_fenetre_groupes;
     // A dot of the batch zone: the first of a stroke, or the next one while the buttons stay down.
     std::function<void(QPoint point, bool debut)> peinture_lot;
     // Every redraw of the screen image (a painted zone is gone with it).
     std::function<void()> apres_dessin;
-    std::function<void(diagramme* d, char mode, int W, int H)> exporter_image;
-    std::function<void()> retour_tableau;
-    std::function<void()> quitter;
-    // "Durov étendu": the expanded Durov window, which this one does not own.
-    std::function<void()> ouvre_durov_etendu;
     // Set while the statistics window opened this one: "-> Statistiques" goes back to it.
     std::function<void()> retour_statistiques;
     // The main window shows its advanced display (a drawing without any point then says so).
     std::function<bool()> affichage_avance;
+
+signals:
+    // "Durov étendu": the expanded Durov window, which this one does not own.
+    void durov_etendu_demande();
+
+public:
 
     QLabel* panneau_info = nullptr;
     QLabel* lignes_aide[3] = {};

@@ -1,6 +1,7 @@
 #include "ui/fenetres.h"
 
 #include "ui/affectation_diagrammes.h"
+#include "ui/controleur.h"
 #include "ui/panneau_groupes.h"
 #include "ui/commandes_classeurs.h"
 #include "ui/panneau_bdh.h"
@@ -100,6 +101,7 @@ private:
 
 fenetres_application& fenetres() { return g_fenetres; }
 
+void relie_fenetres(fenetres_application& f);
 void relie_piper(fenetres_application& f);
 void relie_titrage_et_statistiques(fenetres_application& f);
 void relie_korjinski_et_irrigation(fenetres_application& f);
@@ -140,23 +142,18 @@ fenetres_application& cree_fenetres()
     // A value typed with "m" is mmol/L: its column's ion gives the molar mass.
     installe_masse_molaire([](const QString& entete) { return masse_molaire_entete(entete); });
     // The default temperature and the constants window's temperature are linked.
-    f.Form1->sur_temperature_calcul = [](const QString& t) { g_fenetres.Form_Constante->fixe_temperature(t); };
+    QObject::connect(f.Form1, &TForm1::temperature_calcul, f.Form_Constante, &TForm_Constante::fixe_temperature);
     f.Form_Constante->sur_temperature_validee = [](const QString& t) {
         g_fenetres.Form1->temperature_depuis_constantes(t);
     };
     // Every read of a file and every deletion ends with the calculation pass.
-    f.Form1->calcul_apres_modification = [] { g_fenetres.Form1->calcul_general_tableau(); };
+    QObject::connect(f.Form1, &TForm1::tableau_modifie, f.Form1, [] { g_fenetres.Form1->calcul_general_tableau(); });
     installe_apres_lecture([] {
         options_courantes().calcul_seul = false;
         g_fenetres.Form1->calcul_general_tableau();
     });
     installe_phreeqc(*f.Form1);
-    auto* constantes = f.Form1->menu_calcul->addAction(QString());
-    enregistre_texte(constantes, 1062);
-    QObject::connect(constantes, &QAction::triggered, f.Form1,
-                     [] { g_fenetres.Form_Constante->montre_sur(g_fenetres.Form1); });
-    // The classification window: opened from the calculation menu, it reads the main window's
-    // file label and goes back to it.
+    // The classification window reads the main window's file label.
     f.Form_CHD->texte_fichier = [] { return g_fenetres.Form1->label_fichier->text(); };
     f.Form_CHD->fichier_charge = [] { return !g_fenetres.Form1->fichier_courant.isEmpty(); };
     f.Form_CHD->retour_fenetre_principale = [] {
@@ -164,13 +161,7 @@ fenetres_application& cree_fenetres()
         g_fenetres.Form1->raise();
         g_fenetres.Form1->activateWindow();
     };
-    auto* classification = f.Form1->menu_calcul->addAction(QString());
-    enregistre_texte(classification, 872);
-    QObject::connect(classification, &QAction::triggered, f.Form1, [] {
-        g_fenetres.Form_CHD->show();
-        g_fenetres.Form_CHD->raise();
-        g_fenetres.Form_CHD->activateWindow();
-    });
+    relie_fenetres(f);
     relie_piper(f);
     relie_titrage_et_statistiques(f);
     relie_korjinski_et_irrigation(f);
@@ -181,112 +172,148 @@ fenetres_application& cree_fenetres()
     return f;
 }
 
-// The titration and correlation windows from the main window: panel, menu item, the way
-// back, the picture export and the XY link.
-void relie_titrage_et_statistiques(fenetres_application& f)
+// The links between windows, through the controller: first who asks, then who answers.
+void relie_fenetres(fenetres_application& f)
 {
+    controleur* c = f.liens = new controleur;
     TForm1* principale = f.Form1;
-    auto retour = [principale] {
+    const auto relaie = [principale, c](auto demande, auto signal) { QObject::connect(principale, demande, c, signal); };
+    relaie(&TForm1::phreeqc_demande, &controleur::ouvre_phreeqc);
+    relaie(&TForm1::constantes_demandees, &controleur::ouvre_constantes);
+    relaie(&TForm1::classification_demandee, &controleur::ouvre_classification);
+    relaie(&TForm1::piper_demande, &controleur::ouvre_piper);
+    relaie(&TForm1::ternaires_demandes, &controleur::ouvre_ternaires);
+    relaie(&TForm1::titrage_demande, &controleur::ouvre_titrage);
+    relaie(&TForm1::statistiques_demandees, &controleur::ouvre_statistiques);
+    relaie(&TForm1::korjinski_demande, &controleur::ouvre_korjinski);
+    relaie(&TForm1::riverside_demande, &controleur::ouvre_riverside);
+    relaie(&TForm1::schoeller_demande, &controleur::ouvre_schoeller);
+    relaie(&TForm1::stiff_demande, &controleur::ouvre_stiff);
+    relaie(&TForm1::stabler_demande, &controleur::ouvre_stabler);
+    relaie(&TForm1::durov_demande, &controleur::ouvre_durov);
+    relaie(&TForm1::xy_demande, &controleur::ouvre_xy);
+    for (fenetre_outil* w : std::initializer_list<fenetre_outil*>{f.Form3, f.Form2, f.Form8, f.Form10, f.Form9_pH,
+                                                                 f.FormStat, f.Form4, f.Form5, f.Form11,
+                                                                 f.Form_durov}) {
+        QObject::connect(w, &fenetre_outil::retour_demande, c, &controleur::retour_au_tableau);
+        QObject::connect(w, &fenetre_outil::sortie_demandee, c, &controleur::quitte);
+        QObject::connect(w, &fenetre_outil::export_image_demande, c, &controleur::exporte_image);
+        QObject::connect(w, &fenetre_outil::ligne_choisie, c, &controleur::selectionne_ligne);
+    }
+
+    QObject::connect(c, &controleur::retour_au_tableau, principale, [principale] {
         principale->setEnabled(true);
         principale->raise();
         principale->activateWindow();
-    };
+    });
+    QObject::connect(c, &controleur::quitte, principale, &TForm1::sortie);
+    TForm6* export_image = f.Form6;
+    QObject::connect(c, &controleur::exporte_image, export_image,
+                     [export_image](diagramme* d, char mode, int W, int H) { export_image->exporter_image(d, mode, W, H); });
+    QObject::connect(c, &controleur::selectionne_ligne, principale, [principale](int ligne) {
+        if (QTableView* v = principale->StringGrid1) {
+            const QModelIndex i = v->currentIndex();
+            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
+        }
+    });
+
+    QObject::connect(c, &controleur::ouvre_phreeqc, principale, [] { Button18Click(); });
+    TForm_Constante* constantes = f.Form_Constante;
+    QObject::connect(c, &controleur::ouvre_constantes, constantes,
+                     [constantes, principale] { constantes->montre_sur(principale); });
+    TForm_CHD* classification = f.Form_CHD;
+    QObject::connect(c, &controleur::ouvre_classification, classification, [classification] {
+        classification->show();
+        classification->raise();
+        classification->activateWindow();
+    });
+    TForm3* piper = f.Form3;
+    QObject::connect(c, &controleur::ouvre_piper, piper, [principale, piper] {
+        principale->ouvre_fenetre_outil(piper);
+        piper->lance();
+    });
+    QObject::connect(c, &controleur::ouvre_ternaires, piper, [principale, piper] {
+        principale->ouvre_fenetre_outil(piper);
+        piper->lance_ternaire();
+    });
     TForm9_pH* titrage = f.Form9_pH;
-    const auto ouvre_titrage = [principale, titrage] {
+    QObject::connect(c, &controleur::ouvre_titrage, titrage, [principale, titrage] {
         principale->ouvre_fenetre_outil(titrage);
         titrage->redessine();
-    };
-    auto* panneau_ph = new QPushButton(QStringLiteral("Simulation pH"), principale);
-    panneau_ph->setObjectName(QStringLiteral("Panel_titrage"));
-    principale->ligne_panneaux->addWidget(panneau_ph);
-    QObject::connect(panneau_ph, &QPushButton::clicked, principale, ouvre_titrage);
-    auto* menu_ph = principale->menu_calcul->addAction(QStringLiteral("Simulation pH"));
-    menu_ph->setObjectName(QStringLiteral("MenuItem_titrage"));
-    QObject::connect(menu_ph, &QAction::triggered, principale, ouvre_titrage);
-    titrage->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
-    titrage->retour_tableau = retour;
-
+    });
     TFormStat* stat = f.FormStat;
-    const auto ouvre_stat = [principale, stat] {
+    QObject::connect(c, &controleur::ouvre_statistiques, stat, [principale, stat] {
         principale->ouvre_fenetre_outil(stat);
         stat->active();
+    });
+    TForm8* kor = f.Form8;
+    QObject::connect(c, &controleur::ouvre_korjinski, kor, [principale, kor] {
+        principale->ouvre_fenetre_outil(kor);
+        kor->Korjinski_graphe();
+    });
+    TForm10* irr = f.Form10;
+    QObject::connect(c, &controleur::ouvre_riverside, irr, [principale, irr] {
+        principale->ouvre_fenetre_outil(irr);
+        irr->redessine();
+    });
+    // The composition windows draw on a square when their diagram is one.
+    const auto ouvre_composition = [principale, c](auto signal, fenetre_composition* w, bool carre,
+                                                   std::function<void()> avant = {}) {
+        QObject::connect(c, signal, w, [principale, w, carre, avant] {
+            principale->ouvre_fenetre_outil(w);
+            if (avant)
+                avant();
+            w->lance(carre);
+        });
     };
-    auto* panneau_stat = new QPushButton(QStringLiteral("Statistique"), principale);
-    panneau_stat->setObjectName(QStringLiteral("Panel_statistique"));
-    principale->ligne_panneaux->addWidget(panneau_stat);
-    QObject::connect(panneau_stat, &QPushButton::clicked, principale, ouvre_stat);
-    auto* menu_stat = principale->menu_calcul->addAction(QString());
-    menu_stat->setObjectName(QStringLiteral("MenuItem_statistique"));
-    enregistre_texte(menu_stat, 648);
-    QObject::connect(menu_stat, &QAction::triggered, principale, ouvre_stat);
-    stat->retour_tableau = retour;
-    stat->quitter = [principale] { principale->sortie(); };
+    ouvre_composition(&controleur::ouvre_schoeller, f.Form4, true);
+    ouvre_composition(&controleur::ouvre_stiff, f.Form5, false);
+    TForm11* stabler = f.Form11;
+    ouvre_composition(&controleur::ouvre_stabler, stabler, false, [stabler] { stabler->remplit_alcalinite(); });
+    ouvre_composition(&controleur::ouvre_durov, f.Form_durov, true);
+    TForm2* xy = f.Form2;
+    QObject::connect(c, &controleur::ouvre_xy, xy, [principale, xy](int comment) {
+        principale->ouvre_fenetre_outil(xy);
+        xy->setGeometry(principale->geometry());
+        xy->retour_statistiques = nullptr;
+        xy->show();
+        xy->lance(comment);
+    });
+}
+
+// The statistics window opens its files in the text editor.
+void relie_titrage_et_statistiques(fenetres_application& f)
+{
+    TFormStat* stat = f.FormStat;
     stat->ouvre_editeur = [](const QString& chemin) {
         const QFileInfo i(chemin);
         return blocnote(i.absolutePath(), i.fileName());
     };
 }
 
-// The Piper window from the main window: its panel and menu item, the table's current row,
-// the picture export, the way back.
+// The Piper window and the main window: the place title kept in step both ways, the two side
+// by side, the "Piper" column of the table.
 void relie_piper(fenetres_application& f)
 {
     TForm1* principale = f.Form1;
     TForm3* piper = f.Form3;
-    const auto ouvre = [principale, piper] {
-        principale->ouvre_fenetre_outil(piper);
-        piper->lance();
-    };
-    auto* panneau = new QPushButton(principale);
-    panneau->setObjectName(QStringLiteral("Panel_piper"));
-    enregistre_texte(panneau, 11);
-    enregistre_texte(panneau, 10, sorte_texte::bulle);
-    principale->ligne_panneaux->insertWidget(0, panneau);
-    QObject::connect(panneau, &QPushButton::clicked, principale, ouvre);
-    auto* menu = principale->menu_calcul->addAction(QString());
-    menu->setObjectName(QStringLiteral("MenuItem_piper"));
-    enregistre_texte(menu, 244);
-    QObject::connect(menu, &QAction::triggered, principale, ouvre);
-    // "Ternaires": the same window on its ternary figure.
-    auto* menu_ternaire = principale->menu_calcul->addAction(QStringLiteral("Ternaires"));
-    menu_ternaire->setObjectName(QStringLiteral("MenuItem_ternaires"));
-    QObject::connect(menu_ternaire, &QAction::triggered, principale, [principale, piper] {
-        principale->ouvre_fenetre_outil(piper);
-        piper->lance_ternaire();
-    });
-
-    piper->selectionne_ligne = [principale](int ligne) {
-        if (QTableView* v = principale->StringGrid1) {
-            const QModelIndex i = v->currentIndex();
-            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
-        }
-    };
-    piper->exporter_image = [](diagramme* d, char mode, int W, int H) {
-        g_fenetres.Form6->exporter_image(d, mode, W, H);
-    };
-    piper->retour_tableau = [principale] {
-        principale->setEnabled(true);
-        principale->raise();
-        principale->activateWindow();
-    };
-    piper->quitter = [principale] { principale->sortie(); };
     // The second title is the main window's place text, kept in step both ways.
     piper->lieu_principal = [principale] {
         const QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu"));
         return l && l->text() != QLatin1String("Lieu :") ? l->text() : QString();
     };
-    piper->sur_titre2 = [principale](const QString& t) {
+    QObject::connect(piper, &TForm3::titre2_modifie, principale, [principale](const QString& t) {
         if (QLabel* l = principale->findChild<QLabel*>(QStringLiteral("label_lieu")))
             l->setText(t);
-    };
-    piper->cote_a_cote = [principale, piper] {
+    });
+    QObject::connect(piper, &TForm3::cote_a_cote_demande, principale, [principale, piper] {
         const QRect e = piper->screen() ? piper->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
         piper->setGeometry(e.x(), e.y(), e.width() * 2 / 3, e.height());
         const int largeur = e.width() - e.width() * 2 / 3;
         principale->setGeometry(e.x() + e.width() - largeur - 2, e.y(), largeur, e.height());
         principale->setEnabled(true);
         principale->show();
-    };
+    });
     // The "Piper" column of the table: a double click cycles its letters, a right click on its
     // header puts them everywhere or takes them all away.
     const auto colonne_piper = [] { return cherche_colonne(tableau_principal(), QStringLiteral("Piper")); };
@@ -327,54 +354,27 @@ void relie_piper(fenetres_application& f)
                                  piper->piper_graphe();
                          });
     }
-    principale->marque_ligne_piper = [piper](int ligne) {
+    QObject::connect(principale, &TForm1::ligne_parcourue, piper, [piper](int ligne) {
         if (piper->isVisible())
             piper->marque_analyse(ligne);
-    };
+    });
 }
 
-// The Schoeller, Stiff, Stabler and expanded Durov windows from the main window: menu items,
-// the way back, the picture export.
+// The expanded Durov window from the XY window, and the "Schoeller" and "Stiff" columns of the
+// table.
 void relie_compositions(fenetres_application& f)
 {
     TForm1* principale = f.Form1;
-    const auto relie = [principale](fenetre_composition* w, const QString& nom, bool carre,
-                                    std::function<void()> avant) {
-        const auto ouvre = [principale, w, carre, avant] {
-            principale->ouvre_fenetre_outil(w);
-            if (avant)
-                avant();
-            w->lance(carre);
-        };
-        // Menu items only: one more row of panel buttons would widen the main window past
-        // the screen.
-        auto* menu = principale->menu_calcul->addAction(nom);
-        menu->setObjectName(QStringLiteral("MenuItem_") + nom);
-        QObject::connect(menu, &QAction::triggered, principale, ouvre);
-        w->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
-        w->retour_tableau = [principale] {
-            principale->setEnabled(true);
-            principale->raise();
-            principale->activateWindow();
-        };
-        w->quitter = [principale] { principale->sortie(); };
-        return menu;
-    };
-    relie(f.Form4, QStringLiteral("Schoeller"), true, {});
-    relie(f.Form5, QStringLiteral("Stiff"), false, {});
-    TForm11* stabler = f.Form11;
-    relie(stabler, QStringLiteral("Stabler"), false, [stabler] { stabler->remplit_alcalinite(); });
-    relie(f.Form_durov, QStringLiteral("Diagramme de Durov"), true, {})->setObjectName(QStringLiteral("MenuItem_durov"));
     // From the XY window's presets too, over it: its "Tableau" still gives the table back.
     TForm_durov* durov = f.Form_durov;
     TForm2* xy = f.Form2;
-    xy->ouvre_durov_etendu = [durov, xy] {
+    QObject::connect(xy, &TForm2::durov_etendu_demande, durov, [durov, xy] {
         durov->setGeometry(xy->geometry());
         durov->show();
         durov->raise();
         durov->activateWindow();
         durov->lance(true);
-    };
+    });
 
     // The "Schoeller" and "Stiff" columns of the table: a double click on a cell takes or
     // frees a slot, one on the header empties the column or numbers from the current row.
@@ -426,52 +426,14 @@ void relie_compositions(fenetres_application& f)
     };
 }
 
-// The XY window from the main window (XY, Durov, Chadha), from the statistics window with its
-// pair of columns, the table's current row, the picture export, the way back.
+// The XY window from the statistics window with its pair of columns, the main window's display,
+// the "XY" column of the table.
 void relie_xy(fenetres_application& f)
 {
     TForm1* principale = f.Form1;
     TForm2* xy = f.Form2;
-    const auto ouvre = [principale, xy](int comment) {
-        principale->ouvre_fenetre_outil(xy);
-        xy->setGeometry(principale->geometry());
-        xy->retour_statistiques = nullptr;
-        xy->show();
-        xy->lance(comment);
-    };
-    const struct {
-        const char* nom;
-        const char* texte;
-        int comment;
-    } lanceurs[] = {{"autres_Button8", "XY", lancement_normal},
-                    {"Panel66_durov", "Durov", lancement_durov},
-                    {"Panel66_chadah", "Chadah", lancement_chadha}};
-    for (const auto& l : lanceurs) {
-        auto* panneau = new QPushButton(QString::fromUtf8(l.texte), principale);
-        panneau->setObjectName(QString::fromUtf8(l.nom));
-        principale->ligne_panneaux->addWidget(panneau);
-        const int comment = l.comment;
-        QObject::connect(panneau, &QPushButton::clicked, principale, [ouvre, comment] { ouvre(comment); });
-    }
     if (QTableView* v = principale->StringGrid1)
         v->viewport()->installEventFilter(new filtre_colonne_xy(v, [v] { v->viewport()->update(); }));
-    auto* menu = principale->menu_calcul->addAction(QStringLiteral("graphes binaires XY"));
-    menu->setObjectName(QStringLiteral("MenuItem_xy"));
-    QObject::connect(menu, &QAction::triggered, principale, [ouvre] { ouvre(lancement_normal); });
-
-    xy->selectionne_ligne = [principale](int ligne) {
-        if (QTableView* v = principale->StringGrid1) {
-            const QModelIndex i = v->currentIndex();
-            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
-        }
-    };
-    xy->exporter_image = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
-    xy->retour_tableau = [principale] {
-        principale->setEnabled(true);
-        principale->raise();
-        principale->activateWindow();
-    };
-    xy->quitter = [principale] { principale->sortie(); };
     xy->affichage_avance = [principale] {
         return principale->affichage && principale->affichage->boutons && principale->affichage->boutons->checkedId() == 1;
     };
@@ -510,6 +472,7 @@ void detruit_fenetres()
     delete f.Form4;
     delete f.Form3;
     delete f.Form1;
+    delete f.liens;
     f = fenetres_application{};
     // The reads after this point have no window to calculate in.
     installe_apres_lecture({});
@@ -552,58 +515,14 @@ private:
 };
 }  // namespace
 
-// The Korjinski and Riverside / Wilcox windows from the main window: panel, menu item, the
-// way back, the picture export.
+// The "Korjinski" column of the table.
 void relie_korjinski_et_irrigation(fenetres_application& f)
 {
     TForm1* principale = f.Form1;
-    const auto retour = [principale] {
-        principale->setEnabled(true);
-        principale->raise();
-        principale->activateWindow();
-    };
-    const auto exporte = [](diagramme* d, char mode, int W, int H) { g_fenetres.Form6->exporter_image(d, mode, W, H); };
-    TForm8* kor = f.Form8;
-    const auto ouvre_kor = [principale, kor] {
-        principale->ouvre_fenetre_outil(kor);
-        kor->Korjinski_graphe();
-    };
-    auto* panneau_kor = new QPushButton(QStringLiteral("Korjinski"), principale);
-    panneau_kor->setObjectName(QStringLiteral("Button8"));
-    principale->ligne_panneaux->addWidget(panneau_kor);
-    QObject::connect(panneau_kor, &QPushButton::clicked, principale, ouvre_kor);
-    auto* menu_kor = principale->menu_calcul->addAction(QStringLiteral("Korjinski"));
-    menu_kor->setObjectName(QStringLiteral("MenuItem_korjinski"));
-    QObject::connect(menu_kor, &QAction::triggered, principale, ouvre_kor);
-    kor->exporter_image = exporte;
     // A right or middle click on a cell of the "Korjinski" column, one cell selected: the
     // whole column marked "oui" or emptied.
     if (QTableView* v = principale->StringGrid1) {
         auto* filtre = new filtre_colonne_korjinski(v);
         v->viewport()->installEventFilter(filtre);
     }
-    kor->retour_tableau = retour;
-    kor->quitter = [principale] { principale->sortie(); };
-
-    TForm10* irr = f.Form10;
-    const auto ouvre_irr = [principale, irr] {
-        principale->ouvre_fenetre_outil(irr);
-        irr->redessine();
-    };
-    auto* panneau_irr = new QPushButton(QStringLiteral("Riverside / Wilcox"), principale);
-    panneau_irr->setObjectName(QStringLiteral("Panel_riverside"));
-    principale->ligne_panneaux->addWidget(panneau_irr);
-    QObject::connect(panneau_irr, &QPushButton::clicked, principale, ouvre_irr);
-    auto* menu_irr = principale->menu_calcul->addAction(QStringLiteral("Riverside / Wilcox"));
-    menu_irr->setObjectName(QStringLiteral("MenuItem_riverside"));
-    QObject::connect(menu_irr, &QAction::triggered, principale, ouvre_irr);
-    irr->exporter_image = exporte;
-    irr->retour_tableau = retour;
-    irr->quitter = [principale] { principale->sortie(); };
-    irr->selectionne_ligne = [principale](int ligne) {
-        if (QTableView* v = principale->StringGrid1) {
-            const QModelIndex i = v->currentIndex();
-            v->setCurrentIndex(v->model()->index(ligne - 1, std::max(0, i.column())));
-        }
-    };
 }

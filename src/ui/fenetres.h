@@ -18,6 +18,7 @@ class TForm_durov;
 class TForm_Constante;
 class TForm9;
 class QWidget;
+class controleur;
 
 struct fenetres_application {
     TForm1* Form1 = nullptr;
@@ -37,10 +38,11 @@ struct fenetres_application {
     TForm11* Form11 = nullptr;  // Stabler
     TForm_CHD* Form_CHD = nullptr;
     TForm_durov* Form_durov = nullptr;  // expanded Durov
+    controleur* liens = nullptr;        // the signals between the windows (ui/controleur.h)
 };
 
-// Creates the windows in their order (the main window first) and wires the main window to
-// the ones it needs. Calling it again returns the same windows.
+// Creates the windows in their order (the main window first) and connects what each asks of
+// another through the controller. Calling it again returns the same windows.
 fenetres_application& cree_fenetres();
 // The windows (all null before cree_fenetres); detruit_fenetres releases them in reverse order.
 fenetres_application& fenetres();

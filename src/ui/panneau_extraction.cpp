@@ -247,12 +247,8 @@ struct panneau_extraction : QObject {
         dock->setWidget(w);
         f->addDockWidget(Qt::BottomDockWidgetArea, dock);
         dock->hide();
-
-        auto* panneau = new QPushButton(QStringLiteral("Extraire"), f);
-        panneau->setObjectName(QStringLiteral("Panel_extraire"));
-        panneau->setToolTip(QStringLiteral("maxi-mini, moyenne, caractère unique"));
-        f->ligne_panneaux->addWidget(panneau);
-        connect(panneau, &QPushButton::clicked, this, [this] { bascule(); });
+        // The main window's "Extraire" button shows or hides the panel.
+        connect(f, &TForm1::extraction_demandee, this, [this] { bascule(); });
     }
 };
 } // namespace

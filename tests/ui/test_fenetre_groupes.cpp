@@ -145,7 +145,7 @@ TEST_F(fenetre_groupes, clic_droit_sur_le_piper)
     // "afficher" on the same point adds its letter to the "Piper" cell; table and diagram
     // side by side, the group window opens at the option panel's left.
     t().fixe_cellule(col("Piper"), a, QStringLiteral("C"));
-    p->cote_a_cote();
+    emit p->cote_a_cote_demande();
     p->clic_droit(QPoint(r.x, r.y));
     EXPECT_EQ(g->pos().x(), p->panneau_options->mapToGlobal(QPoint(0, 0)).x());
     g->valider_sigle(true);

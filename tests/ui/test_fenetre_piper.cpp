@@ -83,7 +83,7 @@ TEST_F(fenetre_piper, clic_droit_choisit_l_analyse)
 {
     int ligne = 0;
     char lettre = 0;
-    f->selectionne_ligne = [&](int l) { ligne = l; };
+    QObject::connect(f.get(), &fenetre_outil::ligne_choisie, [&](int l) { ligne = l; });
     f->ouvre_fenetre_groupes = [&](int, char l, bool) { lettre = l; };
     const repere& r = f->piper.reperes[2][12];  // diamond point of analysis 12
     const QImage avant = f->image_ecran;

@@ -23,6 +23,8 @@
 #include "ui/fenetre_piper.h"
 #include "ui/fenetre_principale.h"
 #include "ui/fenetres.h"
+#include "ui/fenetre_outil.h"
+#include "commun/environnement_test.h"
 #include "ui/grille_analyses.h"
 #include "langues_test.h"
 
@@ -33,6 +35,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -240,7 +243,7 @@ TEST_F(fenetre_principale, inserer_par_le_panneau)
 TEST_F(fenetre_principale, supprimer_par_les_panneaux)
 {
     int calculs = 0;
-    f->calcul_apres_modification = [&] { ++calculs; };
+    QObject::connect(f.get(), &TForm1::tableau_modifie, [&] { ++calculs; });
     clique("Supprimer_bas");  // empty table
     EXPECT_EQ(questions.size(), 0);
     EXPECT_EQ(informations.size(), 1);
@@ -383,7 +386,7 @@ TEST_F(fenetre_principale, question_d_activation_posee_une_fois)
     int questions_tableur = 0;
     f.reset();
     f = std::make_unique<TForm1>();
-    f->verifie_tableur = [&] { ++questions_tableur; };
+    QObject::connect(f.get(), &TForm1::premiere_activation, [&] { ++questions_tableur; });
     for (int i = 0; i < 3; ++i) {
         QEvent desactive(QEvent::WindowDeactivate), active(QEvent::WindowActivate);
         QApplication::sendEvent(f.get(), &desactive);
@@ -672,6 +675,53 @@ TEST(demarrage, fenetres_creees_dans_l_ordre)
     EXPECT_EQ(w.Form1->fenetre_export_image(), static_cast<QWidget*>(w.Form6));
     detruit_fenetres();
     EXPECT_EQ(Form1(), nullptr);
+}
+
+// The Calcul menu and the row of buttons above the table keep their order; each item opens
+// its window over the table, and the window's way back gives the table back.
+TEST(demarrage, menu_calcul_ouvre_chaque_fenetre)
+{
+    const rep_programme_temporaire rep;
+    installe_repondeur_dialogue([](const QString&, const QString&, const QString&, const QString&, const QString&) {
+        return QChar(u'E');
+    });
+    installe_afficheur_information([](const QString&) {});
+    fenetres_application& w = cree_fenetres();
+    QStringList articles;
+    for (QAction* a : w.Form1->menu_calcul->actions())
+        if (!a->isSeparator())
+            articles << a->objectName();
+    EXPECT_EQ(articles, QStringList({"MenuItem_envoi_phreeq", "MenuItem_constantes", "MenuItem_classification",
+                                     "MenuItem_piper", "MenuItem_ternaires", "MenuItem_titrage",
+                                     "MenuItem_statistique", "MenuItem_korjinski", "MenuItem_riverside",
+                                     "MenuItem_Schoeller", "MenuItem_Stiff", "MenuItem_Stabler", "MenuItem_durov",
+                                     "MenuItem_xy"}));
+    QStringList boutons;
+    for (int i = 0; i < w.Form1->ligne_panneaux->count(); ++i)
+        if (QWidget* b = w.Form1->ligne_panneaux->itemAt(i)->widget())
+            boutons << b->objectName();
+    EXPECT_EQ(boutons, QStringList({"Panel_piper", "Panel_extraire", "Panel_titrage", "Panel_statistique", "Button8",
+                                    "Panel_riverside", "autres_Button8", "Panel66_durov", "Panel66_chadah"}));
+
+    const struct {
+        const char* article;
+        fenetre_outil* fenetre;
+    } cas[] = {{"MenuItem_piper", w.Form3},       {"MenuItem_ternaires", w.Form3}, {"MenuItem_titrage", w.Form9_pH},
+               {"MenuItem_statistique", w.FormStat}, {"MenuItem_korjinski", w.Form8}, {"MenuItem_riverside", w.Form10},
+               {"MenuItem_Schoeller", w.Form4},   {"MenuItem_Stiff", w.Form5},      {"MenuItem_Stabler", w.Form11},
+               {"MenuItem_xy", w.Form2}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.article);
+        w.Form1->findChild<QAction*>(QString::fromUtf8(c.article))->trigger();
+        EXPECT_TRUE(c.fenetre->isVisible());
+        EXPECT_FALSE(w.Form1->isEnabled());
+        emit c.fenetre->retour_demande();
+        EXPECT_TRUE(w.Form1->isEnabled());
+        c.fenetre->hide();
+    }
+    detruit_fenetres();
+    installe_repondeur_dialogue({});
+    installe_afficheur_information({});
 }
 
 TEST(demarrage, geometrie_de_la_fenetre)

@@ -1,0 +1,2 @@
+// The controller holds signals only; this file gives its header to the meta-object compiler.
+#include "ui/controleur.h"
