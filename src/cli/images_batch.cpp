@@ -29,7 +29,6 @@
 #include <cstring>
 #include <iterator>
 #include <algorithm>
-#include "session/document_principal.h"
 
 bool batch_demande_images(int argc, char** argv)
 {
