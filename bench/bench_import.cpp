@@ -4,7 +4,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
-#include "session/document_principal.h"
+#include "document/document.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,14 +47,15 @@ const QString& fichier_10500()
 void import_10500_lignes_avec_calcul(benchmark::State& state)
 {
     const QString chemin = fichier_10500();
-    // The calculation pass works on the analysis table, as in the main window.
-    grille_texte& table = tableau_principal();
+    // The calculation pass works on the document's table, as in the batch.
+    document doc;
+    grille_texte& table = doc.table;
     const options_batch defaut;
     options_import_texte o;
     o.unite = unite_import::mg_l;
     o.avis_unite = false;
     o.avis_echec = false;
-    o.calcul = [&] { calcule_tableau(defaut); };
+    o.calcul = [&] { calcule_tableau(doc, defaut); };
     for (auto _ : state) {
         const resultat_import_texte r = importe_texte(table, chemin, o);
         if (r.issue != issue_import::reussi || table.nb_analyses != 10500)

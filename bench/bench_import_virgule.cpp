@@ -4,7 +4,7 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "io/import_texte.h"
-#include "session/document_principal.h"
+#include "document/document.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,13 +41,14 @@ const QString& fichier_virgule_10500()
 void import_virgule_10500_lignes_20_colonnes_avec_calcul(benchmark::State& state)
 {
     const QString chemin = fichier_virgule_10500();
-    grille_texte& table = tableau_principal();
+    document doc;
+    grille_texte& table = doc.table;
     const options_batch defaut;
     options_import_texte o;
     o.unite = unite_import::mg_l;
     o.avis_unite = false;
     o.avis_echec = false;
-    o.calcul = [&] { calcule_tableau(defaut); };
+    o.calcul = [&] { calcule_tableau(doc, defaut); };
     for (auto _ : state) {
         const resultat_import_texte r = importe_texte(table, chemin, o);
         if (r.issue != issue_import::reussi || table.nb_analyses != 10500)

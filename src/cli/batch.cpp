@@ -23,7 +23,6 @@
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
 #include "base/nombre.h"
-#include "session/document_principal.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,10 +292,10 @@ const resultat_classification* derniere_classification_batch(bool* ordre_arbre)
     return c.faite ? &c.resultat : nullptr;
 }
 
-bool classe_tableau_batch(const options_batch& o, QString& erreur)
+bool classe_tableau_batch(document& doc, const options_batch& o, QString& erreur)
 {
     classification_batch() = {};
-    grille_texte& table = tableau_principal();
+    grille_texte& table = doc.table;
     options_classification oc;
     oc.colonnes = o.classes;
     oc.seuil = o.seuil;
@@ -350,7 +349,7 @@ bool lit_option_image(const QString& option, const QString& v, options_batch& o,
 }
 
 // The pictures, once the table is written; with pictures and no --out no table is printed.
-int ecrit_images(const options_batch& o)
+int ecrit_images(document& doc, const options_batch& o)
 {
     if (o.images.isEmpty())
         return batch_reussi;
@@ -365,7 +364,7 @@ int ecrit_images(const options_batch& o)
     if (!o.groupes.isEmpty())
         reglages.insert(QString::fromLatin1(k_reglage_groupes), o.groupes);
     QStringList avis_images;
-    const int code = ecrit_images_batch(document_principal(), o.images, o.taille_images, reglages, erreur, avis_images);
+    const int code = ecrit_images_batch(doc, o.images, o.taille_images, reglages, erreur, avis_images);
     // What a picture could not show is told at once, whatever the table output was.
     for (const QString& a : std::as_const(avis_images))
         ecrit_erreur(QStringLiteral("vadrolines --batch: ") + sur_une_ligne(a));
@@ -866,7 +865,7 @@ void prepare_tables_chimie(const QString& temperature)
     }
 }
 
-void calcule_tableau(const options_batch& options)
+void calcule_tableau(document& doc, const options_batch& options)
 {
     prepare_tables_chimie(options.temperature);
     options_calcul o;
@@ -880,7 +879,7 @@ void calcule_tableau(const options_batch& options)
     QString erreur;
     options_corrections_depuis(options.reglages, o, erreur);   // checked with the command line
     etat().arret_demande = false;
-    grille_texte& table = tableau_principal();
+    grille_texte& table = doc.table;
     bilan_calcul b;
     if (o.precipitation && o.bca.reaffecter) {
         reaffectation_groupes r(table, legendes_precipitation(o.bca.texte_limite));
@@ -894,7 +893,7 @@ void calcule_tableau(const options_batch& options)
         avis().append(texte_message(967));
 }
 
-int execute_batch(const options_batch& o)
+int execute_batch(document& doc, const options_batch& o)
 {
     const QString prefixe = QStringLiteral("vadrolines --batch: ");
     avis() = o.avis;
@@ -905,7 +904,7 @@ int execute_batch(const options_batch& o)
 
     etat().arret_demande = false;
     prepare_tables_chimie(o.temperature);
-    grille_texte& table = tableau_principal();
+    grille_texte& table = doc.table;
     if (!QFileInfo(o.entree).isFile()) {
         ecrit_erreur(prefixe + o.entree + QStringLiteral(": no such file"));
         return batch_entree_refusee;
@@ -942,7 +941,7 @@ int execute_batch(const options_batch& o)
             avis().append(sur_une_ligne(ligne));
     } else {
         // The main window's own reader: table, legends, colours and window sections.
-        if (!ouvre_fichier_dia(document_principal(), o.entree, true)) {
+        if (!ouvre_fichier_dia(doc, o.entree, true)) {
             ecrit_erreur(prefixe + o.entree + QStringLiteral(": ")
                          + (avis().isEmpty() ? QStringLiteral("not a data file") : avis().last()));
             return batch_entree_refusee;
@@ -962,20 +961,20 @@ int execute_batch(const options_batch& o)
                          + o.entree);
             return batch_usage;
         }
-    calcule_tableau(o);
+    calcule_tableau(doc, o);
     if (!o.classes.isEmpty()) {
         QString raison;
-        if (!classe_tableau_batch(o, raison)) {
+        if (!classe_tableau_batch(doc, o, raison)) {
             ecrit_erreur(prefixe + raison);
             return batch_entree_refusee;
         }
     }
     if (o.phreeqc) {
         // The index table is the output; the pictures asked for are drawn all the same.
-        const int code = execute_phreeqc_batch(o);
+        const int code = execute_phreeqc_batch(doc, o);
         if (code != batch_reussi && code != batch_phreeqc_echec)
             return code;
-        if (const int c = ecrit_images(o); c != batch_reussi)
+        if (const int c = ecrit_images(doc, o); c != batch_reussi)
             return c;
         return code;
     }
@@ -1004,7 +1003,7 @@ int execute_batch(const options_batch& o)
             ecrit = ecrit_tsv_sortie_standard(table);
         }
     } else if (est_fichier_dia(o.sortie)) {
-        ecrit = enregistre_fichier_dia(document_principal(), o.sortie, &raison);
+        ecrit = enregistre_fichier_dia(doc, o.sortie, &raison);
     } else if (est_xlsx(o.sortie)) {
         ecrit = ecrit_tableau_xlsx(table, o.sortie, raison, forme);
     } else {
@@ -1062,7 +1061,7 @@ int execute_batch(const options_batch& o)
             return batch_ecriture_impossible;
         }
     }
-    if (const int code = ecrit_images(o); code != batch_reussi)
+    if (const int code = ecrit_images(doc, o); code != batch_reussi)
         return code;
     for (const QString& a : avis())
         ecrit_erreur(prefixe + a);
@@ -1121,10 +1120,10 @@ bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batc
     return true;
 }
 
-int execute_phreeqc_batch(const options_batch& o)
+int execute_phreeqc_batch(document& doc, const options_batch& o)
 {
     const QString prefixe = QStringLiteral("vadrolines --batch --phreeqc: ");
-    grille_texte& table = tableau_principal();
+    grille_texte& table = doc.table;
     options_phreeqc op;
     op.base = o.base_phreeqc;
     op.fichier_base = o.fichier_base_phreeqc;
@@ -1249,7 +1248,9 @@ int lance_batch(const QStringList& arguments)
     initialise_rep_programme();
     if (QFileInfo::exists(chemin_programme(etat().fichier_langue)))
         lire_fichier_langue(etat().fichier_langue);
-    const int code = execute_batch(o);
+    // The batch's own document, never the window's: it lives until the process ends below.
+    document doc;
+    const int code = execute_batch(doc, o);
     // Everything is written and flushed: the process ends here rather than free the table's
     // cells one by one, which takes a good part of the run on 10 500 analyses.
     std::fflush(stdout);

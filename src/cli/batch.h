@@ -80,14 +80,14 @@ struct options_batch {
 bool lit_options_batch(const QStringList& arguments, options_batch& options, QString& erreur);
 // The usage text printed by --help.
 QString aide_batch();
-// Reads the input into the analysis table, runs the calculation pass and writes the table.
-int execute_batch(const options_batch& options);
+// Reads the input into the document's table, runs the calculation pass and writes the table.
+int execute_batch(document& doc, const options_batch& options);
 
 // The PHREEQC options of the command line; `i` is at the option and moves past its value.
 // Returns false with a reason for a bad value; `reconnue` tells whether it was one of them.
 bool lit_option_phreeqc(const QStringList& arguments, qsizetype& i, options_batch& o, bool& reconnue, QString& erreur);
-// The round trip of --phreeqc on the analysis table, the index table written like the table.
-int execute_phreeqc_batch(const options_batch& o);
+// The round trip of --phreeqc on the document's table, the index table written like the table.
+int execute_phreeqc_batch(document& doc, const options_batch& o);
 
 // Tab-separated text of a table: the header row, then one line per analysis, every cell as
 // the table holds it; a column whose header holds tabs gets as many in every row.
@@ -105,15 +105,15 @@ QByteArray octets_table_texte(const QStringList& lignes);
 
 // Header of the column that receives the class of each analysis.
 inline constexpr const char* k_colonne_classes = "Classe CHD";
-// The classification asked by the options on the analysis table: the class number (1..k) of
+// The classification asked by the options on the document's table: the class number (1..k) of
 // each analysis goes into the column "Classe CHD" (made when missing). False with a reason.
-bool classe_tableau_batch(const options_batch& options, QString& erreur);
+bool classe_tableau_batch(document& doc, const options_batch& options, QString& erreur);
 // The run of the last classe_tableau_batch that went through (the dendrogram's picture), and
 // whether its picture places the samples in the tree's order.
 const struct resultat_classification* derniere_classification_batch(bool* ordre_arbre = nullptr);
 
 // The ion table and the constants, as the constants window fills them at its creation.
 void prepare_tables_chimie(const QString& temperature);
-// The calculation pass on the analysis table with the batch options (approximation,
+// The calculation pass on the document's table with the batch options (approximation,
 // balance mode, default temperature), as "Calculer" runs it in the main window.
-void calcule_tableau(const options_batch& options);
+void calcule_tableau(document& doc, const options_batch& options);

@@ -2,7 +2,7 @@
 
 #include "cli/batch.h"
 #include "cli/reglages_batch.h"
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 #include "diagrams/cadre/export_image.h"
 #include "diagrams/dendrogramme/dendrogramme.h"
 #include "diagrams/durov/durov.h"
@@ -29,7 +29,6 @@
 #include <cstring>
 #include <iterator>
 #include <algorithm>
-#include "session/document_principal.h"
 
 bool batch_demande_images(int argc, char** argv)
 {

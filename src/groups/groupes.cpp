@@ -6,14 +6,7 @@
 #include "table/colonnes.h"
 #include "base/nombre.h"
 
-#include <QFontMetrics>
-#include <QImage>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QPolygon>
-
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -44,8 +37,6 @@ const QStringList& entetes_options()
 
 bool coche(const QString& c) { return !c.trimmed().isEmpty(); }
 int entier(const QString& c) { return static_cast<int>(valeur_nombre(c)); }
-
-int dim(int v, int taille_dessin) { return v * taille_dessin / 1000; }
 
 std::array<TGroupe, k_nb_groupes + 1> table_par_defaut()
 {
@@ -271,127 +262,6 @@ int couleur_en_entier(const QColor& c) { return c.red() + 256 * c.green() + 6553
 QColor couleur_depuis_entier(qint64 v)
 {
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
-
-void polygone_regulier(QPainter& p, int n, int cx, double inclinaison, int rayon, int cy)
-{
-    n = std::clamp(n, 1, 51);
-    QPolygon sommets(n);
-    for (int k = 0; k < n; ++k) {
-        const double theta = k * 2 * std::numbers::pi / n + inclinaison + std::numbers::pi / 2 + std::numbers::pi / n;
-        sommets[k] = QPoint(static_cast<int>(std::nearbyint(cx + rayon * std::cos(theta))),
-                            static_cast<int>(std::nearbyint(cy + rayon * std::sin(theta))));
-    }
-    p.drawPolygon(sommets);
-}
-
-// The mix modes exist only on opaque raster pictures (the screen image, a white bitmap):
-// vector outputs, and a picture that keeps transparency, draw in copy mode.
-void applique_mode_plume(QPainter& p, mode_plume mode)
-{
-    bool image = p.device() && p.device()->devType() == QInternal::Image;
-    if (image)
-        image = !static_cast<const QImage*>(p.device())->hasAlphaChannel();
-    if (!image || mode == mode_plume::copie)
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    else if (mode == mode_plume::masque)
-        p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    else
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-}
-
-void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
-                   const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
-                   const QString& texte)
-{
-    if (texte.isEmpty())
-        return;
-    // The three settings changed here come back at the end; no save and restore of the whole
-    // state, which costs more than the text on a diagram of thousands of labels.
-    const QPainter::CompositionMode mode_avant = p.compositionMode();
-    const QPen plume_avant = p.pen();
-    const QBrush pinceau_avant = p.brush();
-    applique_mode_plume(p, mode);
-    const QBrush fond(couleur_pinceau, style);
-    p.setBrush(fond);
-    p.setPen(couleur_police);
-    const QFontMetrics fm(p.font());
-    if (angle != 0) {
-        // Reference point at the top left of the text, turned counter-clockwise.
-        const QTransform avant = p.transform();
-        p.translate(x, y);
-        p.rotate(-angle / 10.0);
-        if (style != Qt::NoBrush)
-            p.fillRect(QRect(0, 0, fm.horizontalAdvance(texte), fm.height()), fond);
-        p.drawText(0, fm.ascent(), texte);
-        p.setTransform(avant);
-    } else {
-        // One line from (x, y): the rectangle the text fills, its baseline at the ascent.
-        if (style != Qt::NoBrush)
-            p.fillRect(QRect(x, y, fm.horizontalAdvance(texte), fm.height()), fond);
-        p.drawText(x, y + fm.ascent(), texte);
-    }
-    p.setCompositionMode(mode_avant);
-    p.setPen(plume_avant);
-    p.setBrush(pinceau_avant);
-}
-
-bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double tds,
-                      const grille_texte& options, const options_symbole& o)
-{
-    const int r = ligne_du_groupe(options, groupe);
-    if (r < 1)
-        return false;
-    const TGroupe g = options_du_groupe(options, r);
-    if (!g.affiche)
-        return false;
-    QColor stylo, pinceau;
-    couleurs_du_groupe(o.mode, groupe, stylo, pinceau);
-    dessiner_symbole(p, point, g, stylo, pinceau, tds, o);
-    return true;
-}
-
-void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor& stylo,
-                      const QColor& pinceau, double tds, const options_symbole& o)
-{
-    const int taille = dim(g.taille, o.taille_dessin);
-    const int largeur = dim(g.epaisseur, o.taille_dessin);
-
-    // No save and restore around each of thousands of symbols: the state it changes (mix
-    // mode, brush) is set back below, and every caller sets its own pen before drawing.
-    if (p.testRenderHint(QPainter::Antialiasing))
-        p.setRenderHint(QPainter::Antialiasing, false);
-    applique_mode_plume(p, g.plein ? mode_plume::copie : mode_plume::masque);
-    p.setBrush(pinceau);
-    p.setPen(QPen(stylo, largeur, Qt::SolidLine));
-    const int x = point.x(), y = point.y();
-    if (g.polygone < 3 || g.polygone > 49)
-        p.drawEllipse(QPoint(x, y), taille, taille);
-    else
-        polygone_regulier(p, g.polygone, x, g.penche ? std::numbers::pi / g.polygone : 0.0, taille, y);
-
-    int rayon = taille;
-    bool croix = g.croix;
-    if (o.cercles) {
-        const int ancien = taille;
-        const double f = o.facteur_tds;
-        const qint64 base = o.aire_proportionnelle
-            ? static_cast<qint64>(std::nearbyint(std::sqrt(std::max(0.0, tds * f * f * 100)))) / 100
-            : static_cast<qint64>(std::nearbyint(tds * f * 100)) / 100 / 100;
-        rayon = dim(static_cast<int>(std::clamp<qint64>(base, -1000000, 1000000)), o.taille_dessin);
-        applique_mode_plume(p, mode_plume::masque);
-        p.setBrush(Qt::NoBrush);
-        const QColor c = !o.couleur_groupe ? o.couleur_cercle : (ancien < rayon ? pinceau : stylo);
-        p.setPen(QPen(c, o.epaisseur_cercle, Qt::SolidLine));
-        p.drawEllipse(QPoint(x, y), rayon, rayon);
-        croix = true;
-    }
-    if (croix) {
-        p.drawLine(x, y + rayon, x, y - rayon);
-        p.drawLine(x + rayon, y, x - rayon, y);
-    }
-    applique_mode_plume(p, mode_plume::copie);
-    p.setBrush(o.fond);
 }
 
 bool legendes_vides() { return grille_legendes().cellule(1, 1).trimmed().isEmpty(); }

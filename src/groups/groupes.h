@@ -6,12 +6,9 @@
 #include "table/grille_texte.h"
 
 #include <QColor>
-#include <QPoint>
 #include <QString>
 
 #include <array>
-
-class QPainter;
 
 constexpr int k_nb_groupes = 30;
 
@@ -78,37 +75,6 @@ QColor couleur_texte_sur(const QColor& fond);
 // Colour as the data file stores it: red + 256 green + 65536 blue.
 int couleur_en_entier(const QColor& c);
 QColor couleur_depuis_entier(qint64 v);
-
-void polygone_regulier(QPainter& p, int n, int cx, double inclinaison, int rayon, int cy);
-
-enum class mode_plume { copie, masque, ou_exclusif };
-// Pen mix mode of the painter (copy, mask = AND, XOR); copy off an opaque raster image.
-void applique_mode_plume(QPainter& p, mode_plume mode);
-void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
-                   const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
-                   const QString& texte);
-
-// Settings of the window that draws the symbol.
-struct options_symbole {
-    int mode = mode_couleurs;
-    int taille_dessin = 1000;  // the drawing size, per-mille values scale on it
-    bool cercles = false;      // "Cercles : D,A="
-    bool aire_proportionnelle = false;
-    double facteur_tds = 10;
-    int epaisseur_cercle = 1;
-    bool couleur_groupe = false;
-    QColor couleur_cercle = QColor(41, 241, 101);
-    QColor fond = Qt::white;
-};
-
-// Draws the symbol of a sample of group text `groupe` (and TDS, for the proportional circle)
-// at `point`, with the options of its row in `options`. Returns false when nothing is drawn.
-bool dessiner_symbole(QPainter& p, QPoint point, const QString& groupe, double tds,
-                      const grille_texte& options, const options_symbole& o);
-// The same with the group's options and colours already looked up (a drawing of thousands of
-// points looks them up once per group).
-void dessiner_symbole(QPainter& p, QPoint point, const TGroupe& g, const QColor& stylo,
-                      const QColor& pinceau, double tds, const options_symbole& o);
 
 bool legendes_vides();
 // Message 825 in the system's message window, asked before anything replaces legends the

@@ -5,7 +5,7 @@
 #include "app/messages.h"
 #include "app/parametres.h"
 #include "base/nombre.h"
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 #include "groups/groupes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"

@@ -3,7 +3,7 @@
 #include "app/dialogue.h"
 #include "app/parametres.h"
 #include "base/nombre.h"
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 #include "io/document_dia.h"
 #include "table/colonnes.h"
 #include "session/document_principal.h"

@@ -12,7 +12,6 @@
 #include "io/ecriture_xlsx.h"
 #include "io/classeurs_test.h"
 #include "base/nombre.h"
-#include "session/document_principal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +137,7 @@ TEST(batch, options)
 TEST(batch, sortie_identique_au_tableau)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     const QString entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
     options_batch o;
@@ -148,7 +148,7 @@ TEST(batch, sortie_identique_au_tableau)
 
     // The same read and the calculation pass with the same options, as the main window runs them.
     initialise_tables_chimie(10);
-    grille_texte& table = tableau_principal();
+    grille_texte& table = doc.table;
     options_import_texte oi;
     oi.avis_unite = false;
     oi.avis_echec = false;
@@ -160,7 +160,7 @@ TEST(batch, sortie_identique_au_tableau)
     const QStringList attendu = lignes_tsv(table);
     init_tableau_standard(table, {});
 
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     const QStringList lu = lire_lignes(o.sortie);
     ASSERT_EQ(lu.size(), 3);
     EXPECT_EQ(lu, attendu);
@@ -171,11 +171,11 @@ TEST(batch, sortie_identique_au_tableau)
 
     // A data file written by the batch reads back and calculates to the same results.
     o.sortie = d.filePath(QStringLiteral("resultat.dia"));
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     options_batch relu = o;
     relu.entree = o.sortie;
     relu.sortie = d.filePath(QStringLiteral("relu.tsv"));
-    ASSERT_EQ(execute_batch(relu), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, relu), batch_reussi);
     const QStringList lu2 = lire_lignes(relu.sortie);
     ASSERT_EQ(lu2.size(), 3);
     EXPECT_EQ(lu2.at(0), attendu.at(0));
@@ -191,6 +191,7 @@ TEST(batch, sortie_identique_au_tableau)
 TEST(batch, entrees_refusees)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.sortie = d.filePath(QStringLiteral("jamais.tsv"));
@@ -202,12 +203,12 @@ TEST(batch, entrees_refusees)
     };
     for (const QString& e : entrees) {
         o.entree = e;
-        EXPECT_EQ(execute_batch(o), batch_entree_refusee) << e.toStdString();
+        EXPECT_EQ(execute_batch(doc, o), batch_entree_refusee) << e.toStdString();
         EXPECT_FALSE(QFileInfo::exists(o.sortie));
     }
     o.entree = ecrit(d, QStringLiteral("bon.csv"), k_analyses);
     o.sortie = d.filePath(QStringLiteral("pas/de/dossier.tsv"));
-    EXPECT_EQ(execute_batch(o), batch_ecriture_impossible);
+    EXPECT_EQ(execute_batch(doc, o), batch_ecriture_impossible);
 }
 
 TEST(batch, programme_sans_fenetre)
@@ -336,6 +337,7 @@ QString champ(const QStringList& lignes, int ligne, const char* colonne)
 TEST(batch, tsv_relu_octet_pour_octet)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = ecrit(d, QStringLiteral("x.csv"),
@@ -348,7 +350,7 @@ TEST(batch, tsv_relu_octet_pour_octet)
         options_batch etape = o;
         etape.entree = entree;
         etape.sortie = sortie;
-        ASSERT_EQ(execute_batch(etape), batch_reussi) << entree.toStdString();
+        ASSERT_EQ(execute_batch(doc, etape), batch_reussi) << entree.toStdString();
     }
     const auto octets = [](const QString& chemin) {
         QFile f(chemin);
@@ -378,13 +380,14 @@ TEST(batch, tsv_relu_octet_pour_octet)
 TEST(batch, format_csv)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     fixe_separateur_decimal(QLatin1Char(','));
     options_batch o;
     o.entree = ecrit(d, QStringLiteral("analyses.csv"), k_analyses);
     o.sortie = d.filePath(QStringLiteral("r.csv"));
     o.format = options_batch::format_texte::csv;
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     QFile f(o.sortie);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lignes = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -435,12 +438,13 @@ TEST(batch, csv_lu_par_r_en_nombres)
     if (r.isEmpty())
         GTEST_SKIP() << "Rscript (r-base-core) is not installed";
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = ecrit(d, QStringLiteral("releve.csv"), k_releve);
     o.sortie = d.filePath(QStringLiteral("sortie.csv"));
     o.format = options_batch::format_texte::csv;
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     QStringList colonnes;
     for (const char* c : k_colonnes_nombres)
         colonnes << QString::fromUtf8(c);
@@ -466,15 +470,16 @@ TEST(batch, csv_lu_par_r_en_nombres)
 TEST(batch, xlsx_en_colonnes_de_nombres)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = ecrit(d, QStringLiteral("releve.csv"), k_releve);
     o.sortie = d.filePath(QStringLiteral("sortie.xlsx"));
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     const QString csv = d.filePath(QStringLiteral("sortie.csv"));
     o.sortie = csv;
     o.format = options_batch::format_texte::csv;
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList entete = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(','));
@@ -594,6 +599,7 @@ TEST(batch, mauvaises_entrees_une_ligne)
 TEST(batch, valeurs_hors_nature)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = ecrit(d, QStringLiteral("nature.tsv"),
@@ -604,7 +610,7 @@ TEST(batch, valeurs_hors_nature)
                      "froid\t80\t12\t15\t25\t40\t250\t\t-50\n");
     o.sortie = d.filePath(QStringLiteral("r.tsv"));
     testing::internal::CaptureStderr();
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     const QString avis = QString::fromLocal8Bit(testing::internal::GetCapturedStderr().c_str());
     QFile f(o.sortie);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -49,13 +49,14 @@ TEST(batch_classes, options)
 TEST(batch_classes, exemple_livre)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = QStringLiteral(VADROLINES_DONNEES_SOURCE) + QStringLiteral("/exemple.dia");
     o.sortie = d.filePath(QStringLiteral("classes.tsv"));
     o.classes = QStringList{"Ca", "Mg", "Na", "K", "HCO3", "Cl", "SO4", "NO3"};
     o.seuil = 25;
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     const QStringList lignes = lire_lignes(o.sortie);
     ASSERT_EQ(lignes.size(), 51);
     const QStringList entete = lignes.at(0).split('\t');
@@ -79,7 +80,7 @@ TEST(batch_classes, exemple_livre)
     // The dendrogram of that run, as a picture.
     o.images = {image_batch{QStringLiteral("dendrogramme"), d.filePath(QStringLiteral("arbre.png"))}};
     o.taille_images = 50;
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     const QImage arbre(d.filePath(QStringLiteral("arbre.png")));
     EXPECT_EQ(arbre.width(), 751);
     EXPECT_EQ(arbre.height(), hauteur_dendrogramme(751));
@@ -88,6 +89,6 @@ TEST(batch_classes, exemple_livre)
     // A column that is not in the table refuses the run and writes nothing.
     o.classes = QStringList{"Ca", "Absente"};
     o.sortie = d.filePath(QStringLiteral("jamais.tsv"));
-    EXPECT_EQ(execute_batch(o), batch_entree_refusee);
+    EXPECT_EQ(execute_batch(doc, o), batch_entree_refusee);
     EXPECT_FALSE(QFileInfo::exists(o.sortie));
 }

@@ -4,7 +4,7 @@
 #include "io/document_dia.h"
 #include "base/nombre.h"
 #include "table/colonnes.h"
-#include "session/document_principal.h"
+#include "document/document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,13 +126,14 @@ TEST(batch_phreeqc, toutes_les_analyses_sans_marque_puis_les_marquees)
 
     // Marked rows only, in table order, into a file.
     const rep_programme_temporaire dossier;
-    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), exemple, true));
-    grille_texte& t = tableau_principal();
+    document doc;
+    ASSERT_TRUE(ouvre_fichier_dia(doc, exemple, true));
+    grille_texte& t = doc.table;
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     t.fixe_cellule(phreeq, 7, QStringLiteral("oui"));
     t.fixe_cellule(phreeq, 3, QStringLiteral("oui"));
     const QString marque = d.filePath(QStringLiteral("marque.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), marque));
+    ASSERT_TRUE(enregistre_fichier_dia(doc, marque));
     const QString sortie = d.filePath(QStringLiteral("indices.tsv"));
     r = lance(d, {marque, QStringLiteral("--phreeqc"), QStringLiteral("--out"), sortie});
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
@@ -162,17 +163,18 @@ TEST(batch_phreeqc, deux_executions_simultanees)
     QTemporaryDir d;
     // Data files rather than text tables: their reading needs nothing in the program folder.
     const rep_programme_temporaire dossier;
-    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
-    grille_texte& t = tableau_principal();
+    document doc;
+    ASSERT_TRUE(ouvre_fichier_dia(doc, QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
+    grille_texte& t = doc.table;
     const int phreeq = cherche_colonne(t, QStringLiteral("Phreeq"));
     t.fixe_cellule(phreeq, 3, QStringLiteral("oui"));
     const QString a = d.filePath(QStringLiteral("a.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), a));
+    ASSERT_TRUE(enregistre_fichier_dia(doc, a));
     t.fixe_cellule(phreeq, 3, QString());
     t.fixe_cellule(phreeq, 5, QStringLiteral("oui"));
     t.fixe_cellule(phreeq, 8, QStringLiteral("oui"));
     const QString b = d.filePath(QStringLiteral("b.dia"));
-    ASSERT_TRUE(enregistre_fichier_dia(document_principal(), b));
+    ASSERT_TRUE(enregistre_fichier_dia(doc, b));
 
     QProcess pa, pb;
     demarre(pa, d, {a, QStringLiteral("--phreeqc")}, false, {}, 1500);

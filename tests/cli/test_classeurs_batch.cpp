@@ -9,7 +9,7 @@
 #include "io/xls_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "session/document_principal.h"
+#include "document/document.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -154,9 +154,8 @@ QString ecrit_xls(const QString& chemin)
 // The table the batch read and calculated, one text a row. The selection marks are left
 // out: each import sets its own (a workbook marks its analyses for the XY and Korjinski
 // windows), they are no values.
-QStringList lignes_du_tableau()
+QStringList lignes_du_tableau(const grille_texte& t)
 {
-    const grille_texte& t = tableau_principal();
     QList<int> marques;
     for (const char* nom : {"XY", "Stat", "Korjinski"})
         marques.append(cherche_colonne(t, QString::fromUtf8(nom)));
@@ -171,9 +170,8 @@ QStringList lignes_du_tableau()
     return lignes;
 }
 
-QString cellule(const char* colonne, int ligne)
+QString cellule(const grille_texte& t, const char* colonne, int ligne)
 {
-    const grille_texte& t = tableau_principal();
     return t.cellule(cherche_colonne(t, QString::fromUtf8(colonne)), ligne).trimmed();
 }
 
@@ -182,6 +180,7 @@ QString cellule(const char* colonne, int ligne)
 TEST(classeurs_batch, quatre_formats_memes_analyses)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     struct cas {
         const char* format;
@@ -193,20 +192,20 @@ TEST(classeurs_batch, quatre_formats_memes_analyses)
         options_batch o;
         o.entree = k.ecrit(d.filePath(QStringLiteral("analyses.") + QLatin1String(k.format)));
         o.sortie = d.filePath(QStringLiteral("sortie_") + QLatin1String(k.format) + QStringLiteral(".tsv"));
-        ASSERT_EQ(execute_batch(o), batch_reussi) << k.format;
-        const QStringList lu = lignes_du_tableau();
+        ASSERT_EQ(execute_batch(doc, o), batch_reussi) << k.format;
+        const QStringList lu = lignes_du_tableau(doc.table);
         if (attendu.isEmpty()) {
             // The CSV as the reference: the samples in order, the repeated header and the row
             // without values left out, units and alkalinity read.
             attendu = lu;
-            ASSERT_EQ(tableau_principal().nb_analyses, 6);
+            ASSERT_EQ(doc.table.nb_analyses, 6);
             for (int a = 1; a <= 6; ++a)
-                EXPECT_EQ(cellule("Nom", a), QStringLiteral("sample%1").arg(a));
-            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Ca", 1))), 63.76);
-            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("Ca", 3))), 40.123);
-            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule("c25°C", 4))), 610);
-            EXPECT_EQ(cellule("Libellé", 2), QStringLiteral("forage"));
-            EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule("TAC", 1))), 190 / 50.04345, 0.01);
+                EXPECT_EQ(cellule(doc.table, "Nom", a), QStringLiteral("sample%1").arg(a));
+            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule(doc.table, "Ca", 1))), 63.76);
+            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule(doc.table, "Ca", 3))), 40.123);
+            EXPECT_DOUBLE_EQ(static_cast<double>(valeur_nombre(cellule(doc.table, "c25°C", 4))), 610);
+            EXPECT_EQ(cellule(doc.table, "Libellé", 2), QStringLiteral("forage"));
+            EXPECT_NEAR(static_cast<double>(valeur_nombre(cellule(doc.table, "TAC", 1))), 190 / 50.04345, 0.01);
             continue;
         }
         // Every cell, the combined sodium column included whatever the text import makes of it.
@@ -219,29 +218,30 @@ TEST(classeurs_batch, quatre_formats_memes_analyses)
 TEST(classeurs_batch, sortie_xlsx_relue_avec_ses_valeurs)
 {
     const rep_programme_temporaire rep;
+    document doc;
     QTemporaryDir d;
     options_batch o;
     o.entree = QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia");
     o.sortie = d.filePath(QStringLiteral("exemple.xlsx"));
-    ASSERT_EQ(execute_batch(o), batch_reussi);
-    const int nb = tableau_principal().nb_analyses;
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
+    const int nb = doc.table.nb_analyses;
     ASSERT_GT(nb, 0);
     QStringList noms, ca;
     for (int a = 1; a <= nb; ++a) {
-        noms.append(cellule("Nom", a));
-        ca.append(cellule("Ca", a));
+        noms.append(cellule(doc.table, "Nom", a));
+        ca.append(cellule(doc.table, "Ca", a));
     }
 
     options_batch relu;
     relu.entree = o.sortie;
     relu.sortie = d.filePath(QStringLiteral("relu.tsv"));
-    ASSERT_EQ(execute_batch(relu), batch_reussi);
-    ASSERT_EQ(tableau_principal().nb_analyses, nb);
+    ASSERT_EQ(execute_batch(doc, relu), batch_reussi);
+    ASSERT_EQ(doc.table.nb_analyses, nb);
     int avec_ca = 0;
     for (int a = 1; a <= nb; ++a) {
-        EXPECT_EQ(cellule("Nom", a), noms.at(a - 1));
+        EXPECT_EQ(cellule(doc.table, "Nom", a), noms.at(a - 1));
         const QString valeur = ca.at(a - 1).section(QLatin1Char('|'), 0, 0).trimmed();
-        EXPECT_EQ(valeur_nombre(cellule("Ca", a)), valeur_nombre(valeur)) << a;
+        EXPECT_EQ(valeur_nombre(cellule(doc.table, "Ca", a)), valeur_nombre(valeur)) << a;
         avec_ca += !valeur.isEmpty();
     }
     EXPECT_GT(avec_ca, 0);

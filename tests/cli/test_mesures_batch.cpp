@@ -7,7 +7,7 @@
 #include "commun/environnement_test.h"
 #include "table/colonnes.h"
 #include "table/grille_texte.h"
-#include "session/document_principal.h"
+#include "document/document.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,11 +37,11 @@ protected:
         options_batch o;
         o.entree = entree;
         o.sortie = d.filePath(QStringLiteral("resultat.tsv"));
-        ASSERT_EQ(execute_batch(o), batch_reussi);
+        ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     }
     QString cellule(const char* colonne, int ligne) const
     {
-        const grille_texte& t = tableau_principal();
+        const grille_texte& t = doc.table;
         const int c = cherche_colonne(t, QString::fromUtf8(colonne));
         return c < 0 ? QStringLiteral("<absent>") : t.cellule(c, ligne);
     }
@@ -51,11 +51,12 @@ protected:
     }
     const rep_programme_temporaire rep;
     QTemporaryDir d;
+    document doc;
 };
 
 TEST_F(mesures_batch, sodium_et_potassium_ensemble_dans_na)
 {
-    ASSERT_EQ(tableau_principal().nb_analyses, 4);
+    ASSERT_EQ(doc.table.nb_analyses, 4);
     // Na: the sum where Na is missing, less K where K is measured; B keeps its own.
     EXPECT_NEAR(valeur("Na", 1), 72.91, 1e-9);
     EXPECT_NEAR(valeur("Na", 2), 69, 1e-9);
@@ -87,7 +88,7 @@ TEST_F(mesures_batch, tds_mesure_garde_a_cote_du_calcule)
     options_batch o;
     o.entree = d.filePath(QStringLiteral("resultat.tsv"));
     o.sortie = d.filePath(QStringLiteral("relu.tsv"));
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     EXPECT_EQ(cellule("TDS mesuré", 1).trimmed(), QStringLiteral("250"));
     EXPECT_TRUE(cellule("TDS mesuré", 2).trimmed().isEmpty());
     EXPECT_NEAR(valeur("TDS", 2), 305, 2);

@@ -10,7 +10,7 @@
 #include "commun/programme_test.h"
 
 #include <gtest/gtest.h>
-#include "session/document_principal.h"
+#include "document/document.h"
 
 namespace {
 int lance(const QTemporaryDir& d, const QStringList& arguments, QString& erreur)
@@ -27,9 +27,10 @@ const QString k_exemple = QStringLiteral(VADROLINES_FIXTURES "/../data/exemple.d
 TEST(images_batch, ternaire)
 {
     // The group colours of the example, as the batch reads them.
-    init_table_groupes(grille_options_groupes());
+    document doc;
+    init_table_groupes(doc.options_groupes);
     initialise_table_ions();
-    ASSERT_TRUE(ouvre_fichier_dia(document_principal(), k_exemple, true));
+    ASSERT_TRUE(ouvre_fichier_dia(doc, k_exemple, true));
     QTemporaryDir d;
     QString erreur;
     const QString cations = d.filePath(QStringLiteral("c.png")), anions = d.filePath(QStringLiteral("a.png"));

@@ -1,5 +1,5 @@
 // The XY picture of the batch command, and the XY set-up through the data file's sections.
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 #include "diagrams/xy/sections_xy.h"
 #include "io/fichier_dia.h"
 #include "table/grille_texte.h"

@@ -1,4 +1,4 @@
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 #include "diagrams/cadre/metafichier.h"
 #include "diagrams/eaux_essai.h"
 #include "diagrams/legende_essai.h"

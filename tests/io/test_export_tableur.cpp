@@ -31,7 +31,7 @@ protected:
         installe_afficheur_information([](const QString&) {});
         installe_repondeur_dialogue([](auto&&...) { return QChar(u'E'); });
         ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE "/exemple.dia"), true));
-        calcule_tableau(options_batch());
+        calcule_tableau(document_principal(), options_batch());
         installe_afficheur_information({});
         installe_repondeur_dialogue({});
     }

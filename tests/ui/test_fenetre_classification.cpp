@@ -42,7 +42,7 @@ protected:
         });
         prepare_tables_chimie(QStringLiteral("25"));
         ASSERT_TRUE(ouvre_fichier_dia(document_principal(), QStringLiteral(VADROLINES_DONNEES_SOURCE) + QStringLiteral("/exemple.dia"), true));
-        calcule_tableau(options_batch{});
+        calcule_tableau(document_principal(), options_batch{});
         f = std::make_unique<TForm_CHD>();
         f->texte_fichier = [] { return QStringLiteral("exemple.dia"); };
         f->fichier_charge = [] { return true; };

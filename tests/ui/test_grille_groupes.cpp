@@ -1,5 +1,6 @@
 #include "app/dialogue.h"
 #include "app/etat.h"
+#include "diagrams/cadre/cadre.h"
 #include "io/document_dia.h"
 #include "groups/groupes.h"
 #include "table/colonnes.h"

@@ -148,9 +148,11 @@ TEST_F(import_ui, batch_identique_a_la_fenetre)
     const QStringList fenetre_tsv = lignes_tsv(fenetre->table);
     EXPECT_FALSE(fenetre->table.cellule(cherche_colonne(fenetre->table, QStringLiteral("IsCalcite")), 1).trimmed().isEmpty());
 
+    // The batch reads into a document of its own, never the window's.
+    document doc;
     options_batch o;
     o.entree = entree;
     o.sortie = dossier.filePath(QStringLiteral("d.tsv"));
-    ASSERT_EQ(execute_batch(o), batch_reussi);
+    ASSERT_EQ(execute_batch(doc, o), batch_reussi);
     EXPECT_EQ(lire_lignes(o.sortie), fenetre_tsv);
 }

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -201,4 +203,55 @@ const grille_texte& grille_vide()
 {
     static const grille_texte vide(1, 1);
     return vide;
+}
+
+// The mix modes exist only on opaque raster pictures (the screen image, a white bitmap):
+// vector outputs, and a picture that keeps transparency, draw in copy mode.
+void applique_mode_plume(QPainter& p, mode_plume mode)
+{
+    bool image = p.device() && p.device()->devType() == QInternal::Image;
+    if (image)
+        image = !static_cast<const QImage*>(p.device())->hasAlphaChannel();
+    if (!image || mode == mode_plume::copie)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    else if (mode == mode_plume::masque)
+        p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    else
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+}
+
+void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
+                   const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
+                   const QString& texte)
+{
+    if (texte.isEmpty())
+        return;
+    // The three settings changed here come back at the end; no save and restore of the whole
+    // state, which costs more than the text on a diagram of thousands of labels.
+    const QPainter::CompositionMode mode_avant = p.compositionMode();
+    const QPen plume_avant = p.pen();
+    const QBrush pinceau_avant = p.brush();
+    applique_mode_plume(p, mode);
+    const QBrush fond(couleur_pinceau, style);
+    p.setBrush(fond);
+    p.setPen(couleur_police);
+    const QFontMetrics fm(p.font());
+    if (angle != 0) {
+        // Reference point at the top left of the text, turned counter-clockwise.
+        const QTransform avant = p.transform();
+        p.translate(x, y);
+        p.rotate(-angle / 10.0);
+        if (style != Qt::NoBrush)
+            p.fillRect(QRect(0, 0, fm.horizontalAdvance(texte), fm.height()), fond);
+        p.drawText(0, fm.ascent(), texte);
+        p.setTransform(avant);
+    } else {
+        // One line from (x, y): the rectangle the text fills, its baseline at the ascent.
+        if (style != Qt::NoBrush)
+            p.fillRect(QRect(x, y, fm.horizontalAdvance(texte), fm.height()), fond);
+        p.drawText(x, y + fm.ascent(), texte);
+    }
+    p.setCompositionMode(mode_avant);
+    p.setPen(plume_avant);
+    p.setBrush(pinceau_avant);
 }

@@ -3,7 +3,7 @@
 // thousandths of the drawing width W, so one drawing code paints the screen image, a preview
 // and a 1502-pixel picture alike. A diagram is its options (plain data) plus one traite_canvas
 // that paints the whole figure on any QPaintDevice through a toile.
-#include "groups/groupes.h"
+#include "table/grille_texte.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,6 +16,16 @@
 #include <QString>
 
 class QPainter;
+
+// Pen mix modes of the drawing primitives (copy, mask = AND, XOR).
+enum class mode_plume { copie, masque, ou_exclusif };
+// Pen mix mode of the painter; copy off an opaque raster image.
+void applique_mode_plume(QPainter& p, mode_plume mode);
+// One line of text from (x, y), its top left, turned `angle` tenths of a degree
+// counter-clockwise, over a rectangle of `couleur_pinceau` unless the style is NoBrush.
+void texte_incline(QPainter& p, int x, int y, mode_plume mode, Qt::BrushStyle style,
+                   const QColor& couleur_pinceau, const QColor& couleur_police, int angle,
+                   const QString& texte);
 
 // Drawing modes: the screen image, a picture for the clipboard, a picture for a file. Only
 // the screen image gets the frame rectangle, the XOR marks and records point positions.

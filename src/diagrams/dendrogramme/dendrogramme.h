@@ -5,6 +5,7 @@
 // fills the window, a zoom or a saved picture.
 #include "chem/classification.h"
 #include "diagrams/cadre/cadre.h"
+#include "groups/groupes.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,4 +1,5 @@
 #include "diagrams/durov/durov.h"
+#include "diagrams/cadre/symboles.h"
 
 #include "chem/ions.h"
 #include "table/colonnes.h"

@@ -4,6 +4,7 @@
 // in the square, where it sits at the crossing of its two triangle points projected onto it.
 // The square's axes are the calculation pass's "Durov_X_SO4_HCO3" and "Durov_Y_NaK_Ca".
 #include "diagrams/cadre/cadre.h"
+#include "groups/groupes.h"
 
 #include <QPointF>
 #include <QString>

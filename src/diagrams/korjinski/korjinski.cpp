@@ -1,4 +1,5 @@
 #include "diagrams/korjinski/korjinski.h"
+#include "diagrams/cadre/symboles.h"
 
 #include "base/nombre.h"
 #include "chem/ions.h"

@@ -1,4 +1,5 @@
 #include "diagrams/piper/piper.h"
+#include "diagrams/cadre/symboles.h"
 
 #include "app/messages.h"
 #include "base/nombre.h"

@@ -3,6 +3,7 @@
 // of the table drawn in its group's symbol. It paints on any surface; only the screen drawing
 // records where each point fell, so an export or a preview never moves what a click picks.
 #include "diagrams/cadre/cadre.h"
+#include "groups/groupes.h"
 #include "diagrams/piper/options_piper.h"
 #include "diagrams/ternaire/dessin_ternaire.h"
 

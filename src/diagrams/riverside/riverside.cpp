@@ -1,4 +1,5 @@
 #include "diagrams/riverside/riverside.h"
+#include "diagrams/cadre/symboles.h"
 
 #include "diagrams/cadre/etiquettes_chiffres.h"
 #include "diagrams/cadre/place_legende.h"

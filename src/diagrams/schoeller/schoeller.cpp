@@ -1,4 +1,5 @@
 #include "diagrams/schoeller/schoeller.h"
+#include "groups/groupes.h"
 
 #include "base/nombre.h"
 #include "chem/ions.h"

@@ -3,6 +3,7 @@
 // logarithmic scales, meq/L at both sides and seven ion columns in mg/L, each shifted by its
 // equivalent weight so that one height is one meq/L value on every column.
 #include "diagrams/cadre/cadre.h"
+#include "groups/groupes.h"
 #include "diagrams/emplacements/emplacements.h"
 
 #include <QColor>

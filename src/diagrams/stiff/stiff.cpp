@@ -1,4 +1,5 @@
 #include "diagrams/stiff/stiff.h"
+#include "groups/groupes.h"
 
 #include "base/nombre.h"
 #include "chem/ions.h"

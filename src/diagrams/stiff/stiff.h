@@ -4,6 +4,7 @@
 // square or A4 page; the same window also draws grid paper.
 #include "diagrams/cadre/cadre.h"
 #include "diagrams/emplacements/emplacements.h"
+#include "groups/groupes.h"
 
 #include <QColor>
 #include <QString>

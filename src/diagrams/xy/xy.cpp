@@ -1,4 +1,5 @@
 #include "diagrams/xy/xy.h"
+#include "diagrams/cadre/symboles.h"
 
 #include "diagrams/cadre/styles_groupes.h"
 #include "base/nombre.h"

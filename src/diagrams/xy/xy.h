@@ -5,6 +5,7 @@
 // point fell.
 #include "app/progression.h"
 #include "diagrams/cadre/cadre.h"
+#include "groups/groupes.h"
 #include "diagrams/piper/piper.h"
 #include "diagrams/xy/options_xy.h"
 

@@ -1,4 +1,4 @@
-#include "cli/sections_diagrammes.h"
+#include "diagrams/sections/sections_diagrammes.h"
 
 #include "diagrams/piper/sections_piper.h"
 #include "groups/groupes.h"

@@ -5,7 +5,7 @@
 #include "diagrams/schoeller/schoeller.h"
 #include "diagrams/stiff/stiff.h"
 #include "diagrams/xy/xy.h"
-#include "io/fichier_dia.h"
+#include "document/sections_dia.h"
 
 // Titles and moved labels of the Piper diagram from a file's sections (absent sections leave
 // the diagram as it is); `nb_analyses` bounds the label records.
