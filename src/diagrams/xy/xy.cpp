@@ -539,6 +539,7 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
     }
 
     // Chadha's plot: the cross at 0 and the names of its eight fields, under the points.
+    std::function<void()> noms_chadha;
     if (est_chadha(o)) {
         const int gauche = k_origine_x, droite = k_origine_x + k_etendue, haut = k_origine_y - k_etendue,
                   bas = k_origine_y;
@@ -554,35 +555,38 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
             t.aller_a(gauche, y0);
             t.tracer_vers(droite, y0);
         }
-        const QStringList& n = champs_chadha();
-        const int h = t.dim(18);
-        t.police(h, true);
-        t.couleur_texte(couleur(QColor(100, 100, 100)));
-        // cadrage: −1 right end at x, 0 centred on x, 1 left end at x; y the middle of the line.
-        const auto nom = [&](int i, int x, int y, int cadrage) {
-            const QPoint q = t.point(x, y);
-            const int l = largeur_texte(t, n[i]);
-            const int x_texte = cadrage < 0 ? q.x() - l : cadrage == 0 ? q.x() - l / 2 : q.x();
-            t.texte_pixels(x_texte, q.y() - h / 2, n[i], 0, false);
+        // Named once the points are drawn, so that no water hides a field's name.
+        noms_chadha = [&, x0, y0, gauche, droite, haut, bas] {
+            const QStringList& n = champs_chadha();
+            const int h = t.dim(18);
+            t.police(h, true);
+            t.couleur_texte(couleur(QColor(100, 100, 100)));
+            // cadrage: −1 right end at x, 0 centred on x, 1 left end at x; y the middle of the line.
+            const auto nom = [&](int i, int x, int y, int cadrage) {
+                const QPoint q = t.point(x, y);
+                const int l = largeur_texte(t, n[i]);
+                const int x_texte = cadrage < 0 ? q.x() - l : cadrage == 0 ? q.x() - l / 2 : q.x();
+                t.texte_pixels(x_texte, q.y() - h / 2, n[i], 0, false);
+            };
+            // The halves along the cross near its ends, the quadrants in their middles; a field the
+            // scale leaves out gets no name.
+            if (x0 < droite)
+                nom(0, droite - 10, y0 - 20, -1);
+            if (x0 > gauche)
+                nom(1, gauche + 10, y0 - 20, 1);
+            if (y0 > haut)
+                nom(2, x0 + 10, haut + 20, 1);
+            if (y0 < bas)
+                nom(3, x0 + 10, bas - 20, 1);
+            if (x0 < droite && y0 > haut)
+                nom(4, (x0 + droite) / 2, (haut + y0) / 2, 0);
+            if (x0 < droite && y0 < bas)
+                nom(5, (x0 + droite) / 2, (y0 + bas) / 2, 0);
+            if (x0 > gauche && y0 < bas)
+                nom(6, (gauche + x0) / 2, (y0 + bas) / 2, 0);
+            if (x0 > gauche && y0 > haut)
+                nom(7, (gauche + x0) / 2, (haut + y0) / 2, 0);
         };
-        // The halves along the cross near its ends, the quadrants in their middles; a field the
-        // scale leaves out gets no name.
-        if (x0 < droite)
-            nom(0, droite - 10, y0 - 20, -1);
-        if (x0 > gauche)
-            nom(1, gauche + 10, y0 - 20, 1);
-        if (y0 > haut)
-            nom(2, x0 + 10, haut + 20, 1);
-        if (y0 < bas)
-            nom(3, x0 + 10, bas - 20, 1);
-        if (x0 < droite && y0 > haut)
-            nom(4, (x0 + droite) / 2, (haut + y0) / 2, 0);
-        if (x0 < droite && y0 < bas)
-            nom(5, (x0 + droite) / 2, (y0 + bas) / 2, 0);
-        if (x0 > gauche && y0 < bas)
-            nom(6, (gauche + x0) / 2, (y0 + bas) / 2, 0);
-        if (x0 > gauche && y0 > haut)
-            nom(7, (gauche + x0) / 2, (haut + y0) / 2, 0);
     }
 
     // Points, or the frequency classes in their place.
@@ -715,6 +719,9 @@ void diagramme_xy::traite_canvas(QPainter& p, char mode, int H, int W)
         }
         t.p.setBrush(Qt::NoBrush);
     }
+
+    if (noms_chadha)
+        noms_chadha();
 
     // The additional segment and its text.
     if (o.segment && o.segment_debut != o.segment_fin) {
