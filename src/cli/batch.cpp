@@ -834,19 +834,8 @@ QStringList lignes_csv(const grille_texte& table, forme_cellules forme)
     return lignes;
 }
 
-QByteArray octets_table_texte(const QStringList& lignes)
-{
-    qsizetype taille = 0;
-    for (const QString& l : lignes)
-        taille += l.size() + 1;
-    QString texte;
-    texte.reserve(taille);
-    for (const QString& l : lignes) {
-        texte += l;
-        texte += QLatin1Char('\n');
-    }
-    return texte.toUtf8();
-}
+// The text tables are the exports' own text: UTF-8, every line ended by LF.
+QByteArray octets_table_texte(const QStringList& lignes) { return octets_export(lignes); }
 
 // What the constants window does at its creation, once per process (the ion table serves the
 // unit conversion of the import too); afterwards only the constants follow the temperature.
