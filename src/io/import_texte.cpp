@@ -387,24 +387,21 @@ long double facteur_alcalinite(unite_import unite, base_alcalinite base, QString
 
 resultat_import_texte importe_texte(grille_texte& table, const QString& chemin, const options_import_texte& options)
 {
-    resultat_import_texte r;
-    const auto signale = [&](const QString& texte) {
-        if (options.avis_echec)
-            affiche_information(texte);
-    };
-    const auto echec = [&](issue_import issue, const QString& detail) {
+    // A file that cannot be read as text: why, in the result and, when asked, in a message.
+    const auto refus = [&](issue_import issue, int message) {
+        resultat_import_texte r;
         r.issue = issue;
-        r.detail = detail;
-        signale(r.detail);
+        r.detail = texte_message(message) + QStringLiteral(" <") + chemin + QLatin1Char('>');
+        if (options.avis_echec)
+            affiche_information(r.detail);
         return r;
     };
-    const QFileInfo info(chemin);
     lecture_source lecture = lecture_source::illisible;
-    const QStringList lignes = info.isFile() ? lire_lignes_source(chemin, &lecture) : QStringList();
+    const QStringList lignes = QFileInfo(chemin).isFile() ? lire_lignes_source(chemin, &lecture) : QStringList();
     if (lecture == lecture_source::illisible)
-        return echec(issue_import::fichier_illisible, texte_message(984) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+        return refus(issue_import::fichier_illisible, 984);
     if (lecture == lecture_source::utf16_sans_bom)
-        return echec(issue_import::utf16_sans_bom, texte_message(998) + QStringLiteral(" <") + chemin + QLatin1Char('>'));
+        return refus(issue_import::utf16_sans_bom, 998);
     return importe_lignes(table, lignes, chemin, options);
 }
 
